@@ -1,0 +1,30 @@
+# make demo: install what is missing, build, start the window on the simulated adapter.
+# make test: install what is missing, build, run every test.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+PACKAGES = cmake make g++ pkg-config libgtest-dev libgmock-dev \
+           qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
+
+.PHONY: all deps build test demo bench clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh $(PACKAGES)
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+demo: build
+	$(BUILD)/app/kestrel --simulate
+
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	$(BUILD)/bench/kestrel-bench
+
+clean:
+	rm -rf $(BUILD)

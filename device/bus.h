@@ -1,0 +1,30 @@
+// Cartridge bus operations built on command blocks.
+// Every command operation returns whether its batch reached the adapter.
+#pragma once
+
+#include <cstdint>
+
+bool cmd_bus_op1();
+bool cmd_write_byte(uint32_t address, uint8_t byte);
+// n pairs (at most 10) in one write of the command file.
+bool cmd_write_sequence(const uint32_t* addresses, const uint8_t* bytes, int n);
+// Byte at address, read back from the status file. *ok (when given) is false
+// when the command did not reach the adapter or the status read was short.
+uint8_t cmd_read_byte(uint32_t address, bool* ok = nullptr);
+// Sends length bytes (at most 3084288) as 502-byte data-write blocks, one
+// write of the command file.
+bool cmd_write_data(uint32_t address, const uint8_t* data, int length);
+// Sends the key-block command and reads 2048 bytes of the status file into
+// buf. Returns the number of bytes read (0 when the command did not reach
+// the adapter).
+int cmd_fetch_key_block(uint8_t* buf);
+
+// count bytes of DUMP.ROM from offset into buf; returns the bytes read.
+int read_cart_window(uint8_t* buf, uint32_t count, uint32_t offset);
+// count bytes of X-BRIDGE.DMP from offset 0 into buf; returns the bytes read.
+int read_status_file(uint8_t* buf, uint32_t count);
+
+// Adapter file names.
+extern const char* const command_file_name;  // "CMD.CMD"
+extern const char* const status_file_name;   // "X-BRIDGE.DMP"
+extern const char* const window_file_name;   // "DUMP.ROM"

@@ -1,0 +1,18 @@
+// Finding the adapter volume among the host's removable volumes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Root of the adapter found by the last successful find_device.
+extern std::string device_root;
+// The adapter's identification text: 16 bytes and a zero that is never written.
+extern char device_info[17];
+// Receives the identification block during the scan; only find_device uses it.
+extern uint8_t id_block[1024];
+
+// Scans the removable volumes in order for one whose label and whose
+// identification block (X-BRIDGE.DMP at 0x8000) both begin with the first
+// three characters of prefix. Prints "FW:%s\n" to standard output for each
+// identification block read. True when found.
+bool find_device(const char* prefix);

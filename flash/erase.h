@@ -1,0 +1,19 @@
+// Sector erase with toggle polling.
+#pragma once
+
+#include <cstdint>
+
+enum EraseResult {
+    erase_done = 0,
+    erase_timed_out = 1,    // the chip did not finish within erase_timeout_ms
+    erase_link_failed = 2,  // a command did not reach the adapter or a status read failed
+};
+
+// Upper bound for one sector erase (far above the chips' worst case of
+// about 15 s). Tests lower it.
+extern uint32_t erase_timeout_ms;
+
+// Erases sector i (0..69); returns an EraseResult.
+int erase_sector(int i);
+// Erases sector i of chip 0 and sector 35 + i of chip 1 together (i 0..34).
+int erase_sector_pair(int i);

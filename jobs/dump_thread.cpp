@@ -1,0 +1,16 @@
+#include "jobs/dump_thread.h"
+
+DumpThread::DumpThread() : QThread(nullptr), cancel_flag(0) {}
+
+DumpThread::~DumpThread() = default;
+
+void DumpThread::canceled()
+{
+    cancel_flag.store(1, std::memory_order_relaxed);
+}
+
+void DumpThread::run()
+{
+    cancel_flag.store(0, std::memory_order_relaxed);
+    emit error(0);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+
+class FlashThread : public QThread {
+    Q_OBJECT
+public:
+    FlashThread();
+    ~FlashThread() override;
+
+    QString file_name;
+    std::atomic<int> cancel_flag;
+
+signals:
+    void show(QString);
+    void set_progress(int ile, int max);
+    void error(int err);
+
+public slots:
+    void canceled();
+
+protected:
+    void run() override;
+};

@@ -1,0 +1,24 @@
+// Real files for tests: a fresh temporary folder per test, removed after.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const;  // path() + separator + name
+
+private:
+    std::string path_;
+};
+
+bool write_file(const std::string& path, const std::vector<uint8_t>& bytes);
+bool read_file(const std::string& path, std::vector<uint8_t>* bytes);
+bool file_exists(const std::string& path);
+std::vector<std::string> list_dir(const std::string& path);  // names, sorted
