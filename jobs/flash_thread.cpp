@@ -9,8 +9,4 @@ void FlashThread::canceled()
     cancel_flag.store(1, std::memory_order_relaxed);
 }
 
-void FlashThread::run()
-{
-    cancel_flag.store(0, std::memory_order_relaxed);
-    emit error(0);
-}
+// run(), the job itself, is in flash_job.cpp.
