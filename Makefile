@@ -24,7 +24,8 @@ demo: build
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	$(BUILD)/bench/kestrel-bench
+	$(BUILD)/bench/kestrel-bench-dump
+	$(BUILD)/bench/kestrel-bench-flash
 
 clean:
 	rm -rf $(BUILD)
