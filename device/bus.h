@@ -6,13 +6,15 @@
 
 bool cmd_bus_op1();
 bool cmd_write_byte(uint32_t address, uint8_t byte);
-// n pairs (at most 10) in one write of the command file.
+// n pairs (at most 10) in one write of the command file. More than 10 is
+// refused (false, nothing sent); 0 or less sends an empty batch.
 bool cmd_write_sequence(const uint32_t* addresses, const uint8_t* bytes, int n);
 // Byte at address, read back from the status file. *ok (when given) is false
 // when the command did not reach the adapter or the status read was short.
 uint8_t cmd_read_byte(uint32_t address, bool* ok = nullptr);
 // Sends length bytes (at most 3084288) as 502-byte data-write blocks, one
-// write of the command file.
+// write of the command file. A longer length is refused (false, nothing
+// sent); a length of 0 or less sends an empty batch.
 bool cmd_write_data(uint32_t address, const uint8_t* data, int length);
 // Sends the key-block command and reads 2048 bytes of the status file into
 // buf. Returns the number of bytes read (0 when the command did not reach
@@ -23,6 +25,12 @@ int cmd_fetch_key_block(uint8_t* buf);
 int read_cart_window(uint8_t* buf, uint32_t count, uint32_t offset);
 // count bytes of X-BRIDGE.DMP from offset 0 into buf; returns the bytes read.
 int read_status_file(uint8_t* buf, uint32_t count);
+
+// Where cmd_write_data builds its blocks: room for 6144 blocks.
+constexpr uint32_t write_buffer_size = 0x300000;
+// 6144 blocks of 502 payload bytes.
+constexpr int max_write_data_length = 3084288;
+extern uint8_t write_buffer[write_buffer_size];
 
 // Adapter file names.
 extern const char* const command_file_name;  // "CMD.CMD"

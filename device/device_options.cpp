@@ -1,1 +1,61 @@
-// placeholder: filled in by its owner
+// Installing the host that the device choices ask for.
+#include "device/device_options.h"
+
+#include "device/fixed_volume_host.h"
+#include "device/host.h"
+#include "sim/sim_adapter.h"
+
+#include <memory>
+
+namespace {
+
+// The installed hosts live until the process ends: a job may still be using
+// them while static objects are being destroyed. A later call replaces them
+// only after the new host is installed.
+std::unique_ptr<host::FixedVolumeHost>* fixed_host = new std::unique_ptr<host::FixedVolumeHost>;
+std::unique_ptr<sim::Adapter>* sim_adapter = new std::unique_ptr<sim::Adapter>;
+std::unique_ptr<sim::SimHost>* sim_host = new std::unique_ptr<sim::SimHost>;
+
+}  // namespace
+
+bool apply_device_options(const DeviceOptions& options, std::string* error)
+{
+    if (!options.device_dir.empty() && options.simulate) {
+        if (error)
+            *error = "--device and --simulate cannot be used together";
+        return false;
+    }
+
+    if (options.simulate) {
+        sim::CartConfig cart;
+        cart.kind = sim::CartKind::flash;
+        cart.type_code = 0x85;
+        auto adapter = std::make_unique<sim::Adapter>(cart);
+        if (!options.simulate_cart.empty()) {
+            std::string why;
+            if (!adapter->attach_cart_file(options.simulate_cart, &why)) {
+                if (error)
+                    *error = why;
+                return false;
+            }
+        } else {
+            std::vector<uint8_t> image = sim::demo_cart_image();
+            adapter->load_memory(image.data(), image.size(), 0);
+        }
+        auto h = std::make_unique<sim::SimHost>(*adapter);
+        host::set_current(h.get());
+        *sim_host = std::move(h);
+        *sim_adapter = std::move(adapter);
+        return true;
+    }
+
+    if (!options.device_dir.empty()) {
+        auto h = std::make_unique<host::FixedVolumeHost>(host::native(), options.device_dir);
+        host::set_current(h.get());
+        *fixed_host = std::move(h);
+        return true;
+    }
+
+    host::set_current(nullptr);
+    return true;
+}

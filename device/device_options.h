@@ -15,3 +15,9 @@ struct DeviceOptions {
 // message in *error when that is impossible (for instance an unreadable
 // CART file).
 bool apply_device_options(const DeviceOptions& options, std::string* error);
+
+// Takes --device DIR, --device=DIR, --simulate and --simulate=CART out of
+// argv (argc and argv are updated, argv[argc] stays nullptr) and stores them
+// in *out. Scanning stops at "--". False with a usage message in *error when
+// a folder or file name is missing or both choices are given.
+bool take_device_options(int& argc, char** argv, DeviceOptions* out, std::string* error);

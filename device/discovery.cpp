@@ -1,1 +1,50 @@
-// placeholder: filled in by its owner
+#include "device/discovery.h"
+
+#include "device/bus.h"
+#include "device/channel.h"
+#include "device/host.h"
+
+#include <cstdio>
+#include <cstring>
+
+std::string device_root;
+char device_info[17];
+uint8_t id_block[1024];
+
+namespace {
+
+constexpr uint32_t id_block_offset = 0x8000;
+constexpr size_t signature_length = 3;
+
+bool begins_with(const uint8_t* text, size_t length, const char* prefix)
+{
+    return length >= signature_length && std::memcmp(text, prefix, signature_length) == 0;
+}
+
+}  // namespace
+
+bool find_device(const char* prefix)
+{
+    // Only the first three characters count; a shorter prefix matches nothing.
+    if (!prefix || std::strlen(prefix) < signature_length)
+        return false;
+    device_root.clear();
+    for (const host::Volume& v : host::current().removable_volumes()) {
+        device_root = v.root;
+        if (!begins_with(reinterpret_cast<const uint8_t*>(v.label.data()), v.label.size(), prefix))
+            continue;
+        // Cleared first so that a volume whose status file yields nothing is
+        // never judged, or printed, by what an earlier volume left behind.
+        std::memset(id_block, 0, sizeof id_block);
+        int n = read_device_file(host::volume_path(v.root, status_file_name), id_block, sizeof id_block,
+                                 id_block_offset);
+        id_block[16] = 0;
+        std::printf("FW:%s\n", reinterpret_cast<const char*>(id_block));
+        std::fflush(stdout);
+        if (begins_with(id_block, n > 0 ? static_cast<size_t>(n) : 0, prefix)) {
+            std::memcpy(device_info, id_block, 16);
+            return true;
+        }
+    }
+    return false;
+}

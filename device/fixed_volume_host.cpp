@@ -1,0 +1,53 @@
+#include "device/fixed_volume_host.h"
+
+namespace host {
+
+namespace {
+
+bool is_separator(char c)
+{
+#ifdef _WIN32
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+}
+
+}  // namespace
+
+FixedVolumeHost::FixedVolumeHost(Host& base, const std::string& root, std::string label) : base_(base)
+{
+    // The file names are joined on with a separator of their own.
+    std::string r = root;
+    while (r.size() > 1 && is_separator(r.back()))
+        r.pop_back();
+    volume_.root = r;
+    volume_.label = std::move(label);
+}
+
+std::vector<Volume> FixedVolumeHost::removable_volumes()
+{
+    return {volume_};
+}
+
+std::unique_ptr<File> FixedVolumeHost::open_uncached(const std::string& path, uint64_t offset)
+{
+    return base_.open_uncached(path, offset);
+}
+
+long long FixedVolumeHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n)
+{
+    return base_.write_in_place(path, buf, n);
+}
+
+bool FixedVolumeHost::rename_replace(const std::string& from, const std::string& to)
+{
+    return base_.rename_replace(from, to);
+}
+
+bool FixedVolumeHost::remove_file(const std::string& path)
+{
+    return base_.remove_file(path);
+}
+
+}  // namespace host

@@ -1,0 +1,26 @@
+// A host that shows exactly one volume, a folder named by the user, and
+// otherwise forwards to another host. The volume carries a label that passes
+// the label test, so the identification block alone decides whether the
+// folder is the adapter.
+#pragma once
+
+#include "device/host.h"
+
+namespace host {
+
+class FixedVolumeHost : public Host {
+public:
+    FixedVolumeHost(Host& base, const std::string& root, std::string label = "NGP");
+
+    std::vector<Volume> removable_volumes() override;
+    std::unique_ptr<File> open_uncached(const std::string& path, uint64_t offset) override;
+    long long write_in_place(const std::string& path, const uint8_t* buf, size_t n) override;
+    bool rename_replace(const std::string& from, const std::string& to) override;
+    bool remove_file(const std::string& path) override;
+
+private:
+    Host& base_;
+    Volume volume_;
+};
+
+}  // namespace host

@@ -1,0 +1,53 @@
+// The Linux host layer: removable volumes from the mount table, sysfs and the
+// udev label links; uncached reads with O_DIRECT; synchronous writes.
+#pragma once
+
+#include "device/host.h"
+
+#include <string>
+
+namespace host {
+
+// One line of /proc/<pid>/mountinfo, with the octal escapes decoded.
+struct MountEntry {
+    unsigned major = 0;
+    unsigned minor = 0;
+    std::string root;         // the filesystem's directory mounted here
+    std::string mount_point;
+    std::string fstype;
+    std::string source;
+};
+
+// Parses one mountinfo line (without its newline). False when the line does
+// not have the expected shape; *out is then unspecified.
+bool parse_mountinfo_line(const std::string& line, MountEntry* out);
+
+// Decodes the kernel's octal escapes of mountinfo fields ("\040" is a
+// space). Anything that is not a complete escape is kept as it is.
+std::string decode_mountinfo_field(const std::string& field);
+
+// Decodes a link name of /dev/disk/by-label into the label: udev writes the
+// bytes it does not allow in names as "\xHH". Anything that is not a
+// complete escape is kept as it is.
+std::string decode_label_name(const std::string& name);
+
+class LinuxHost : public Host {
+public:
+    // The roots are where procfs, sysfs and /dev are found, so that tests can
+    // point the host at a tree of their own.
+    explicit LinuxHost(std::string proc_root = "/proc", std::string sys_root = "/sys",
+                       std::string dev_root = "/dev");
+
+    std::vector<Volume> removable_volumes() override;
+    std::unique_ptr<File> open_uncached(const std::string& path, uint64_t offset) override;
+    long long write_in_place(const std::string& path, const uint8_t* buf, size_t n) override;
+    bool rename_replace(const std::string& from, const std::string& to) override;
+    bool remove_file(const std::string& path) override;
+
+private:
+    std::string proc_root_;
+    std::string sys_root_;
+    std::string dev_root_;
+};
+
+}  // namespace host
