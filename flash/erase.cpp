@@ -1,1 +1,93 @@
-// placeholder: filled in by its owner
+#include "flash/erase.h"
+
+#include "device/bus.h"
+#include "flash/flash_cycles.h"
+#include "flash/sector_map.h"
+
+#include <chrono>
+#include <thread>
+
+uint32_t erase_timeout_ms = 60000;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point erase_deadline()
+{
+    return Clock::now() + std::chrono::milliseconds(erase_timeout_ms);
+}
+
+uint32_t chip_base(int i)
+{
+    return i < chip_sector_count ? 0 : second_chip_base;
+}
+
+// The nine cycles of a sector erase on the chip at base.
+bool send_erase_cycles(uint32_t base, uint32_t sector_address)
+{
+    CycleBatch batch;
+    add_cycles(batch, erase_setup_cycles, erase_setup_cycle_count, base);
+    add_cycle(batch, sector_address, sector_erase_command);
+    return send_batch(batch);
+}
+
+// Toggle polling: while the chip erases, two successive reads differ.
+// Two failed reads are not two equal bytes, so a failed read ends the wait
+// as a link failure rather than as a finished erase.
+int wait_for_chip(uint32_t address, Clock::time_point deadline)
+{
+    for (;;) {
+        bool ok = false;
+        uint8_t first = cmd_read_byte(address, &ok);
+        if (!ok)
+            return erase_link_failed;
+        uint8_t second = cmd_read_byte(address, &ok);
+        if (!ok)
+            return erase_link_failed;
+        if (first == second)
+            return erase_done;
+        if (Clock::now() >= deadline)
+            return erase_timed_out;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+}  // namespace
+
+int erase_sector(int i)
+{
+    build_sector_table();
+    if (i < 0 || i >= sector_count)
+        return erase_bad_index;
+    uint32_t base = chip_base(i);
+
+    if (!send_erase_cycles(base, sector_table[i]))
+        return erase_link_failed;
+    int result = wait_for_chip(base, erase_deadline());
+
+    CycleBatch reset;
+    add_cycles(reset, reset_cycles, reset_cycle_count, base);
+    if (!send_batch(reset) && result == erase_done)
+        return erase_link_failed;
+    return result;
+}
+
+int erase_sector_pair(int i)
+{
+    build_sector_table();
+    if (i < 0 || i >= chip_sector_count)
+        return erase_bad_index;
+
+    if (!send_erase_cycles(0, sector_table[i]))
+        return erase_link_failed;
+    if (!send_erase_cycles(second_chip_base, sector_table[chip_sector_count + i]))
+        return erase_link_failed;
+
+    // Both chips erase at once, so one deadline covers the pair.
+    Clock::time_point deadline = erase_deadline();
+    int result = wait_for_chip(0, deadline);
+    if (result != erase_done)
+        return result;
+    return wait_for_chip(second_chip_base, deadline);
+}
