@@ -1,1 +1,197 @@
-int main() { return 0; }
+// Flashes a 512 KiB, a 2 MiB and a 4 MiB image on the simulated adapter (no
+// latency) and prints, per phase, wall and CPU time per MiB, command-file
+// writes and uncached reads, then whether the targets are met.
+#include "bench/bench_util.h"
+#include "device/bus.h"
+#include "device/host.h"
+#include "flash/sector_map.h"
+#include "jobs/flash_thread.h"
+#include "sim/sim_adapter.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double mib = 1024.0 * 1024.0;
+// USB full speed carries about 1 MB/s; the job may spend a tenth of the time
+// that moving one MiB over it takes.
+constexpr double cpu_budget_per_mib = 0.1 * mib / 1e6;
+constexpr int blocks_per_step = 131;  // 64 KiB as 502-byte payloads
+
+struct Mark {
+    double wall = 0;
+    double cpu = 0;
+    sim::Counters counters;
+};
+
+struct Phase {
+    Mark begin, end;
+    double wall() const { return end.wall - begin.wall; }
+    double cpu() const { return end.cpu - begin.cpu; }
+    long writes() const { return end.counters.command_writes - begin.counters.command_writes; }
+    long reads() const { return end.counters.reads - begin.counters.reads; }
+    long status_reads() const { return end.counters.status_reads - begin.counters.status_reads; }
+    long window_reads() const { return end.counters.window_reads - begin.counters.window_reads; }
+};
+
+struct Outcome {
+    int result = -1;
+    Phase erase, program, verify;
+};
+
+Mark mark(const sim::Adapter& adapter)
+{
+    return Mark{wall_seconds(), cpu_seconds(), adapter.counters()};
+}
+
+// Runs the job and takes the phase marks on the worker thread, at the
+// moments the job reports them.
+Outcome flash_once(const std::string& file, int size)
+{
+    sim::Adapter adapter;
+    sim::SimHost sim_host(adapter);
+    adapter.trace_enabled = false;
+    host::set_current(&sim_host);
+
+    Outcome out;
+    FlashThread flash;
+    bool erase_over = false;
+    bool program_started = false;
+    QObject::connect(
+        &flash, &FlashThread::show, &flash,
+        [&](const QString& line) {
+            if (line.startsWith(QLatin1String("Cartridge is not empty"))) {
+                out.erase.begin = mark(adapter);
+            } else if (line.startsWith(QLatin1String("Flash finished"))) {
+                out.program.end = mark(adapter);
+                out.verify.begin = out.program.end;
+            } else if (line.startsWith(QLatin1String("Verify finished"))) {
+                out.verify.end = mark(adapter);
+            }
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &flash, &FlashThread::set_progress, &flash,
+        [&](int ile, int max) {
+            if (!erase_over && ile == 100 && max == 100) {
+                erase_over = true;
+                out.erase.end = mark(adapter);
+            } else if (erase_over && !program_started && ile == 0 && max == size) {
+                program_started = true;
+                out.program.begin = mark(adapter);
+            }
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &flash, &FlashThread::error, &flash, [&](int r) { out.result = r; }, Qt::DirectConnection);
+
+    flash.file_name = QString::fromStdString(file);
+    flash.start();
+    flash.wait();
+    host::set_current(nullptr);
+    return out;
+}
+
+std::vector<uint8_t> image_bytes(size_t n)
+{
+    std::vector<uint8_t> image(n);
+    uint32_t x = 0x1234567u;
+    for (uint8_t& b : image) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(x >> 16);
+    }
+    return image;
+}
+
+const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+
+    // Shows how much of the block buffer the link touches: a refill of all of
+    // it for every step would leave no zero byte behind.
+    std::memset(write_buffer, 0, write_buffer_size);
+
+    bool all_met = true;
+    const int sizes[] = {0x80000, 0x200000, 0x400000};
+    std::printf("Flash job on the simulated adapter (no latency)\n");
+    for (int size : sizes) {
+        const std::string file =
+            dir.filePath(QStringLiteral("image-%1k.ngc").arg(size / 1024)).toStdString();
+        {
+            const std::vector<uint8_t> image = image_bytes(static_cast<size_t>(size));
+            std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), size);
+        }
+        const Outcome o = flash_once(file, size);
+        const double mibs = size / mib;
+        std::printf("\nimage %d KiB: result %d\n", size / 1024, o.result);
+        std::printf("  %-13s %12s %12s %12s %15s\n", "phase", "wall s/MiB", "CPU s/MiB", "cmd writes",
+                    "uncached reads");
+        const std::pair<const char*, const Phase*> phases[] = {
+            {"erase", &o.erase}, {"programming", &o.program}, {"verification", &o.verify}};
+        for (const auto& [name, p] : phases)
+            std::printf("  %-13s %12.5f %12.5f %12ld %15ld\n", name, p->wall() / mibs, p->cpu() / mibs,
+                        p->writes(), p->reads());
+
+        const int steps_shown = erase_count(size);
+        const int calls = steps_shown == sector_count ? chip_sector_count : steps_shown;
+        const long polls = o.erase.status_reads();
+        const long sequences = o.erase.writes() - polls;
+        const bool erase_met = sequences == 2L * calls;
+        std::printf("  erase: %d steps, %ld command sequences in %ld writes (target %d: each sequence in one "
+                    "write), plus %ld poll writes: %s\n",
+                    steps_shown, sequences, sequences, 2 * calls, polls, verdict(erase_met));
+
+        const long steps = (size + 0xFFFF) / 0x10000;
+        const bool program_met = o.program.writes() == steps && o.program.reads() == 0;
+        std::printf("  programming: %ld writes, %ld reads for %ld steps of 64 KiB (target one write per step, "
+                    "no reads): %s\n",
+                    o.program.writes(), o.program.reads(), steps, verdict(program_met));
+
+        const long windows = (size + 4095) / 4096;
+        const bool verify_met = o.verify.window_reads() == windows * 4 && o.verify.writes() == 0;
+        std::printf("  verification: %ld uncached reads of the cartridge window for %ld windows of 4 KiB "
+                    "(target %ld, 1 KiB each, no writes): %s\n",
+                    o.verify.window_reads(), windows, windows * 4, verdict(verify_met));
+
+        const double program_cpu = o.program.cpu() / mibs;
+        const double verify_cpu = o.verify.cpu() / mibs;
+        const bool cpu_met = program_cpu < cpu_budget_per_mib && verify_cpu < cpu_budget_per_mib;
+        std::printf("  CPU per MiB: programming %.4f s, verification %.4f s (target under %.3f s, a tenth of "
+                    "what USB full speed needs): %s\n",
+                    program_cpu, verify_cpu, cpu_budget_per_mib, verdict(cpu_met));
+
+        all_met = all_met && o.result == 1 && erase_met && program_met && verify_met && cpu_met;
+    }
+
+    long touched = 0;
+    for (long i = write_buffer_size; i > 0; --i)
+        if (write_buffer[i - 1] != 0) {
+            touched = i;
+            break;
+        }
+    const long one_step = blocks_per_step * 512L;
+    const bool refill_met = touched <= one_step;
+    std::printf("\nblock buffer touched: %ld of %u bytes (one 64 KiB step is %ld; target no more): %s\n",
+                touched, write_buffer_size, one_step, verdict(refill_met));
+    std::printf("peak memory: %ld KiB resident\n", peak_rss_kib());
+    all_met = all_met && refill_met;
+    std::printf("targets: %s\n", all_met ? "all met" : "NOT all met");
+    return 0;
+}

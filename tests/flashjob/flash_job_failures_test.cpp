@@ -1,0 +1,280 @@
+// The Flash job when something goes wrong: refusals before anything is
+// erased, Stop, a link that drops commands, a cartridge that does not read
+// back as written, an erase that never ends.
+#include "flash_run.h"
+
+#include "flash/erase.h"
+#include "support/sim_env.h"
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString adapter_line =
+    "The adapter did not take a command; the cartridge was not written completely.";
+
+sim::CartConfig quick_cart()
+{
+    sim::CartConfig cart;
+    cart.erase_reads = 1;
+    return cart;
+}
+
+long first_difference(sim::Adapter& adapter, const std::vector<uint8_t>& image)
+{
+    const auto& memory = adapter.memory();
+    for (size_t a = 0; a < image.size(); ++a)
+        if (memory[a] != image[a])
+            return static_cast<long>(a);
+    return -1;
+}
+
+// Command-file writes of a clean run of image, so a fault can hit a chosen one.
+long clean_command_writes(const std::string& file)
+{
+    SimEnv env(quick_cart());
+    FlashThread flash;
+    const FlashRun run = run_flash(flash, file);
+    EXPECT_EQ(run.result(), 1);
+    return env.adapter.counters().command_writes;
+}
+
+}  // namespace
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(sim::Adapter&)> setup;
+    std::function<void(const TempDir&)> make_file;  // of "rom.ngp"
+    const char* line;
+};
+
+class FlashJobRefusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(FlashJobRefusals, StopWithOneLineBeforeAnythingIsErased)
+{
+    const RefusalCase& c = GetParam();
+    SimEnv env(quick_cart());
+    if (c.setup)
+        c.setup(env.adapter);
+    TempDir dir;
+    if (c.make_file)
+        c.make_file(dir);
+
+    FlashThread flash;
+    const FlashRun run = run_flash(flash, dir.file("rom.ngp"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.lines(), QStringList{QString::fromLatin1(c.line)});
+    EXPECT_TRUE(run.progress().empty());
+    EXPECT_EQ(run.results(), 1);
+    EXPECT_EQ(run.result(), 0);
+    EXPECT_EQ(erase_setup_commands(env.adapter), 0);
+    EXPECT_EQ(data_write_blocks(env.adapter), 0);
+}
+
+static void write_image(const TempDir& dir, size_t n)
+{
+    ASSERT_TRUE(write_file(dir.file("rom.ngp"), test_image(n)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlashJobRefusals,
+    ::testing::Values(
+        RefusalCase{"NoAdapter", [](sim::Adapter& a) { a.label = "USBSTICK"; },
+                    [](const TempDir& d) { write_image(d, 1024); }, "Can not open device."},
+        RefusalCase{"TypeCodeRefused",
+                    [](sim::Adapter& a) {
+                        sim::CartConfig cart = quick_cart();
+                        cart.type_code = 0x81;
+                        a.set_cart(cart);
+                    },
+                    [](const TempDir& d) { write_image(d, 1024); }, "Can not found flash cart."},
+        RefusalCase{"RetailCartridge",
+                    [](sim::Adapter& a) {
+                        sim::CartConfig cart;
+                        cart.kind = sim::CartKind::retail;
+                        cart.manufacturer = 0x98;
+                        cart.device = 0xAB;
+                        cart.chip_size = 0x80000;
+                        a.set_cart(cart);
+                    },
+                    [](const TempDir& d) { write_image(d, 1024); }, "Can not found flash cart."},
+        RefusalCase{"NoCartridge",
+                    [](sim::Adapter& a) {
+                        sim::CartConfig cart;
+                        cart.kind = sim::CartKind::none;
+                        a.set_cart(cart);
+                    },
+                    [](const TempDir& d) { write_image(d, 1024); }, "Can not found flash cart."},
+        RefusalCase{"MissingFile", nullptr, nullptr, "open rom file error."},
+        RefusalCase{"EmptyFile", nullptr, [](const TempDir& d) { write_image(d, 0); }, "open rom file error."},
+        RefusalCase{"LargerThanCartridge", nullptr, [](const TempDir& d) { write_image(d, 0x400001); },
+                    "The ROM file is larger than 4 MiB and does not fit a cartridge."}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST(FlashJobStop, DuringEraseFetchesNoKeyAndWritesNothing)
+{
+    SimEnv env(quick_cart());
+    TempDir dir;
+    const std::string file = dir.file("rom.ngp");
+    ASSERT_TRUE(write_file(file, test_image(0x40000)));
+
+    FlashThread flash;
+    stop_at_progress(flash, {1, 4});
+    const FlashRun run = run_flash(flash, file);
+    ASSERT_TRUE(run.finished);
+    const std::vector<ProgressPair> expected = {{0, 4}, {1, 4}, {0x40000, 0x40000}};
+    EXPECT_EQ(run.progress(), expected);
+    EXPECT_EQ(run.lines().size(), 4);
+    EXPECT_EQ(run.result(), 0);
+    EXPECT_TRUE(run.result_is_last());
+    EXPECT_EQ(sector_erase_commands(env.adapter), 2);
+    EXPECT_EQ(key_fetches(env.adapter), 0);
+    EXPECT_EQ(data_write_blocks(env.adapter), 0);
+}
+
+struct StopCase {
+    const char* name;
+    ProgressPair at_progress;  // or, when {-1, -1},
+    const char* at_line;       // the line that starts with this
+    int steps_written;
+    const char* last_line_prefix;
+};
+
+class FlashJobStopLater : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(FlashJobStopLater, EndsWithFullProgressAndNoFurtherLine)
+{
+    const StopCase& c = GetParam();
+    SimEnv env(quick_cart());
+    TempDir dir;
+    const std::string file = dir.file("rom.ngp");
+    const std::vector<uint8_t> image = test_image(0x40000);
+    ASSERT_TRUE(write_file(file, image));
+
+    FlashThread flash;
+    if (c.at_line)
+        stop_at_line(flash, QString::fromLatin1(c.at_line));
+    else
+        stop_at_progress(flash, c.at_progress);
+    const FlashRun run = run_flash(flash, file);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.result(), 0);
+    EXPECT_TRUE(run.result_is_last());
+    ASSERT_FALSE(run.progress().empty());
+    EXPECT_EQ(run.progress().back(), ProgressPair(0x40000, 0x40000));
+    EXPECT_TRUE(run.lines().back().startsWith(QString::fromLatin1(c.last_line_prefix)))
+        << run.lines().back().toStdString();
+    EXPECT_EQ(data_write_blocks(env.adapter), 131 * c.steps_written);
+    if (c.steps_written == 4) {
+        EXPECT_EQ(first_difference(env.adapter, image), -1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlashJobStopLater,
+    ::testing::Values(StopCase{"AfterFirstProgrammingStep", {0x10000, 0x40000}, nullptr, 1, "Erase finish"},
+                      // The image is all there, yet the job was stopped.
+                      StopCase{"AfterLastProgrammingStep", {0x40000, 0x40000}, nullptr, 4, "Erase finish"},
+                      StopCase{"DuringVerification", {-1, -1}, "Flash finished", 4, "Flash finished"}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// Which command-file write fails, counted back from the end of a clean run
+// of a two-step image: ... erase reset, bus op, key fetch, data, data.
+struct LinkCase {
+    const char* name;
+    long from_end;     // 0: use from_start
+    long from_start;
+    bool key_fetched;
+};
+
+class FlashJobLinkFailure : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(FlashJobLinkFailure, EndsWithTheAdapterLineAndNoSuccess)
+{
+    const LinkCase& c = GetParam();
+    TempDir dir;
+    const std::string file = dir.file("rom.ngp");
+    ASSERT_TRUE(write_file(file, test_image(0x20000)));
+    const long writes = clean_command_writes(file);
+    ASSERT_GT(writes, 8);
+
+    SimEnv env(quick_cart());
+    env.adapter.faults.fail_command_write_at = c.from_end ? writes - c.from_end : c.from_start;
+    FlashThread flash;
+    const FlashRun run = run_flash(flash, file);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.results(), 1);
+    EXPECT_EQ(run.result(), 0);
+    EXPECT_EQ(run.lines().back(), adapter_line);
+    EXPECT_FALSE(run.lines().filter("Flash finished").size());
+    EXPECT_EQ(key_fetches(env.adapter), c.key_fetched ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlashJobLinkFailure,
+    ::testing::Values(LinkCase{"FirstEraseSequence", 0, 4, false},
+                      LinkCase{"LastEraseWrite", 5, 0, false},
+                      LinkCase{"BusOp", 4, 0, false},
+                      LinkCase{"KeyFetch", 3, 0, false},
+                      LinkCase{"LastDataWrite", 1, 0, true}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+TEST(FlashJobVerify, RefusedDataBatchIsCaughtAtItsAddress)
+{
+    TempDir dir;
+    const std::string file = dir.file("rom.ngp");
+    ASSERT_TRUE(write_file(file, test_image(0x20000)));
+    const long writes = clean_command_writes(file);
+
+    // The second data batch arrives damaged: the adapter refuses its first
+    // block, so 502 bytes at 0x10000 stay erased.
+    SimEnv env(quick_cart());
+    env.adapter.faults.corrupt_batch_at = writes - 1;
+    FlashThread flash;
+    const FlashRun run = run_flash(flash, file);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.result(), 0);
+    EXPECT_EQ(run.lines().back(), "Verify failed at address 0x010000.");
+    EXPECT_EQ(env.adapter.memory()[0x10000], 0xFF);
+}
+
+TEST(FlashJobVerify, ShortReadBackFails)
+{
+    SimEnv env(quick_cart());
+    env.adapter.faults.short_read_at = 0x8000;
+    TempDir dir;
+    const std::string file = dir.file("rom.ngp");
+    ASSERT_TRUE(write_file(file, test_image(0x10000)));
+    FlashThread flash;
+    const FlashRun run = run_flash(flash, file);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.result(), 0);
+    EXPECT_EQ(run.lines().back(), "Verify failed at address 0x008000.");
+}
+
+struct EraseTimeout {
+    explicit EraseTimeout(uint32_t ms) : saved(erase_timeout_ms) { erase_timeout_ms = ms; }
+    ~EraseTimeout() { erase_timeout_ms = saved; }
+    uint32_t saved;
+};
+
+TEST(FlashJobErase, ThatNeverEndsStopsTheJob)
+{
+    const EraseTimeout short_wait(50);
+    SimEnv env(quick_cart());
+    env.adapter.faults.erase_never_ends = true;
+    TempDir dir;
+    const std::string file = dir.file("rom.ngp");
+    ASSERT_TRUE(write_file(file, test_image(0x100)));
+    FlashThread flash;
+    const FlashRun run = run_flash(flash, file);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.result(), 0);
+    EXPECT_EQ(run.lines().back(), "Erase did not finish.");
+    EXPECT_TRUE(run.progress().empty());
+    EXPECT_EQ(sector_erase_commands(env.adapter), 1);
+    EXPECT_EQ(key_fetches(env.adapter), 0);
+}

@@ -1,0 +1,150 @@
+#include "flash_run.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+QStringList FlashRun::lines() const
+{
+    QStringList out;
+    for (const FlashEvent& e : events)
+        if (e.kind == FlashEvent::line)
+            out << e.text;
+    return out;
+}
+
+std::vector<ProgressPair> FlashRun::progress() const
+{
+    std::vector<ProgressPair> out;
+    for (const FlashEvent& e : events)
+        if (e.kind == FlashEvent::progress)
+            out.emplace_back(e.a, e.b);
+    return out;
+}
+
+int FlashRun::results() const
+{
+    return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                          [](const FlashEvent& e) { return e.kind == FlashEvent::result; }));
+}
+
+int FlashRun::result() const
+{
+    for (auto it = events.rbegin(); it != events.rend(); ++it)
+        if (it->kind == FlashEvent::result)
+            return it->a;
+    return -1;
+}
+
+bool FlashRun::result_is_last() const
+{
+    return !events.empty() && events.back().kind == FlashEvent::result;
+}
+
+FlashRun run_flash(FlashThread& flash, const std::string& file, int timeout_ms)
+{
+    FlashRun run;
+    // Receivers on this thread, so every signal arrives queued, as in the window.
+    QObject receiver;
+    QEventLoop loop;
+    QObject::connect(&flash, &FlashThread::show, &receiver,
+                     [&run](const QString& s) { run.events.push_back({FlashEvent::line, s}); });
+    QObject::connect(&flash, &FlashThread::set_progress, &receiver, [&run](int a, int b) {
+        run.events.push_back({FlashEvent::progress, QString(), a, b});
+    });
+    QObject::connect(&flash, &FlashThread::error, &receiver, [&run, &loop](int r) {
+        run.events.push_back({FlashEvent::result, QString(), r});
+        run.finished = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
+
+    flash.file_name = QString::fromStdString(file);
+    flash.start();
+    if (!run.finished)
+        loop.exec();
+    flash.wait(timeout_ms);
+    // Whatever the job sent after its result would show up now.
+    QCoreApplication::processEvents();
+    return run;
+}
+
+void stop_at_progress(FlashThread& flash, ProgressPair when)
+{
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(
+        &flash, &FlashThread::set_progress, &flash,
+        [&flash, when, done](int a, int b) {
+            if (!*done && ProgressPair(a, b) == when) {
+                *done = true;
+                flash.canceled();
+            }
+        },
+        Qt::DirectConnection);
+}
+
+void stop_at_line(FlashThread& flash, const QString& prefix)
+{
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(
+        &flash, &FlashThread::show, &flash,
+        [&flash, prefix, done](const QString& s) {
+            if (!*done && s.startsWith(prefix)) {
+                *done = true;
+                flash.canceled();
+            }
+        },
+        Qt::DirectConnection);
+}
+
+namespace {
+
+template <typename Pred>
+int count_executed(const sim::Adapter& adapter, Pred pred)
+{
+    const auto& trace = adapter.trace();
+    return static_cast<int>(std::count_if(trace.begin(), trace.end(), [&](const sim::TraceEntry& e) {
+        return !e.refused && pred(e);
+    }));
+}
+
+}  // namespace
+
+int sector_erase_commands(const sim::Adapter& adapter)
+{
+    return count_executed(adapter, [](const sim::TraceEntry& e) {
+        return e.group == 0x08 && e.opcode == 0x02 && e.byte == 0x30;
+    });
+}
+
+int erase_setup_commands(const sim::Adapter& adapter)
+{
+    return count_executed(adapter, [](const sim::TraceEntry& e) {
+        return e.group == 0x08 && e.opcode == 0x02 && e.byte == 0x80;
+    });
+}
+
+int data_write_blocks(const sim::Adapter& adapter)
+{
+    return count_executed(adapter, [](const sim::TraceEntry& e) { return e.group == 0x08 && e.opcode == 0x04; });
+}
+
+int key_fetches(const sim::Adapter& adapter)
+{
+    return count_executed(adapter, [](const sim::TraceEntry& e) { return e.group == 0xF0 && e.opcode == 0x04; });
+}
+
+std::vector<uint8_t> test_image(size_t n, uint32_t seed)
+{
+    std::vector<uint8_t> image(n);
+    uint32_t x = seed * 2654435761u + 12345u;
+    for (uint8_t& b : image) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<uint8_t>((x >> 16) % 255);  // 0..254
+    }
+    return image;
+}

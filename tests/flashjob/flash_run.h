@@ -1,0 +1,53 @@
+// Runs the Flash job on its worker thread and records what it sent, in order.
+#pragma once
+
+#include "jobs/flash_thread.h"
+#include "sim/sim_adapter.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+using ProgressPair = std::pair<int, int>;
+
+struct FlashEvent {
+    enum Kind { line, progress, result } kind;
+    QString text;
+    int a = 0;
+    int b = 0;
+};
+
+struct FlashRun {
+    std::vector<FlashEvent> events;  // as the window would receive them
+    bool finished = false;           // error(int) arrived within the time limit
+
+    QStringList lines() const;
+    std::vector<ProgressPair> progress() const;
+    int results() const;             // how many error(int) arrived
+    int result() const;              // the last one, -1 when none
+    bool result_is_last() const;     // nothing came after error(int)
+};
+
+// Starts flash on file and waits (bounded) for its result. Connect any
+// direct hooks (a Stop at a chosen moment) before calling.
+FlashRun run_flash(FlashThread& flash, const std::string& file, int timeout_ms = 60000);
+
+// Presses Stop from the worker thread right after the job emits the given
+// progress pair (the first time), so the job's next check sees it.
+void stop_at_progress(FlashThread& flash, ProgressPair when);
+// Likewise right after the first line that starts with prefix.
+void stop_at_line(FlashThread& flash, const QString& prefix);
+
+// Command blocks the adapter executed, by kind.
+int sector_erase_commands(const sim::Adapter& adapter);  // (sector, 0x30) cycles
+int erase_setup_commands(const sim::Adapter& adapter);   // (0x5555, 0x80) cycles
+int data_write_blocks(const sim::Adapter& adapter);
+int key_fetches(const sim::Adapter& adapter);
+
+// An image of n bytes with no byte 0xFF, so erased cartridge memory never
+// passes for it.
+std::vector<uint8_t> test_image(size_t n, uint32_t seed = 1);
