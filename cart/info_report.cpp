@@ -1,9 +1,101 @@
 #include "cart/info_report.h"
 
+#include "cart/cart_header.h"
+#include "device/bus.h"
+#include "device/discovery.h"
+#include "flash/flash_cycles.h"
+
 #include <QCoreApplication>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The report's own form of the chip probe: a plain read first, then
+// autoselect alone (no reset before it) in one write, the identification
+// read, and the reset as three single writes whatever the read gave.
+// Returns the byte count of the identification read.
+int probe_flash_chip(uint8_t* report_buffer)
+{
+    read_cart_window(report_buffer, 1024, 0);
+
+    CycleBatch autoselect;
+    add_cycles(autoselect, autoselect_cycles, autoselect_cycle_count, 0);
+    send_batch(autoselect);
+
+    const int count = read_cart_window(report_buffer, 1024, 0);
+
+    for (const FlashCycle& c : reset_cycles)
+        cmd_write_byte(c.offset, c.byte);
+    return count;
+}
+
+QString utf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString system_text(int32_t system_code)
+{
+    return system_code == 0x10 ? QCoreApplication::translate("Gui", "Color")
+                               : QCoreApplication::translate("Gui", "Monochrome");
+}
+
+}  // namespace
 
 bool info_report(const std::function<void(const QString&)>& append_line)
 {
-    append_line(QCoreApplication::translate("Gui", "Can not found device."));
-    return false;
+    if (!find_device("NGP")) {
+        append_line(QCoreApplication::translate("Gui", "Can not found device."));
+        return false;
+    }
+
+    append_line(QCoreApplication::translate("Gui", "--Device information--"));
+    append_line(QCoreApplication::translate("Gui", "Device: ")
+                + QString::fromLatin1(device_info, static_cast<int>(strnlen(device_info, 16))));
+    append_line(QString::fromLatin1(""));
+
+    uint8_t report_buffer[1024] = {};
+    if (probe_flash_chip(report_buffer) != 1024) {
+        append_line(QCoreApplication::translate("Gui", "Can not Detected Cartridge info."));
+        return false;
+    }
+    const uint8_t type_code = report_buffer[3];
+    if (report_buffer[0] == 0x98 && report_buffer[1] == 0x2F && type_code > 0x80) {
+        append_line(QCoreApplication::translate("Gui", "--Flash cart information--"));
+        if (type_code == 0x85)
+            append_line(QCoreApplication::translate("Gui", "Flash type: Juniper."));
+        if (type_code == 0x83)
+            append_line(QCoreApplication::translate("Gui", "Flash type: Marlow V1."));
+        append_line(QCoreApplication::translate("Gui", "Flash size: 32mbit."));
+    }
+
+    append_line(QString::fromLatin1(""));
+
+    // A failed header read leaves the identification bytes in the buffer;
+    // the parse judges whatever is there.
+    CartInfo info;
+    read_cart_window(report_buffer, 1024, 0);
+    if (!parse_cart_header(report_buffer, info)) {
+        append_line(QCoreApplication::translate("Gui", "Can not detected cartridge info\n"));
+    } else if (info.found == 1) {
+        append_line(QCoreApplication::translate("Gui", "--Game cart information--"));
+        append_line(QCoreApplication::translate("Gui", "Description: ")
+                    + utf8(info.description));
+        append_line(QCoreApplication::translate("Gui", "Title: ")
+                    + utf8(info.title));
+        append_line(QCoreApplication::translate("Gui", "SIZE: ") + QString::number(info.size / 1024)
+                    + QCoreApplication::translate("Gui", "KB"));
+        append_line(QCoreApplication::translate("Gui", "System: ") + system_text(info.system_code));
+    } else {
+        append_line(QCoreApplication::translate("Gui", "--Game cart information--"));
+        append_line(QCoreApplication::translate("Gui", "Title: ")
+                    + utf8(info.header_title));
+        append_line(QCoreApplication::translate("Gui", "System: ") + system_text(info.system_code));
+    }
+
+    append_line(QString::fromLatin1("<hr><br>"));
+    return true;
 }

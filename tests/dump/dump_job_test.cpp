@@ -1,0 +1,295 @@
+// The Dump job through the real worker on the simulated adapter: the lines,
+// the progress, the result and the file it leaves behind.
+#include "jobs/dump_thread.h"
+#include "report/cart_blocks.h"
+#include "support/sim_env.h"
+#include "support/test_files.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// What the window would receive from one run: the worker's signals, queued
+// to this (the GUI) thread as the window's connections are.
+struct JobLog {
+    std::vector<std::string> lines;
+    std::vector<std::pair<int, int>> progress;
+    std::vector<int> results;
+};
+
+class DumpRun {
+public:
+    DumpRun()
+    {
+        QObject::connect(&thread, &DumpThread::show, &receiver,
+                         [this](QString l) { log.lines.push_back(l.toStdString()); });
+        QObject::connect(&thread, &DumpThread::set_progress, &receiver, [this](int ile, int max) {
+            log.progress.emplace_back(ile, max);
+            if (stop_at_first_progress)
+                thread.canceled();  // what the Stop button does
+        });
+        QObject::connect(&thread, &DumpThread::error, &receiver,
+                         [this](int err) { log.results.push_back(err); });
+    }
+
+    // Starts the job and waits (bounded) until its result has arrived.
+    const JobLog& run(const std::string& file)
+    {
+        thread.file_name = QString::fromStdString(file);
+        QSignalSpy result(&thread, &DumpThread::error);
+        thread.start(QThread::NormalPriority);
+        QElapsedTimer t;
+        t.start();
+        while (result.count() == 0 && t.elapsed() < 60000)
+            result.wait(50);
+        EXPECT_TRUE(thread.wait(10000));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(log.results.size(), 1u) << "exactly one result per run";
+        return log;
+    }
+
+    DumpThread thread;
+    QObject receiver;
+    JobLog log;
+    bool stop_at_first_progress = false;
+};
+
+std::vector<uint8_t> file_bytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(read_file(path, &bytes)) << path;
+    return bytes;
+}
+
+// The first n bytes the cartridge window shows: a retail chip smaller than
+// 2 MiB repeats through the first 2 MiB, and above them nothing answers.
+std::vector<uint8_t> window_bytes(const sim::CartConfig& cart, const std::vector<uint8_t>& memory,
+                                  size_t n)
+{
+    std::vector<uint8_t> shown(n);
+    for (size_t a = 0; a < n; ++a) {
+        if (cart.kind == sim::CartKind::flash)
+            shown[a] = memory[a];
+        else
+            shown[a] = a < 0x200000 ? memory[a % memory.size()] : 0xFF;
+    }
+    return shown;
+}
+
+// Progress pairs of a complete read of size bytes: one per window, then 100/100.
+std::vector<std::pair<int, int>> full_progress(int size)
+{
+    std::vector<std::pair<int, int>> p;
+    for (int offset = 0; offset < size; offset += 4096)
+        p.emplace_back(offset + 2048, size);
+    p.emplace_back(100, 100);
+    return p;
+}
+
+sim::CartConfig retail_cart(uint8_t manufacturer, uint8_t device, uint32_t size)
+{
+    sim::CartConfig c;
+    c.kind = sim::CartKind::retail;
+    c.manufacturer = manufacturer;
+    c.device = device;
+    c.chip_size = size;
+    return c;
+}
+
+// "3D Engine V2 (PD)": header CRC-32 0x9d8f5b73, 32768 bytes, image CRC-32
+// 0x0d47aa91.
+std::vector<uint8_t> known_small_image()
+{
+    const uint32_t image_crc = 0x0d47aa91;
+    return cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73, &image_crc);
+}
+
+TEST(DumpJob, CartridgeTheDatabaseKnows)
+{
+    SimEnv env;
+    const auto image = known_small_image();
+    env.adapter.load_memory(image.data(), image.size());
+    TempDir dir;
+    // A name outside ASCII reaches the filesystem as it was chosen.
+    const std::string out = dir.file("Pokémon ダンプ.ngp");
+
+    DumpRun job;
+    const JobLog& log = job.run(out);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "Cartridge size: 32KB (from the game database).",
+                             "Dump rom success!",
+                             "Image CRC-32: 0d47aa91, matches the database entry \"3D Engine V2 "
+                             "(PD)\".",
+                         }));
+    EXPECT_EQ(log.progress, full_progress(32768));
+    EXPECT_EQ(log.results, std::vector<int>{1});
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(out)));
+    EXPECT_EQ(file_bytes(out), image);
+}
+
+struct ChipCase {
+    const char* name;
+    sim::CartConfig cart;
+    int size;
+    const char* size_line;
+};
+
+sim::CartConfig flash_cart()
+{
+    return sim::CartConfig{};
+}
+
+class DumpBySize : public ::testing::TestWithParam<ChipCase> {};
+
+TEST_P(DumpBySize, CartridgeTheDatabaseDoesNotKnowIsSizedByItsChip)
+{
+    const ChipCase& c = GetParam();
+    SimEnv env(c.cart);
+    const auto image = noise_bytes(env.adapter.memory().size(), 11);
+    env.adapter.load_memory(image.data(), image.size());
+    TempDir dir;
+    const std::string out = dir.file("out.ngp");
+
+    DumpRun job;
+    const JobLog& log = job.run(out);
+    ASSERT_EQ(log.results, std::vector<int>{1});
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_EQ(log.lines[0], c.size_line);
+    EXPECT_EQ(log.lines[1], "Dump rom success!");
+    EXPECT_EQ(log.lines[2].rfind("Image CRC-32: ", 0), 0u);
+    EXPECT_NE(log.lines[2].find(", not in the game database."), std::string::npos);
+    EXPECT_EQ(log.progress, full_progress(c.size));
+
+    const auto file = file_bytes(out);
+    ASSERT_EQ(file.size(), static_cast<size_t>(c.size));
+    EXPECT_TRUE(file == window_bytes(c.cart, image, c.size)) << "the image is the cartridge memory";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chips, DumpBySize,
+    ::testing::Values(
+        ChipCase{"retail_4mbit", retail_cart(0x98, 0xAB, 0x80000), 0x80000,
+                 "Cartridge size: 512KB (from the cartridge's flash chip)."},
+        ChipCase{"retail_8mbit", retail_cart(0x98, 0x2C, 0x100000), 0x100000,
+                 "Cartridge size: 1024KB (from the cartridge's flash chip)."},
+        ChipCase{"retail_16mbit", retail_cart(0xEC, 0x2F, 0x200000), 0x200000,
+                 "Cartridge size: 2048KB (from the cartridge's flash chip)."},
+        ChipCase{"flash_32mbit_two_chips", flash_cart(), 0x400000,
+                 "Cartridge size: 4096KB (from the cartridge's flash chip)."},
+        ChipCase{"unknown_chip", retail_cart(0x12, 0x34, 0x100000), 0x400000,
+                 "Cartridge size: 4096KB (the chip is not recognised; reading the largest "
+                 "cartridge size)."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DumpJob, StopDuringReadingWritesNoFileAndKeepsTheOldOne)
+{
+    SimEnv env;
+    env.adapter.faults.latency_us = 100;  // long enough for Stop to arrive mid-read
+    TempDir dir;
+    const std::string out = dir.file("out.ngp");
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    ASSERT_TRUE(write_file(out, old));
+
+    DumpRun job;
+    job.stop_at_first_progress = true;
+    const JobLog& log = job.run(out);
+    EXPECT_EQ(log.results, std::vector<int>{0});
+    EXPECT_EQ(log.lines, std::vector<std::string>{
+                             "Cartridge size: 4096KB (from the cartridge's flash chip)."});
+    ASSERT_FALSE(log.progress.empty());
+    EXPECT_EQ(log.progress.back(), std::make_pair(0x400000, 0x400000));
+    EXPECT_LT(log.progress.size(), 1024u);
+    EXPECT_EQ(file_bytes(out), old);
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
+}
+
+TEST(DumpJob, ShortWindowReadFailsWithTheAddressAndWritesNoFile)
+{
+    SimEnv env;
+    const auto image = known_small_image();
+    env.adapter.load_memory(image.data(), image.size());
+    env.adapter.faults.short_read_at = 0x5000;
+    TempDir dir;
+    const std::string out = dir.file("out.ngp");
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    ASSERT_TRUE(write_file(out, old));
+
+    DumpRun job;
+    const JobLog& log = job.run(out);
+    EXPECT_EQ(log.results, std::vector<int>{0});
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "Cartridge size: 32KB (from the game database).",
+                             "Reading the cartridge stopped at address 0x5000.",
+                         }));
+    EXPECT_EQ(log.progress.back(), std::make_pair(0x5000 + 2048, 32768));
+    EXPECT_EQ(file_bytes(out), old);
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
+}
+
+TEST(DumpJob, OutputFolderThatDoesNotExist)
+{
+    SimEnv env;
+    const auto image = known_small_image();
+    env.adapter.load_memory(image.data(), image.size());
+    TempDir dir;
+
+    DumpRun job;
+    const JobLog& log = job.run(dir.file("missing") + "/out.ngp");
+    EXPECT_EQ(log.results, std::vector<int>{0});
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "Cartridge size: 32KB (from the game database).",
+                             "Dump rom fail!",
+                         }));
+    EXPECT_EQ(log.progress, full_progress(32768));  // the whole cartridge was read first
+    EXPECT_TRUE(list_dir(dir.path()).empty());
+}
+
+TEST(DumpJob, NoAdapter)
+{
+    SimEnv env;
+    env.adapter.label = "USB-STICK";
+    TempDir dir;
+    DumpRun job;
+    const JobLog& log = job.run(dir.file("out.ngp"));
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Can not open device."});
+    EXPECT_TRUE(log.progress.empty());
+    EXPECT_EQ(log.results, std::vector<int>{0});
+    EXPECT_TRUE(list_dir(dir.path()).empty());
+}
+
+TEST(DumpJob, NoCartridge)
+{
+    sim::CartConfig none;
+    none.kind = sim::CartKind::none;
+    SimEnv env(none);
+    TempDir dir;
+    DumpRun job;
+    const JobLog& log = job.run(dir.file("out.ngp"));
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Can not Detected Cartridge size."});
+    EXPECT_TRUE(log.progress.empty());
+    EXPECT_EQ(log.results, std::vector<int>{0});
+    EXPECT_TRUE(list_dir(dir.path()).empty());
+}
+
+TEST(DumpJob, StopBeforeTheStartDoesNotStopTheNextJob)
+{
+    SimEnv env;
+    const auto image = known_small_image();
+    env.adapter.load_memory(image.data(), image.size());
+    TempDir dir;
+    DumpRun job;
+    job.thread.canceled();
+    const JobLog& log = job.run(dir.file("out.ngp"));
+    EXPECT_EQ(log.results, std::vector<int>{1});
+    EXPECT_EQ(file_bytes(dir.file("out.ngp")), image);
+}
+
+}  // namespace

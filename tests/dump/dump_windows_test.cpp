@@ -1,0 +1,117 @@
+// The Dump job's window loop and image writing, called with sizes of their
+// own (no database row has some of them).
+#include "jobs/buffers.h"
+#include "jobs/dump_job.h"
+#include "support/sim_env.h"
+#include "support/test_files.h"
+
+#include "device/discovery.h"
+#include "report/cart_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class DumpWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        memory = noise_bytes(env.adapter.memory().size(), 3);
+        env.adapter.load_memory(memory.data(), memory.size());
+        ASSERT_TRUE(find_device("NGP"));
+        std::memset(rom_buffer, 0xA5, rom_buffer_size);  // what an earlier job left
+        env.adapter.reset_counters();
+    }
+
+    DumpProgress record()
+    {
+        return [this](int ile, int max) { progress.emplace_back(ile, max); };
+    }
+
+    bool rom_buffer_holds_memory(uint32_t n) const
+    {
+        return std::memcmp(rom_buffer, memory.data(), n) == 0;
+    }
+
+    SimEnv env;  // a 32-Mbit flash cartridge
+    std::vector<uint8_t> memory;
+    std::vector<std::pair<int, int>> progress;
+    std::atomic<int> cancel{0};
+};
+
+TEST_F(DumpWindows, SizeNotAMultipleOfTheWindowReadsWholeWindowsAndWritesTheExactSize)
+{
+    TempDir dir;
+    const std::string out = dir.file("odd.ngp");
+    const DumpResult r = dump_image(0x80001, out, record(), cancel);
+    EXPECT_EQ(r.stop, DumpStop::done);
+    EXPECT_EQ(env.adapter.counters().opens, 129);  // one window read per 4096 bytes
+    ASSERT_EQ(progress.size(), 130u);
+    EXPECT_EQ(progress.front(), std::make_pair(2048, 0x80001));
+    EXPECT_EQ(progress[128], std::make_pair(0x80000 + 2048, 0x80001));
+    EXPECT_EQ(progress.back(), std::make_pair(100, 100));
+
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(read_file(out, &file));
+    EXPECT_EQ(file.size(), 524289u);
+    EXPECT_TRUE(file == std::vector<uint8_t>(memory.begin(), memory.begin() + 524289));
+}
+
+TEST_F(DumpWindows, WindowAtTheSecondChipIsReadTwiceOnlyWhenTheImageReachesIt)
+{
+    EXPECT_EQ(dump_windows(0x200000, record(), cancel).stop, DumpStop::done);
+    EXPECT_EQ(env.adapter.counters().opens, 512);
+    EXPECT_EQ(progress.back(), std::make_pair(0x1FF000 + 2048, 0x200000));
+    EXPECT_TRUE(rom_buffer_holds_memory(0x200000));
+
+    env.adapter.reset_counters();
+    progress.clear();
+    EXPECT_EQ(dump_windows(0x400000, record(), cancel).stop, DumpStop::done);
+    EXPECT_EQ(env.adapter.counters().opens, 1025);
+    EXPECT_EQ(progress.size(), 1024u);
+    EXPECT_TRUE(rom_buffer_holds_memory(0x400000));
+}
+
+TEST_F(DumpWindows, CancelEndsAfterTheWindowInProgress)
+{
+    const int size = 0x100000;
+    auto stop_at_sixth = [this, size](int ile, int max) {
+        progress.emplace_back(ile, max);
+        if (ile == 5 * 4096 + 2048 && max == size)
+            cancel = 1;
+    };
+    const DumpResult r = dump_windows(size, stop_at_sixth, cancel);
+    EXPECT_EQ(r.stop, DumpStop::canceled);
+    EXPECT_EQ(env.adapter.counters().opens, 6);
+    ASSERT_EQ(progress.size(), 7u);
+    EXPECT_EQ(progress.back(), std::make_pair(size, size));
+    EXPECT_TRUE(rom_buffer_holds_memory(6 * 4096));
+}
+
+TEST_F(DumpWindows, CanceledOrShortImageLeavesTheOldFile)
+{
+    TempDir dir;
+    const std::string out = dir.file("keep.ngp");
+    const std::vector<uint8_t> old = {1, 2, 3};
+    ASSERT_TRUE(write_file(out, old));
+
+    cancel = 1;  // seen after the first window
+    EXPECT_EQ(dump_image(0x10000, out, record(), cancel).stop, DumpStop::canceled);
+    cancel = 0;
+    env.adapter.faults.short_read_at = 0x3000;
+    const DumpResult r = dump_image(0x10000, out, record(), cancel);
+    EXPECT_EQ(r.stop, DumpStop::short_read);
+    EXPECT_EQ(r.address, 0x3000u);
+
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(read_file(out, &file));
+    EXPECT_EQ(file, old);
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"keep.ngp"});
+}
+
+}  // namespace
