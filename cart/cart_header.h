@@ -1,6 +1,7 @@
 // Parsing the cartridge header at the start of cartridge memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,5 +15,13 @@ struct CartInfo {
     std::string description;   // UTF-8
 };
 
-// False when the block carries neither signature (info untouched).
+// The header block is the first 1024 bytes of cartridge memory.
+constexpr int32_t cart_header_size = 1024;
+
+// Identifies the game of a 1024-byte header block: by catalog number, then
+// by the CRC-32 of the whole block, else by the header's own title (found 0,
+// size 1). False when the block carries neither signature (info untouched).
 bool parse_cart_header(const uint8_t* header, CartInfo& info);
+
+// Each byte as the Latin-1 character of the same code, in UTF-8.
+std::string latin1_to_utf8(const uint8_t* bytes, size_t count);
