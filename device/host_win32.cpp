@@ -1,1 +1,135 @@
-// placeholder: filled in by its owner
+#include "device/host_win32.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstring>
+#include <limits>
+
+namespace host {
+
+namespace {
+
+// Unbuffered reads need a buffer aligned to the sector size; 4096 covers
+// both 512-byte and 4K-sector devices.
+constexpr size_t kSectorAlign = 4096;
+
+class Win32File : public File {
+public:
+    explicit Win32File(HANDLE h) : h_(h) {}
+    ~Win32File() override
+    {
+        if (bounce_)
+            VirtualFree(bounce_, 0, MEM_RELEASE);
+        CloseHandle(h_);
+    }
+    Win32File(const Win32File&) = delete;
+    Win32File& operator=(const Win32File&) = delete;
+
+    size_t read(uint8_t* buf, size_t n) override
+    {
+        if (n == 0 || n > std::numeric_limits<DWORD>::max() || !reserve(n))
+            return 0;
+        DWORD got = 0;
+        if (!ReadFile(h_, bounce_, static_cast<DWORD>(n), &got, nullptr))
+            return 0;
+        std::memcpy(buf, bounce_, got);
+        return got;
+    }
+
+private:
+    bool reserve(size_t n)
+    {
+        if (n <= capacity_)
+            return true;
+        if (bounce_)
+            VirtualFree(bounce_, 0, MEM_RELEASE);
+        capacity_ = (n + kSectorAlign - 1) / kSectorAlign * kSectorAlign;
+        // VirtualAlloc hands out whole pages, so the buffer is page-aligned.
+        bounce_ = VirtualAlloc(nullptr, capacity_, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (!bounce_)
+            capacity_ = 0;
+        return bounce_ != nullptr;
+    }
+
+    HANDLE h_;
+    void* bounce_ = nullptr;
+    size_t capacity_ = 0;
+};
+
+}  // namespace
+
+std::vector<Volume> Win32Host::removable_volumes()
+{
+    std::vector<Volume> volumes;
+    const DWORD mask = GetLogicalDrives();
+    for (int i = 0; i < 26; ++i) {
+        if (!(mask & (DWORD{1} << i)))
+            continue;
+        const char letter = static_cast<char>('A' + i);
+        // The volume calls want the root directory with its backslash.
+        const char dir[4] = {letter, ':', '\\', 0};
+        if (GetDriveTypeA(dir) != DRIVE_REMOVABLE)
+            continue;
+        // Cleared first: a failed call leaves an empty label behind.
+        char label[100];
+        std::memset(label, 0, sizeof label);
+        GetVolumeInformationA(dir, label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0);
+        label[sizeof label - 1] = 0;
+        volumes.push_back(Volume{std::string{letter, ':'}, std::string(label)});
+    }
+    return volumes;
+}
+
+std::unique_ptr<File> Win32Host::open_uncached(const std::string& path, uint64_t offset)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_NO_BUFFERING, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return nullptr;
+    // With the high part passed, the low part counts as unsigned: offsets past
+    // 2 GiB are positioned correctly instead of failing.
+    LONG high = static_cast<LONG>(offset >> 32);
+    const DWORD low = SetFilePointer(h, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
+        // Reading from the wrong place would hand back wrong data.
+        CloseHandle(h);
+        return nullptr;
+    }
+    return std::make_unique<Win32File>(h);
+}
+
+long long Win32Host::write_in_place(const std::string& path, const uint8_t* buf, size_t n)
+{
+    if (n > std::numeric_limits<DWORD>::max())
+        return -1;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return -1;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(h, buf, static_cast<DWORD>(n), &written, nullptr);
+    // The adapter acts on the file when it reaches the device, and the caller
+    // reads the result right after this returns.
+    const BOOL flushed = FlushFileBuffers(h);
+    CloseHandle(h);
+    if (!flushed)
+        return 0;
+    return ok ? static_cast<long long>(written) : 0;
+}
+
+bool Win32Host::rename_replace(const std::string& from, const std::string& to)
+{
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool Win32Host::remove_file(const std::string& path)
+{
+    return DeleteFileA(path.c_str()) != 0;
+}
+
+}  // namespace host

@@ -1,0 +1,25 @@
+// The Win32 host: drive letters, volume labels and unbuffered file access
+// through KERNEL32. Only built for Windows.
+#pragma once
+
+#include "device/host.h"
+
+namespace host {
+
+class Win32Host : public Host {
+public:
+    // Existing drive letters A to Z in that order, of those only the
+    // removable ones, with root "X:" and the label the volume reports.
+    std::vector<Volume> removable_volumes() override;
+    // CreateFileA with FILE_FLAG_NO_BUFFERING; reads go through a
+    // sector-aligned buffer, since callers' buffers are not aligned.
+    std::unique_ptr<File> open_uncached(const std::string& path, uint64_t offset) override;
+    // CREATE_ALWAYS, one WriteFile, FlushFileBuffers before the handle is
+    // closed. 0 when the data is not known to be on the device.
+    long long write_in_place(const std::string& path, const uint8_t* buf, size_t n) override;
+    // MoveFileExA, replacing the target, written through.
+    bool rename_replace(const std::string& from, const std::string& to) override;
+    bool remove_file(const std::string& path) override;
+};
+
+}  // namespace host

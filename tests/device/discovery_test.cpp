@@ -1,0 +1,129 @@
+// Finding the adapter among the removable volumes of a Linux system of our
+// own, and the identification text kept from it.
+#include "fake_linux_tree.h"
+
+#include "adapter_folder.h"
+#include "device/bus.h"
+#include "device/discovery.h"
+#include "device/host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct FakeVolume {
+    const char* mount_name;
+    bool removable;
+    const char* label;    // by-label link name
+    const char* id_text;  // nullptr: no status file
+};
+
+struct Case {
+    const char* what;
+    std::vector<FakeVolume> volumes;
+    bool found;
+    const char* root;  // mount name device_root ends at, "" for none
+    const char* info;  // device_info when found
+    const char* output;
+};
+
+// Runs find_device on the tree with the LinuxHost installed as the current
+// host; returns what it printed.
+std::string scan(FakeLinuxTree& tree, bool* found)
+{
+    host::LinuxHost h = tree.host();
+    host::set_current(&h);
+    testing::internal::CaptureStdout();
+    *found = find_device("NGP");
+    std::string out = testing::internal::GetCapturedStdout();
+    host::set_current(nullptr);
+    return out;
+}
+
+}  // namespace
+
+TEST(Discovery, ScansRemovableVolumesInMountPointOrder)
+{
+    const Case cases[] = {
+        {"no removable volume",
+         {{"disk", false, "NGP", "NGP-X V1"}},
+         false, "", "", ""},
+        {"label in lower case",
+         {{"stick", true, "ngp", "NGP-X V1"}},
+         false, "stick", "", ""},
+        {"label right, identification block wrong",
+         {{"adapter", true, "NGP", "XYZ-FIRMWARE"}},
+         false, "adapter", "", "FW:XYZ-FIRMWARE\n"},
+        {"status file missing, the adapter on a later volume",
+         {{"b-adapter", true, "NGP\\x20X", "NGP-X V2.1"}, {"a-empty", true, "NGPX", nullptr}},
+         true, "b-adapter", "NGP-X V2.1", "FW:\nFW:NGP-X V2.1\n"},
+        {"two adapters: the first mount point wins",
+         {{"second", true, "NGP-2", "NGP-SECOND"}, {"first", true, "NGP-1", "NGP-FIRST"}},
+         true, "first", "NGP-FIRST", "FW:NGP-FIRST\n"},
+        {"identification text of 16 characters",
+         {{"sixteen", true, "NGP", "NGP-0123456789AB"}},
+         true, "sixteen", "NGP-0123456789AB", "FW:NGP-0123456789AB\n"},
+        {"longer identification text is cut to 16",
+         {{"long", true, "NGP", "NGP-0123456789ABCDEF"}},
+         true, "long", "NGP-0123456789AB", "FW:NGP-0123456789AB\n"},
+        {"mount point with a space",
+         {{"NGP CART", true, "NGP", "NGP-X V1"}},
+         true, "NGP CART", "NGP-X V1", "FW:NGP-X V1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeLinuxTree tree;
+        for (const FakeVolume& v : c.volumes)
+            tree.add_partition(v.mount_name, v.removable, v.label, v.id_text);
+        std::memset(device_info, 0, sizeof device_info);
+        bool found = false;
+        std::string out = scan(tree, &found);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(device_root, *c.root ? tree.mount_dir(c.root) : std::string());
+        EXPECT_EQ(out, c.output);
+        if (c.found) {
+            EXPECT_STREQ(device_info, c.info);
+            EXPECT_EQ(device_info[16], '\0');
+        }
+    }
+}
+
+TEST(Discovery, FoundVolumeIsWhereCommandsGo)
+{
+    FakeLinuxTree tree;
+    std::string root = tree.add_partition("NGP CART", true, "NGP", "NGP-X V1");
+    bool found = false;
+    scan(tree, &found);
+    ASSERT_TRUE(found);
+    // The host in use does not matter for files once the root is known.
+    ASSERT_TRUE(cmd_write_byte(0x5555, 0xAA));
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(read_file(root + "/CMD.CMD", &file));
+    EXPECT_EQ(file.size(), 512u);
+}
+
+TEST(Discovery, EmptiedStatusFileDoesNotPassOnAnEarlierScan)
+{
+    AdapterFolder adapter("NGP-X V1");
+    ASSERT_TRUE(adapter.found);
+    EXPECT_STREQ(device_info, "NGP-X V1");
+
+    // Still labelled right, but the identification block now yields nothing.
+    ASSERT_TRUE(write_file(adapter.path(status_file_name), {}));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(find_device("NGP"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "FW:\n");
+    // What the last successful scan kept stays.
+    EXPECT_STREQ(device_info, "NGP-X V1");
+
+    // Two bytes of the signature are not the signature.
+    std::vector<uint8_t> two(0x8002, 0);
+    two[0x8000] = 'N';
+    two[0x8001] = 'G';
+    ASSERT_TRUE(write_file(adapter.path(status_file_name), two));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(find_device("NGP"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "FW:NG\n");
+}
