@@ -3,6 +3,7 @@
 #include "cart/cart_header.h"
 #include "device/bus.h"
 #include "device/discovery.h"
+#include "flash/chip_id.h"
 #include "flash/flash_cycles.h"
 
 #include <QCoreApplication>
@@ -27,8 +28,7 @@ int probe_flash_chip(uint8_t* report_buffer)
 
     const int count = read_cart_window(report_buffer, 1024, 0);
 
-    for (const FlashCycle& c : reset_cycles)
-        cmd_write_byte(c.offset, c.byte);
+    send_reset_single_writes(0);
     return count;
 }
 

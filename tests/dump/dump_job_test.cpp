@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,6 +146,12 @@ struct ChipCase {
 sim::CartConfig flash_cart()
 {
     return sim::CartConfig{};
+}
+
+// Test names show the case name, not its bytes.
+void PrintTo(const ChipCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
 class DumpBySize : public ::testing::TestWithParam<ChipCase> {};

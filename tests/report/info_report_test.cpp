@@ -12,6 +12,7 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,12 @@ std::vector<ReportCase> report_cases()
                          + std::vector<std::string>{"", "Can not detected cartridge info", "",
                                                     sep}});
     return cases;
+}
+
+// Test names show the case name, not its bytes.
+void PrintTo(const ReportCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
 class InfoReport : public ::testing::TestWithParam<ReportCase> {};
