@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,6 +43,11 @@ struct Faults {
     uint32_t latency_us = 0;            // added to every operation
 };
 
+// The kinds of cartridge, ready made.
+CartConfig flash_cart(uint8_t type_code = 0x85);
+CartConfig retail_cart(uint32_t chip_size, uint8_t manufacturer, uint8_t device);
+CartConfig no_cart();
+
 // One command block as received.
 struct TraceEntry {
     uint8_t group;
@@ -51,7 +55,8 @@ struct TraceEntry {
     uint32_t address;  // bytes 3-5
     uint8_t byte;      // byte 6 (write byte)
     uint16_t length;   // bytes 6-7 (data write)
-    bool refused;      // signature, CRC or opcode wrong: not executed
+    bool refused;      // signature, CRC, opcode or length wrong, or an incomplete batch: not executed
+    long batch = 0;    // which CMD.CMD write (0-based, as command_writes counts) carried it
 };
 
 struct Counters {
@@ -65,41 +70,67 @@ struct Counters {
     long status_reads = 0;       // read calls on X-BRIDGE.DMP
 };
 
+// Thread safety: every file service and every accessor below takes the
+// adapter's lock, so a test may inspect the adapter while a job runs. The
+// public fields are read under that lock too; change them before a job
+// starts, or while one runs through set_faults / set_key.
 class Adapter {
 public:
     explicit Adapter(const CartConfig& cart = CartConfig{});
+    ~Adapter();
+    Adapter(const Adapter&) = delete;
+    Adapter& operator=(const Adapter&) = delete;
 
     // Volume the adapter shows up as.
     std::string root() const;           // "/kestrel-sim/NGP" (sim-only path, never on disk)
+    void set_root(const std::string& root);  // e.g. for a second adapter on one host
     std::string label = "NGP-SIM";
     std::string id_text = "NGP-X V1.0 SIM";  // at X-BRIDGE.DMP 0x8000
     uint8_t key[8] = {0x4B, 0x65, 0x73, 0x74, 0x72, 0x65, 0x6C, 0x21};
 
     Faults faults;
     bool trace_enabled = true;
+    void set_faults(const Faults& f);
+    void set_key(const uint8_t k[8]);
 
     // Cartridge memory, as the chips hold it (4 MiB for a flash cartridge,
-    // chip_size for a retail one).
+    // chip_size for a retail one). The reference is for use while no job
+    // runs; memory_copy is safe at any time.
     std::vector<uint8_t>& memory();
+    std::vector<uint8_t> memory_copy(uint32_t at = 0, uint32_t n = 0xFFFFFFFF) const;
+    CartConfig cart() const;
     void set_cart(const CartConfig& cart);        // new cartridge, erased (0xFF)
     void load_memory(const uint8_t* data, size_t n, uint32_t at = 0);
     // Virtual cartridge file: loaded now, written back after every batch
     // that changed the cartridge. Created erased when missing.
     bool attach_cart_file(const std::string& path, std::string* error);
+    std::string cart_file_error() const;  // last failed write-back, empty when none
 
-    const std::vector<TraceEntry>& trace() const;
+    // What the chips are doing (chip 0 or 1).
+    bool chip_erasing(int chip) const;
+    bool chip_in_autoselect(int chip) const;
+
+    const std::vector<TraceEntry>& trace() const;  // while no job runs
+    std::vector<TraceEntry> trace_copy() const;
     void clear_trace();
     Counters counters() const;
     void reset_counters();
     bool removed() const;
+    // Plugs the adapter back in (or pulls it); plugging in also drops
+    // faults.remove_after_ops.
+    void set_present(bool present);
 
     // File services for the volume's three files (used by SimHost).
     bool owns(const std::string& path) const;
     std::unique_ptr<host::File> open_uncached(const std::string& path, uint64_t offset);
     long long write_in_place(const std::string& path, const uint8_t* buf, size_t n);
+    // The adapter's own filesystem: nothing on it can be renamed or removed.
+    bool rename_replace(const std::string& from, const std::string& to);
+    bool remove_file(const std::string& path);
+
+    struct Impl;
 
 private:
-    struct Impl;
     std::shared_ptr<Impl> impl_;
 };
 
@@ -114,8 +145,21 @@ public:
     bool rename_replace(const std::string& from, const std::string& to) override;
     bool remove_file(const std::string& path) override;
 
+    // More volumes, listed in this order (position -1: at the end): another
+    // adapter (give it its own root), or a plain volume whose files are the
+    // base host's files under volume.root (a folder standing in for a stick).
+    void add_adapter(Adapter& adapter, int position = -1);
+    void add_volume(const host::Volume& volume, int position = -1);
+
 private:
-    Adapter& adapter_;
+    struct Entry {
+        Adapter* adapter;    // nullptr for a plain volume
+        host::Volume plain;
+    };
+    Adapter* owner_of(const std::string& path) const;
+    void insert(const Entry& e, int position);
+
+    std::vector<Entry> entries_;
     host::Host* base_;
 };
 

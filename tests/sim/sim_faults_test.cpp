@@ -1,0 +1,91 @@
+// Faults on demand: the adapter pulled out, short reads, failing and
+// corrupted command writes, latency.
+#include "sim_drive.h"
+
+#include "device/bus.h"
+#include "device/discovery.h"
+#include "device/host.h"
+
+#include <chrono>
+
+class SimFaults : public SimTest {
+protected:
+    void SetUp() override { insert(); }
+};
+
+TEST_F(SimFaults, RemovedAfterSomeOperations)
+{
+    adapter().faults.remove_after_ops = 3;
+    EXPECT_EQ(window(0, 1024).size(), 1024u);  // open + read
+    EXPECT_TRUE(cmd_write_byte(0x5555, 0xAA));  // the third operation
+    EXPECT_TRUE(adapter().removed());
+
+    EXPECT_FALSE(cmd_write_byte(0x5555, 0xAA));
+    EXPECT_EQ(window(0, 1024).size(), 0u);
+    EXPECT_FALSE(host::current().open_uncached(path("X-BRIDGE.DMP"), 0x8000));
+    EXPECT_TRUE(host::current().removable_volumes().empty());
+    EXPECT_FALSE(find_device("NGP"));
+
+    adapter().set_present(true);
+    EXPECT_TRUE(find_device("NGP"));
+    EXPECT_EQ(window(0, 1024).size(), 1024u);
+}
+
+TEST_F(SimFaults, RemovedWhileAFileIsOpen)
+{
+    std::unique_ptr<host::File> f = host::current().open_uncached(path("DUMP.ROM"), 0);
+    ASSERT_TRUE(f);
+    std::vector<uint8_t> buf(1024);
+    EXPECT_EQ(f->read(buf.data(), 1024), 1024u);
+    adapter().set_present(false);
+    EXPECT_EQ(f->read(buf.data(), 1024), 0u);
+}
+
+TEST_F(SimFaults, ShortReadOfTheWindowFile)
+{
+    adapter().faults.short_read_at = 0x1800;
+    std::vector<uint8_t> buf(4096);
+    EXPECT_EQ(read_cart_window(buf.data(), 4096, 0), 4096);
+    EXPECT_EQ(read_cart_window(buf.data(), 4096, 0x1000), 2048);
+    EXPECT_EQ(read_cart_window(buf.data(), 4096, 0x2000), 0);
+    EXPECT_EQ(status(2048).size(), 2048u);  // the status file is not affected
+}
+
+TEST_F(SimFaults, FailingCommandWrites)
+{
+    adapter().faults.fail_command_write_at = 1;
+    EXPECT_TRUE(cmd_write_byte(0x5555, 0xF0));
+    EXPECT_FALSE(cmd_write_byte(0x5555, 0xF0));
+    EXPECT_TRUE(cmd_write_byte(0x5555, 0xF0));
+    sim::Counters c = adapter().counters();
+    EXPECT_EQ(c.command_writes, 3);
+    EXPECT_EQ(c.blocks_received, 2);
+
+    adapter().faults.fail_all_command_writes = true;
+    const uint8_t zero = 0;
+    EXPECT_FALSE(cmd_write_data(0, &zero, 1));
+    EXPECT_EQ(adapter().counters().blocks_received, 2);
+    EXPECT_EQ(adapter().memory()[0], 0xFF);
+}
+
+TEST_F(SimFaults, CorruptedBatchLosesItsFirstBlock)
+{
+    adapter().faults.corrupt_batch_at = 0;
+    const uint8_t zeros[600] = {};
+    EXPECT_TRUE(cmd_write_data(0x1000, zeros, sizeof zeros));  // the write itself goes through
+    EXPECT_EQ(adapter().counters().blocks_refused, 1);
+    EXPECT_EQ(adapter().memory()[0x1000], 0xFF);
+    EXPECT_EQ(adapter().memory()[0x1000 + 502], 0x00);
+    ASSERT_TRUE(cmd_write_data(0x1000, zeros, sizeof zeros));
+    EXPECT_EQ(adapter().memory()[0x1000], 0x00);
+}
+
+TEST_F(SimFaults, LatencyOnEveryOperation)
+{
+    adapter().faults.latency_us = 20000;
+    const auto t0 = std::chrono::steady_clock::now();
+    window(0, 2048);  // open and two reads
+    const auto spent = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(spent, std::chrono::milliseconds(60));
+    EXPECT_EQ(adapter().counters().operations, 3);
+}
