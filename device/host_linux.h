@@ -19,7 +19,7 @@ struct MountEntry {
 };
 
 // Parses one mountinfo line (without its newline). False when the line does
-// not have the expected shape; *out is then unspecified.
+// not have the expected shape; *out is then left as it was.
 bool parse_mountinfo_line(const std::string& line, MountEntry* out);
 
 // Decodes the kernel's octal escapes of mountinfo fields ("\040" is a
