@@ -1,0 +1,71 @@
+// The log view: its look, and how the lines the program writes show up.
+#include "ui/console.h"
+#include "ui_test_util.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFragment>
+
+#include <gtest/gtest.h>
+
+TEST(Console, LooksAsItShould)
+{
+    Console console(nullptr);
+    EXPECT_EQ(console.minimumWidth(), 400);
+    EXPECT_TRUE(console.isReadOnly());
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        EXPECT_EQ(console.palette().color(group, QPalette::Base), QColor(112, 146, 190, 255)) << group;
+    // only the background differs from the default palette
+    EXPECT_EQ(console.palette().color(QPalette::Text), QTextEdit().palette().color(QPalette::Text));
+    EXPECT_EQ(console.font().family(), "Courier");
+    EXPECT_EQ(console.font().pointSize(), 9);
+    EXPECT_FALSE(console.font().italic());
+    EXPECT_EQ(console.font().weight(), QFont::Normal);
+}
+
+TEST(Console, EachLineIsOneParagraph)
+{
+    struct Case {
+        QString line;
+        QStringList paragraphs;
+    } cases[] = {
+        {">Success!", {">Success!"}},
+        {"Can not detected cartridge info\n", {"Can not detected cartridge info", ""}},
+        {"one\ntwo", {"one", "two"}},
+        {"", {""}},
+    };
+    for (const Case& c : cases) {
+        Console console(nullptr);
+        console.append_line("first");
+        console.append_line(c.line);
+        QStringList got;
+        for (QTextBlock b = console.document()->begin(); b.isValid(); b = b.next())
+            got << b.text();
+        EXPECT_EQ(got, QStringList{"first"} + c.paragraphs) << c.line.toStdString();
+    }
+}
+
+TEST(Console, OnlyTheButtonNameOfAHintIsBoldAndYellow)
+{
+    Console console(nullptr);
+    console.append_line("Press <span style=\"color:#FFE500;\"><strong>Info</strong></span>  to show cartridge info !");
+    QTextBlock block = console.document()->begin();
+    EXPECT_EQ(block.text(), "Press Info to show cartridge info !");  // HTML folds the two spaces
+    int coloured = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const bool name = f.text() == "Info";
+        EXPECT_EQ(f.charFormat().fontWeight() >= QFont::Bold, name) << f.text().toStdString();
+        EXPECT_EQ(f.charFormat().foreground().color() == QColor("#FFE500"), name) << f.text().toStdString();
+        coloured += name;
+    }
+    EXPECT_EQ(coloured, 1);
+}
+
+TEST(Console, TheSeparatorIsARuleAndAnEmptyLine)
+{
+    Console console(nullptr);
+    console.append_line("<hr><br>");
+    EXPECT_TRUE(console.toHtml().contains("<hr"));
+    EXPECT_FALSE(console.toPlainText().contains("<hr"));
+}

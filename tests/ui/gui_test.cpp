@@ -1,0 +1,428 @@
+// The main window: its idle state, layout, slots and the traffic with the workers.
+#include "jobs/dump_thread.h"
+#include "jobs/flash_thread.h"
+#include "jobs/upfw_thread.h"
+#include "support/sim_env.h"
+#include "support/test_files.h"
+#include "ui/console.h"
+#include "ui/gui.h"
+#include "ui/stop_jobs.h"
+#include "ui_test_util.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Buttons {
+    bool flash, info, dump, stop;
+    bool operator==(const Buttons& o) const
+    {
+        return flash == o.flash && info == o.info && dump == o.dump && stop == o.stop;
+    }
+};
+std::ostream& operator<<(std::ostream& os, const Buttons& b)
+{
+    return os << "flash " << b.flash << " info " << b.info << " dump " << b.dump << " stop " << b.stop;
+}
+const Buttons idle{true, true, true, false};
+const Buttons running{false, false, false, true};
+
+Buttons buttons(const Gui& gui)
+{
+    return {gui.flash_button->isEnabled(), gui.info_button->isEnabled(), gui.dump_button->isEnabled(),
+            gui.stop_button->isEnabled()};
+}
+
+struct Progress {
+    int minimum, maximum, value;
+    bool operator==(const Progress& o) const
+    {
+        return minimum == o.minimum && maximum == o.maximum && value == o.value;
+    }
+};
+std::ostream& operator<<(std::ostream& os, const Progress& p)
+{
+    return os << p.value << " in " << p.minimum << ".." << p.maximum;
+}
+const Progress idle_progress{0, 1, 0};
+
+Progress progress(const Gui& gui)
+{
+    return {gui.progress_bar->minimum(), gui.progress_bar->maximum(), gui.progress_bar->value()};
+}
+
+QStringList with_startup(const QStringList& more)
+{
+    return startup_lines() + more;
+}
+
+}  // namespace
+
+TEST(Gui, StartsIdleWithTheFiveHints)
+{
+    Gui gui;
+    EXPECT_EQ(log_html(gui.console), log_of(startup_lines()));
+    EXPECT_EQ(progress(gui), idle_progress);
+    EXPECT_EQ(buttons(gui), idle);
+    EXPECT_EQ(gui.windowTitle(), "Kestrel 1.0 build 160914");
+    EXPECT_EQ(gui.stop_button->text(), "Stop");
+    EXPECT_EQ(gui.flash_button->text(), "Flash");
+    EXPECT_EQ(gui.info_button->text(), "Info");
+    EXPECT_EQ(gui.dump_button->text(), "Dump");
+    EXPECT_EQ(gui.about_button->text(), "About");
+    EXPECT_EQ(gui.progress_bar->styleSheet(), "color: blue;selection-background-color: green;");
+    EXPECT_FALSE(gui.flash_thread->isRunning());
+    EXPECT_FALSE(gui.dump_thread->isRunning());
+    EXPECT_FALSE(gui.upfw_thread->isRunning());
+    EXPECT_EQ(gui.flash_thread->parent(), nullptr);
+    EXPECT_EQ(gui.dump_thread->parent(), nullptr);
+    EXPECT_EQ(gui.upfw_thread->parent(), nullptr);
+}
+
+TEST(Gui, LayoutPutsTheLogLeftAndTheButtonsRight)
+{
+    Gui gui;
+    ASSERT_EQ(gui.layout(), gui.grid_layout);
+    EXPECT_EQ(gui.grid_layout->itemAtPosition(0, 0)->layout(), gui.console_column);
+    EXPECT_EQ(gui.grid_layout->itemAtPosition(0, 1)->layout(), gui.button_column);
+
+    // console column: spacing 12, console, stretch 1, progress row
+    ASSERT_EQ(gui.console_column->count(), 4);
+    EXPECT_EQ(gui.console_column->itemAt(0)->spacerItem()->sizeHint().height(), 12);
+    EXPECT_EQ(gui.console_column->itemAt(1)->widget(), gui.console);
+    EXPECT_NE(gui.console_column->itemAt(2)->spacerItem(), nullptr);
+    EXPECT_EQ(gui.console_column->stretch(2), 1);
+    EXPECT_EQ(gui.console_column->itemAt(3)->layout(), gui.progress_row);
+    ASSERT_EQ(gui.progress_row->count(), 2);
+    EXPECT_EQ(gui.progress_row->itemAt(0)->widget(), gui.progress_bar);
+    EXPECT_EQ(gui.progress_row->itemAt(1)->widget(), gui.stop_button);
+
+    // button column: spacing, Info, spacing, Dump, spacing, Flash (32), About, stretch 1
+    ASSERT_EQ(gui.button_column->count(), 8);
+    EXPECT_EQ(gui.button_column->itemAt(1)->widget(), gui.info_button);
+    EXPECT_EQ(gui.button_column->itemAt(3)->widget(), gui.dump_button);
+    EXPECT_EQ(gui.button_column->itemAt(5)->widget(), gui.flash_button);
+    EXPECT_EQ(gui.button_column->itemAt(6)->widget(), gui.about_button);
+    for (int i : {0, 2, 4})
+        EXPECT_EQ(gui.button_column->itemAt(i)->spacerItem()->sizeHint().height(), 12) << i;
+    EXPECT_NE(gui.button_column->itemAt(7)->spacerItem(), nullptr);
+    const int stretches[] = {0, 0, 0, 0, 0, 32, 0, 1};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(gui.button_column->stretch(i), stretches[i]) << i;
+
+    EXPECT_EQ(gui.info_button->minimumHeight(), 33);
+    EXPECT_EQ(gui.dump_button->minimumHeight(), 50);
+    EXPECT_EQ(gui.flash_button->minimumHeight(), 60);
+    EXPECT_EQ(gui.about_button->minimumHeight(), 33);
+}
+
+TEST(Gui, ExtraHeightGoesToTheStretchesNotToTheLogOrTheButtons)
+{
+    Gui gui;
+    gui.show();
+    gui.resize(gui.sizeHint());
+    ASSERT_TRUE(serve_until([&] { return gui.size() == gui.sizeHint(); }));
+    const int console_height = gui.console->height();
+    const int heights[] = {gui.info_button->height(), gui.dump_button->height(), gui.about_button->height()};
+
+    gui.resize(gui.width(), gui.height() + 300);
+    ASSERT_TRUE(serve_until([&] { return gui.height() == gui.sizeHint().height() + 300; }));
+    EXPECT_EQ(gui.console->height(), console_height);
+    EXPECT_EQ(gui.info_button->height(), heights[0]);
+    EXPECT_EQ(gui.dump_button->height(), heights[1]);
+    EXPECT_EQ(gui.about_button->height(), heights[2]);
+    // the progress row stays at the bottom of the window
+    EXPECT_GT(gui.progress_bar->y(), gui.console->geometry().bottom() + 200);
+}
+
+TEST(Gui, StopReachesTheThreeWorkersDumpFlashUpdateInThatOrder)
+{
+    Gui gui;
+    gui.setEnabledButtons(false);  // Stop is clickable only while a job runs
+    const QString before = log_html(gui.console);
+    // The update worker's warning has no receiver in the window; listening
+    // here shows it comes after the other two have taken the request.
+    std::vector<std::pair<int, int>> flags_at_warning;
+    QStringList warnings;
+    QObject::connect(gui.upfw_thread, &UpFWThread::show, [&](const QString& line) {
+        warnings << line;
+        flags_at_warning.emplace_back(gui.dump_thread->cancel_flag.load(), gui.flash_thread->cancel_flag.load());
+    });
+
+    gui.stop_button->click();
+
+    ASSERT_EQ(warnings, QStringList{"Do not cancel update, It's dangerous."});
+    EXPECT_EQ(flags_at_warning, (std::vector<std::pair<int, int>>{{1, 1}}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log_html(gui.console), before);  // the window itself changes nothing
+    EXPECT_EQ(buttons(gui), running);
+}
+
+TEST(Gui, PrintErrorWritesTheResultAndReturnsToIdle)
+{
+    struct Case {
+        int err;
+        QStringList lines;
+    } cases[] = {
+        {0, {">Failure!", "<hr><br>"}},
+        {1, {">Success!", "<hr><br>"}},
+        {2, {"<hr><br>"}},
+        {-1, {"<hr><br>"}},
+    };
+    for (const Case& c : cases) {
+        Gui gui;
+        gui.setEnabledButtons(false);
+        gui.setProgress(3, 10);
+        gui.print_error(c.err);
+        EXPECT_EQ(log_html(gui.console), log_of(with_startup(c.lines))) << c.err;
+        EXPECT_EQ(progress(gui), idle_progress) << c.err;
+        EXPECT_EQ(buttons(gui), idle) << c.err;
+    }
+}
+
+TEST(Gui, SetProgressSetsTheWholeRangeEachTime)
+{
+    Gui gui;
+    gui.setProgress(3, 10);
+    EXPECT_EQ(progress(gui), (Progress{0, 10, 3}));
+    gui.setProgress(5, 20);
+    EXPECT_EQ(progress(gui), (Progress{0, 20, 5}));
+    EXPECT_EQ(buttons(gui), idle);
+}
+
+TEST(Gui, SetEnabledButtonsAndCanceled)
+{
+    Gui gui;
+    gui.setEnabledButtons(false);
+    EXPECT_EQ(buttons(gui), running);
+    gui.setEnabledButtons(true);
+    EXPECT_EQ(buttons(gui), idle);
+    gui.canceled();
+    EXPECT_TRUE(gui.console->toPlainText().isEmpty());
+    EXPECT_EQ(gui.console->document()->blockCount(), 1);
+}
+
+TEST(Gui, CancelledFileDialogsChangeNothing)
+{
+    struct Case {
+        const char* name;
+        void (Gui::*slot)();
+        QString caption;
+        QFileDialog::AcceptMode accept_mode;
+    } cases[] = {
+        {"flash", &Gui::flash, "Get ROM File.", QFileDialog::AcceptOpen},
+        {"dump", &Gui::dump, "ROM File.", QFileDialog::AcceptSave},
+    };
+    for (const Case& c : cases) {
+        Gui gui;
+        gui.setProgress(2, 7);
+        const QString before = log_html(gui.console);
+        QSignalSpy flash_started(gui.flash_thread, &QThread::started);
+        QSignalSpy dump_started(gui.dump_thread, &QThread::started);
+
+        ModalWatch watch;
+        QString caption, directory;
+        QStringList filters;
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+        QFileDialog::FileMode file_mode = QFileDialog::AnyFile;
+        bool confirms_overwrite = false;
+        QWidget* parent = nullptr;
+        on_modal<QFileDialog>(
+            [&](QFileDialog* d) {
+                caption = d->windowTitle();
+                directory = d->directory().absolutePath();
+                filters = d->nameFilters();
+                mode = d->acceptMode();
+                file_mode = d->fileMode();
+                confirms_overwrite = !d->testOption(QFileDialog::DontConfirmOverwrite);
+                parent = d->parentWidget();
+                d->reject();
+            },
+            &watch);
+        (gui.*c.slot)();
+
+        ASSERT_TRUE(watch.found) << c.name;
+        EXPECT_EQ(caption, c.caption) << c.name;
+        EXPECT_EQ(directory, QDir::current().absolutePath()) << c.name;
+        EXPECT_EQ(filters, QStringList{"NGP Roms (*.ngp *.ngpc *.ngc)"}) << c.name;
+        EXPECT_EQ(mode, c.accept_mode) << c.name;
+        if (c.accept_mode == QFileDialog::AcceptOpen)
+            EXPECT_EQ(file_mode, QFileDialog::ExistingFile);
+        else
+            EXPECT_TRUE(confirms_overwrite);
+        EXPECT_EQ(parent, &gui) << c.name;
+
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log_html(gui.console), before) << c.name;
+        EXPECT_EQ(progress(gui), (Progress{0, 7, 2})) << c.name;
+        EXPECT_EQ(buttons(gui), idle) << c.name;
+        EXPECT_EQ(flash_started.count() + dump_started.count(), 0) << c.name;
+        EXPECT_TRUE(gui.flash_thread->file_name.isNull()) << c.name;
+        EXPECT_TRUE(gui.dump_thread->file_name.isNull()) << c.name;
+    }
+}
+
+TEST(Gui, WorkerLinesProgressAndResultReachTheWindow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Gui&, const QString&, int, int, int)> emit_all;
+    } cases[] = {
+        {"flash",
+         [](Gui& g, const QString& l, int ile, int max, int err) {
+             emit g.flash_thread->show(l);
+             emit g.flash_thread->set_progress(ile, max);
+             emit g.flash_thread->error(err);
+         }},
+        {"dump",
+         [](Gui& g, const QString& l, int ile, int max, int err) {
+             emit g.dump_thread->show(l);
+             emit g.dump_thread->set_progress(ile, max);
+             emit g.dump_thread->error(err);
+         }},
+    };
+    for (const Case& c : cases) {
+        Gui gui;
+        gui.setEnabledButtons(false);
+        // lines and progress only, then the result
+        on_other_thread([&] {
+            if (c.name == std::string("flash")) {
+                emit gui.flash_thread->show("FILE: a.ngp");
+                emit gui.flash_thread->set_progress(3, 10);
+            } else {
+                emit gui.dump_thread->show("FILE: a.ngp");
+                emit gui.dump_thread->set_progress(3, 10);
+            }
+        });
+        ASSERT_TRUE(serve_until([&] { return progress(gui).value == 3; })) << c.name;
+        EXPECT_EQ(progress(gui), (Progress{0, 10, 3})) << c.name;
+        EXPECT_EQ(log_html(gui.console), log_of(with_startup({"FILE: a.ngp"}))) << c.name;
+        EXPECT_EQ(buttons(gui), running) << c.name;
+
+        on_other_thread([&] { c.emit_all(gui, "last", 10, 10, 1); });
+        ASSERT_TRUE(serve_until([&] { return buttons(gui) == idle; })) << c.name;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log_html(gui.console), log_of(with_startup({"FILE: a.ngp", "last", ">Success!", "<hr><br>"})))
+            << c.name;
+        EXPECT_EQ(progress(gui), idle_progress) << c.name;
+    }
+}
+
+TEST(Gui, NothingTheUpdateWorkerEmitsReachesTheWindow)
+{
+    Gui gui;
+    gui.setEnabledButtons(false);
+    gui.setProgress(1, 4);
+    const QString before = log_html(gui.console);
+    on_other_thread([&] {
+        emit gui.upfw_thread->show("not for the log");
+        emit gui.upfw_thread->set_progress(100, 100);
+        emit gui.upfw_thread->error(1);
+    });
+    emit gui.upfw_thread->show("not for the log");
+    emit gui.upfw_thread->error(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log_html(gui.console), before);
+    EXPECT_EQ(progress(gui), (Progress{0, 4, 1}));
+    EXPECT_EQ(buttons(gui), running);
+}
+
+// A job started from the file dialog, on the simulated adapter so no real
+// adapter is ever touched.
+class GuiJob : public ::testing::Test {
+protected:
+    SimEnv sim;
+    TempDir dir;
+    Gui gui;
+    QStringList log = startup_lines();  // what the window's log should hold
+
+    QString rom(const char* name)
+    {
+        const std::string path = dir.file(name);
+        write_file(path, std::vector<uint8_t>(1024, 0x5A));
+        return QString::fromStdString(path);
+    }
+
+    // Runs slot, chooses path in its dialog and waits for the job's result.
+    // Whatever the job says must reach the log, followed by its result line
+    // and the separator, and the window must be idle again.
+    template <class Worker>
+    void run_job(void (Gui::*slot)(), Worker* worker, const QString& path)
+    {
+        QStringList lines;
+        QList<int> results;
+        auto on_line = QObject::connect(worker, &Worker::show, worker, [&](const QString& l) { lines << l; },
+                                        Qt::DirectConnection);
+        auto on_result = QObject::connect(worker, &Worker::error, worker, [&](int e) { results << e; },
+                                          Qt::DirectConnection);
+        QSignalSpy started(worker, &QThread::started);
+        QSignalSpy finished(worker, &QThread::finished);
+
+        ModalWatch watch;
+        on_modal<QFileDialog>(
+            [&](QFileDialog* d) {
+                d->selectFile(path);
+                QMetaObject::invokeMethod(d, "accept");
+            },
+            &watch);
+        (gui.*slot)();
+        ASSERT_TRUE(watch.found);
+        EXPECT_EQ(worker->file_name, path);
+        EXPECT_EQ(buttons(gui), running);  // until the result is served
+
+        const bool done = serve_until([&] { return finished.count() == 1 && buttons(gui) == idle; }, 60000);
+        QCoreApplication::processEvents();
+        QObject::disconnect(on_line);
+        QObject::disconnect(on_result);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(started.count(), 1);
+        ASSERT_EQ(results.size(), 1);  // exactly one result per run
+        ASSERT_TRUE(results[0] == 0 || results[0] == 1) << results[0];
+
+        log << lines << (results[0] == 1 ? ">Success!" : ">Failure!") << "<hr><br>";
+        EXPECT_EQ(log_html(gui.console), log_of(log));
+        EXPECT_EQ(progress(gui), idle_progress);
+    }
+};
+
+TEST_F(GuiJob, ASecondFlashReusesTheWorkerWithTheNewName)
+{
+    FlashThread* worker = gui.flash_thread;
+    run_job(&Gui::flash, worker, rom("first.ngp"));
+    run_job(&Gui::flash, worker, rom("second.ngc"));
+    EXPECT_EQ(gui.flash_thread, worker);
+    EXPECT_EQ(gui.flash_thread->file_name, QString::fromStdString(dir.file("second.ngc")));
+}
+
+TEST_F(GuiJob, DumpThenFlashOnTheirOwnWorkers)
+{
+    run_job(&Gui::dump, gui.dump_thread, QString::fromStdString(dir.file("copy.ngp")));
+    run_job(&Gui::flash, gui.flash_thread, rom("game.ngpc"));
+    EXPECT_EQ(gui.dump_thread->file_name, QString::fromStdString(dir.file("copy.ngp")));
+}
+
+TEST_F(GuiJob, LeavingStopsTheRunningJobAndWaitsForIt)
+{
+    sim.adapter.faults.latency_us = 200;  // long enough to be caught running
+    const std::string path = dir.file("big.ngp");
+    write_file(path, std::vector<uint8_t>(0x100000, 0x33));
+    QSignalSpy results(gui.flash_thread, &FlashThread::error);
+    gui.flash_thread->file_name = QString::fromStdString(path);
+    gui.flash_thread->start(QThread::NormalPriority);
+
+    stop_jobs(gui);
+
+    EXPECT_TRUE(gui.flash_thread->isFinished());
+    EXPECT_FALSE(gui.dump_thread->isRunning());
+    EXPECT_EQ(results.count(), 1);
+    stop_jobs(gui);  // nothing running: returns at once
+}

@@ -1,0 +1,281 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<context>
+    <name>About</name>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Marlow Driver Series</source>
+        <translation>Marlow 驱动系列</translation>
+    </message>
+    <message>
+        <source>Kestrel</source>
+        <translation>Kestrel</translation>
+    </message>
+    <message>
+        <source>Web site: &lt;a href=&quot;https://kestrel.invalid&quot;&gt;kestrel.invalid&lt;/a&gt;</source>
+        <translation>网站：&lt;a href=&quot;https://kestrel.invalid&quot;&gt;kestrel.invalid&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>This program and device, called set, enables to:
+- make game backups from owned cartridges and play them on PC,
+- test written by yourself games directly on console 
+  (rewritable cartridge required).
+</source>
+        <translation>本程序与设备（合称套装）可以：
+- 为自己拥有的卡带制作游戏备份，并在电脑上游玩，
+- 直接在游戏机上测试自己编写的游戏
+  （需要可重写卡带）。
+</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>DumpThread</name>
+    <message>
+        <source>Can not open device.</source>
+        <translation>无法打开设备。</translation>
+    </message>
+    <message>
+        <source>Can not Detected Cartridge size.</source>
+        <translation>无法检测卡带容量。</translation>
+    </message>
+    <message>
+        <source>Dump rom success!</source>
+        <translation>导出 ROM 成功！</translation>
+    </message>
+    <message>
+        <source>Dump rom fail!</source>
+        <translation>导出 ROM 失败！</translation>
+    </message>
+    <message>
+        <source>Cartridge size: %1KB (from the game database).</source>
+        <translation>卡带容量：%1KB（来自游戏数据库）。</translation>
+    </message>
+    <message>
+        <source>Cartridge size: %1KB (from the cartridge&apos;s flash chip).</source>
+        <translation>卡带容量：%1KB（来自卡带的闪存芯片）。</translation>
+    </message>
+    <message>
+        <source>Cartridge size: %1KB (the chip is not recognised; reading the largest cartridge size).</source>
+        <translation>卡带容量：%1KB（无法识别芯片，按最大卡带容量读取）。</translation>
+    </message>
+    <message>
+        <source>Reading the cartridge stopped at address 0x%1.</source>
+        <translation>读取卡带在地址 0x%1 处中断。</translation>
+    </message>
+    <message>
+        <source>Image CRC-32: %1, matches the database entry &quot;%2&quot;.</source>
+        <translation>镜像 CRC-32：%1，与数据库条目“%2”相符。</translation>
+    </message>
+    <message>
+        <source>Image CRC-32: %1, not in the game database.</source>
+        <translation>镜像 CRC-32：%1，不在游戏数据库中。</translation>
+    </message>
+</context>
+<context>
+    <name>FlashThread</name>
+    <message>
+        <source>Can not open device.</source>
+        <translation>无法打开设备。</translation>
+    </message>
+    <message>
+        <source>Can not found flash cart.</source>
+        <translation>未找到烧录卡。</translation>
+    </message>
+    <message>
+        <source>open rom file error.</source>
+        <translation>打开 ROM 文件出错。</translation>
+    </message>
+    <message>
+        <source>Flashing cartridge,please wait ...</source>
+        <translation>正在烧录卡带，请稍候……</translation>
+    </message>
+    <message>
+        <source>FILE: </source>
+        <translation>文件：</translation>
+    </message>
+    <message>
+        <source>SIZE: </source>
+        <translation>大小：</translation>
+    </message>
+    <message>
+        <source>Cartridge is not empty,please wait erase...</source>
+        <translation>卡带不是空的，请等待擦除……</translation>
+    </message>
+    <message>
+        <source>Erase finish. Time: </source>
+        <translation>擦除完成。用时：</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Flash finished. Time: </source>
+        <translation>烧录完成。用时：</translation>
+    </message>
+    <message>
+        <source>The adapter did not take a command; the cartridge was not written completely.</source>
+        <translation>适配器未接受命令；卡带未完整写入。</translation>
+    </message>
+    <message>
+        <source>The ROM file is larger than 4 MiB and does not fit a cartridge.</source>
+        <translation>ROM 文件大于 4 MiB，卡带容纳不下。</translation>
+    </message>
+    <message>
+        <source>Erase did not finish.</source>
+        <translation>擦除未能完成。</translation>
+    </message>
+    <message>
+        <source>Verify failed at address 0x%1.</source>
+        <translation>校验失败，地址 0x%1。</translation>
+    </message>
+    <message>
+        <source>Verify finished. Time: </source>
+        <translation>校验完成。用时：</translation>
+    </message>
+</context>
+<context>
+    <name>Gui</name>
+    <message>
+        <source>Kestrel 1.0 build 160914</source>
+        <translation>Kestrel 1.0 构建 160914</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Dump</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Flash</source>
+        <translation>烧录</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Press &lt;span style=&quot;color:#FFE500;&quot;&gt;&lt;strong&gt;Info&lt;/strong&gt;&lt;/span&gt;  to show cartridge info !</source>
+        <translation>按 &lt;span style=&quot;color:#FFE500;&quot;&gt;&lt;strong&gt;信息&lt;/strong&gt;&lt;/span&gt;  显示卡带信息！</translation>
+    </message>
+    <message>
+        <source>Press &lt;span style=&quot;color:#FFE500;&quot;&gt;&lt;strong&gt;Dump&lt;/strong&gt;&lt;/span&gt;  to dump cartridge rom !</source>
+        <translation>按 &lt;span style=&quot;color:#FFE500;&quot;&gt;&lt;strong&gt;导出&lt;/strong&gt;&lt;/span&gt;  导出卡带 ROM！</translation>
+    </message>
+    <message>
+        <source>Press &lt;span style=&quot;color:#FFE500;&quot;&gt;&lt;strong&gt;Flash&lt;/strong&gt;&lt;/span&gt;  to flash cartridge !</source>
+        <translation>按 &lt;span style=&quot;color:#FFE500;&quot;&gt;&lt;strong&gt;烧录&lt;/strong&gt;&lt;/span&gt;  烧录卡带！</translation>
+    </message>
+    <message>
+        <source>&gt;Failure!</source>
+        <translation>&gt;失败！</translation>
+    </message>
+    <message>
+        <source>&gt;Success!</source>
+        <translation>&gt;成功！</translation>
+    </message>
+    <message>
+        <source>Get ROM File.</source>
+        <translation>选择 ROM 文件。</translation>
+    </message>
+    <message>
+        <source>ROM File.</source>
+        <translation>ROM 文件。</translation>
+    </message>
+    <message>
+        <source>NGP Roms (*.ngp *.ngpc *.ngc)</source>
+        <translation>NGP ROM 文件 (*.ngp *.ngpc *.ngc)</translation>
+    </message>
+    <message>
+        <source>Can not found device.</source>
+        <translation>未找到设备。</translation>
+    </message>
+    <message>
+        <source>--Device information--</source>
+        <translation>--设备信息--</translation>
+    </message>
+    <message>
+        <source>Device: </source>
+        <translation>设备：</translation>
+    </message>
+    <message>
+        <source>Can not Detected Cartridge info.</source>
+        <translation>无法检测卡带信息。</translation>
+    </message>
+    <message>
+        <source>--Flash cart information--</source>
+        <translation>--烧录卡信息--</translation>
+    </message>
+    <message>
+        <source>Flash type: Juniper.</source>
+        <translation>烧录卡类型：Juniper。</translation>
+    </message>
+    <message>
+        <source>Flash type: Marlow V1.</source>
+        <translation>烧录卡类型：Marlow V1。</translation>
+    </message>
+    <message>
+        <source>Flash size: 32mbit.</source>
+        <translation>烧录卡容量：32mbit。</translation>
+    </message>
+    <message>
+        <source>Can not detected cartridge info
+</source>
+        <translation>无法检测卡带信息
+</translation>
+    </message>
+    <message>
+        <source>--Game cart information--</source>
+        <translation>--游戏卡带信息--</translation>
+    </message>
+    <message>
+        <source>Description: </source>
+        <translation>描述：</translation>
+    </message>
+    <message>
+        <source>Title: </source>
+        <translation>标题：</translation>
+    </message>
+    <message>
+        <source>SIZE: </source>
+        <translation>大小：</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>KB</translation>
+    </message>
+    <message>
+        <source>System: </source>
+        <translation>系统：</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>彩色</translation>
+    </message>
+    <message>
+        <source>Monochrome</source>
+        <translation>黑白</translation>
+    </message>
+</context>
+<context>
+    <name>UpFWThread</name>
+    <message>
+        <source>Do not cancel update, It&apos;s dangerous.</source>
+        <translation>请勿取消更新，这很危险。</translation>
+    </message>
+</context>
+</TS>

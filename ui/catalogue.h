@@ -1,0 +1,15 @@
+// The optional Chinese catalogue, taken only from the executable's folder.
+#pragma once
+
+#include <QString>
+
+class QTranslator;
+
+// dir + "/harrow_chs.qm"
+QString catalogue_path(const QString& dir);
+
+// When dir holds the catalogue: loads it into translator (a failed load is
+// not reported and leaves the texts in English) and installs the translator.
+// Must run before the window is built so its first paint is translated.
+// True when the translator was installed.
+bool install_catalogue(QTranslator* translator, const QString& dir);

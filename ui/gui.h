@@ -1,0 +1,49 @@
+// The main window: log, progress bar, the five buttons and the three workers.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class Console;
+class DumpThread;
+class FlashThread;
+class QGridLayout;
+class QHBoxLayout;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+class UpFWThread;
+
+class Gui : public QWidget {
+    Q_OBJECT
+public:
+    explicit Gui(QWidget* parent = nullptr);
+
+    Console* console;
+    QGridLayout* grid_layout;
+    QVBoxLayout* console_column;
+    QVBoxLayout* button_column;
+    QHBoxLayout* progress_row;
+    QProgressBar* progress_bar;
+    QPushButton* stop_button;
+    QPushButton* flash_button;
+    QPushButton* info_button;
+    QPushButton* dump_button;
+    QPushButton* about_button;
+    // No parent and never deleted: they outlive the window (see stop_jobs).
+    FlashThread* flash_thread;
+    DumpThread* dump_thread;
+    UpFWThread* upfw_thread;
+
+public slots:
+    void canceled();
+    void info(QString);
+    void flash();
+    void dump();
+    void startup_info();
+    void print_error(int err);
+    void status();
+    void about();
+    void setProgress(int ile, int max);
+    void setEnabledButtons(bool state);
+};

@@ -1,0 +1,27 @@
+#include "ui/stop_jobs.h"
+
+#include "jobs/dump_thread.h"
+#include "jobs/flash_thread.h"
+#include "ui/gui.h"
+
+namespace {
+
+// The request is repeated because a job that has only just started clears
+// its flag first; a job checks the flag between steps, so the wait ends
+// after the command in progress.
+template <class Worker>
+void stop_and_wait(Worker* worker)
+{
+    while (worker->isRunning()) {
+        worker->canceled();
+        worker->wait(50);
+    }
+}
+
+}  // namespace
+
+void stop_jobs(Gui& gui)
+{
+    stop_and_wait(gui.flash_thread);
+    stop_and_wait(gui.dump_thread);
+}
