@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -50,6 +51,7 @@ struct RefusalCase {
     std::function<void(const TempDir&)> make_file;  // of "rom.ngp"
     const char* line;
 };
+static void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class FlashJobRefusals : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -142,6 +144,7 @@ struct StopCase {
     int steps_written;
     const char* last_line_prefix;
 };
+static void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class FlashJobStopLater : public ::testing::TestWithParam<StopCase> {};
 
@@ -189,6 +192,7 @@ struct LinkCase {
     long from_start;
     bool key_fetched;
 };
+static void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 
 class FlashJobLinkFailure : public ::testing::TestWithParam<LinkCase> {};
 

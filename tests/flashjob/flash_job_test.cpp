@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 
 namespace {
 
@@ -93,6 +94,7 @@ struct SizeCase {
     int erase_steps;
     int program_steps;
 };
+static void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 
 class FlashJobSizes : public ::testing::TestWithParam<SizeCase> {};
 
@@ -145,3 +147,25 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"BothChips", 0x200001, 70, 33},
                       SizeCase{"FullCartridge", 0x400000, 70, 64}),
     [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+TEST(FlashJob, CartridgeDumpsBackAsTheFile)
+{
+    SimEnv env(quick_cart());
+    TempDir dir;
+    const std::string file = dir.file("game.ngpc");
+    const std::vector<uint8_t> image = test_image(0x30000 + 123);
+    ASSERT_TRUE(write_file(file, image));
+    FlashThread flash;
+    ASSERT_EQ(run_flash(flash, file).result(), 1);
+
+    DumpThread dump;
+    const std::string copy = dir.file("copy.ngpc");
+    const FlashRun dumped = run_dump(dump, copy);
+    ASSERT_EQ(dumped.result(), 1) << dumped.lines().join('\n').toStdString();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(read_file(copy, &bytes));
+    ASSERT_GE(bytes.size(), image.size());
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), bytes.begin()));
+    EXPECT_TRUE(std::all_of(bytes.begin() + static_cast<long>(image.size()), bytes.end(),
+                            [](uint8_t b) { return b == 0xFF; }));
+}

@@ -45,32 +45,47 @@ bool FlashRun::result_is_last() const
     return !events.empty() && events.back().kind == FlashEvent::result;
 }
 
-FlashRun run_flash(FlashThread& flash, const std::string& file, int timeout_ms)
+namespace {
+
+template <typename Job>
+FlashRun run_job(Job& job, const std::string& file, int timeout_ms)
 {
     FlashRun run;
     // Receivers on this thread, so every signal arrives queued, as in the window.
     QObject receiver;
     QEventLoop loop;
-    QObject::connect(&flash, &FlashThread::show, &receiver,
+    QObject::connect(&job, &Job::show, &receiver,
                      [&run](const QString& s) { run.events.push_back({FlashEvent::line, s}); });
-    QObject::connect(&flash, &FlashThread::set_progress, &receiver, [&run](int a, int b) {
+    QObject::connect(&job, &Job::set_progress, &receiver, [&run](int a, int b) {
         run.events.push_back({FlashEvent::progress, QString(), a, b});
     });
-    QObject::connect(&flash, &FlashThread::error, &receiver, [&run, &loop](int r) {
+    QObject::connect(&job, &Job::error, &receiver, [&run, &loop](int r) {
         run.events.push_back({FlashEvent::result, QString(), r});
         run.finished = true;
         loop.quit();
     });
     QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
 
-    flash.file_name = QString::fromStdString(file);
-    flash.start();
+    job.file_name = QString::fromStdString(file);
+    job.start();
     if (!run.finished)
         loop.exec();
-    flash.wait(timeout_ms);
+    job.wait(timeout_ms);
     // Whatever the job sent after its result would show up now.
     QCoreApplication::processEvents();
     return run;
+}
+
+}  // namespace
+
+FlashRun run_flash(FlashThread& flash, const std::string& file, int timeout_ms)
+{
+    return run_job(flash, file, timeout_ms);
+}
+
+FlashRun run_dump(DumpThread& dump, const std::string& file, int timeout_ms)
+{
+    return run_job(dump, file, timeout_ms);
 }
 
 void stop_at_progress(FlashThread& flash, ProgressPair when)

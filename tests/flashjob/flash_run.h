@@ -1,6 +1,7 @@
 // Runs the Flash job on its worker thread and records what it sent, in order.
 #pragma once
 
+#include "jobs/dump_thread.h"
 #include "jobs/flash_thread.h"
 #include "sim/sim_adapter.h"
 
@@ -35,6 +36,8 @@ struct FlashRun {
 // Starts flash on file and waits (bounded) for its result. Connect any
 // direct hooks (a Stop at a chosen moment) before calling.
 FlashRun run_flash(FlashThread& flash, const std::string& file, int timeout_ms = 60000);
+// The same for a Dump into file.
+FlashRun run_dump(DumpThread& dump, const std::string& file, int timeout_ms = 60000);
 
 // Presses Stop from the worker thread right after the job emits the given
 // progress pair (the first time), so the job's next check sees it.
