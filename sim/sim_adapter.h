@@ -24,15 +24,17 @@ struct CartConfig {
     uint8_t device = 0x2F;
     uint8_t type_code = 0x85;       // byte 3 of the autoselect answer
     uint32_t chip_size = 0x200000;  // retail only: 0x80000, 0x100000 or 0x200000
-    // How an erase ends: after this many status reads of the erasing chip...
+    // How an erase ends: this many status reads (read-byte commands on the
+    // erasing chip) show DQ6 toggling; the next read once erase_ms have also
+    // passed since the erase command finds the sector erased and reads data.
+    // Window reads never move an erase on. Faults::erase_never_ends overrides.
     int erase_reads = 3;
-    // ...and at least this long after the erase command (0: reads alone).
-    uint32_t erase_ms = 0;
+    uint32_t erase_ms = 0;  // 0: reads alone decide
 };
 
 // Faults on demand. Operations are counted from the adapter's creation (or
-// the last reset_counters): every open, read and write the host layer makes
-// on the volume is one operation.
+// the last reset_counters): every open, read, write, rename or removal the
+// host layer makes on the volume is one operation, failed ones included.
 struct Faults {
     long remove_after_ops = -1;         // volume disappears once this many operations have run
     long short_read_at = -1;            // DUMP.ROM reads deliver nothing from this offset on
@@ -99,7 +101,10 @@ public:
     std::vector<uint8_t>& memory();
     std::vector<uint8_t> memory_copy(uint32_t at = 0, uint32_t n = 0xFFFFFFFF) const;
     CartConfig cart() const;
-    void set_cart(const CartConfig& cart);        // new cartridge, erased (0xFF)
+    // New cartridge, erased (0xFF); a cartridge file attached before is let go.
+    void set_cart(const CartConfig& cart);
+    // Puts bytes straight into the chips (no programming rules), and into
+    // the cartridge file when one is attached.
     void load_memory(const uint8_t* data, size_t n, uint32_t at = 0);
     // Virtual cartridge file: loaded now, written back after every batch
     // that changed the cartridge. Created erased when missing.

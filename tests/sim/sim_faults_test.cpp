@@ -6,7 +6,9 @@
 #include "device/discovery.h"
 #include "device/host.h"
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 class SimFaults : public SimTest {
 protected:
@@ -88,4 +90,29 @@ TEST_F(SimFaults, LatencyOnEveryOperation)
     const auto spent = std::chrono::steady_clock::now() - t0;
     EXPECT_GE(spent, std::chrono::milliseconds(60));
     EXPECT_EQ(adapter().counters().operations, 3);
+}
+
+TEST_F(SimFaults, InspectedFromAnotherThreadWhileAJobRuns)
+{
+    std::atomic<bool> done{false};
+    std::thread job([&] {
+        const uint8_t data[1024] = {};
+        for (uint32_t step = 0; step < 64; ++step) {
+            cmd_write_data(0x10000 + step * 1024, data, sizeof data);
+            cmd_read_byte(step);
+            window(step * 4096, 4096);
+        }
+        done = true;
+    });
+    long last = 0;
+    while (!done) {
+        const sim::Counters c = adapter().counters();
+        EXPECT_GE(c.operations, last);
+        last = c.operations;
+        adapter().memory_copy(0x10000, 4096);
+        adapter().trace_copy();
+        adapter().chip_erasing(0);
+    }
+    job.join();
+    EXPECT_EQ(adapter().memory_copy(0x10000, 0x10000), std::vector<uint8_t>(0x10000, 0x00));
 }
