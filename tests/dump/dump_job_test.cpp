@@ -95,15 +95,6 @@ std::vector<std::pair<int, int>> full_progress(int size)
     return p;
 }
 
-sim::CartConfig retail_cart(uint8_t manufacturer, uint8_t device, uint32_t size)
-{
-    sim::CartConfig c;
-    c.kind = sim::CartKind::retail;
-    c.manufacturer = manufacturer;
-    c.device = device;
-    c.chip_size = size;
-    return c;
-}
 
 // "3D Engine V2 (PD)": header CRC-32 0x9d8f5b73, 32768 bytes, image CRC-32
 // 0x0d47aa91.
@@ -143,10 +134,6 @@ struct ChipCase {
     const char* size_line;
 };
 
-sim::CartConfig flash_cart()
-{
-    return sim::CartConfig{};
-}
 
 // Test names show the case name, not its bytes.
 void PrintTo(const ChipCase& c, std::ostream* os)
@@ -183,15 +170,15 @@ TEST_P(DumpBySize, CartridgeTheDatabaseDoesNotKnowIsSizedByItsChip)
 INSTANTIATE_TEST_SUITE_P(
     Chips, DumpBySize,
     ::testing::Values(
-        ChipCase{"retail_4mbit", retail_cart(0x98, 0xAB, 0x80000), 0x80000,
+        ChipCase{"retail_4mbit", sim::retail_cart(0x80000, 0x98, 0xAB), 0x80000,
                  "Cartridge size: 512KB (from the cartridge's flash chip)."},
-        ChipCase{"retail_8mbit", retail_cart(0x98, 0x2C, 0x100000), 0x100000,
+        ChipCase{"retail_8mbit", sim::retail_cart(0x100000, 0x98, 0x2C), 0x100000,
                  "Cartridge size: 1024KB (from the cartridge's flash chip)."},
-        ChipCase{"retail_16mbit", retail_cart(0xEC, 0x2F, 0x200000), 0x200000,
+        ChipCase{"retail_16mbit", sim::retail_cart(0x200000, 0xEC, 0x2F), 0x200000,
                  "Cartridge size: 2048KB (from the cartridge's flash chip)."},
-        ChipCase{"flash_32mbit_two_chips", flash_cart(), 0x400000,
+        ChipCase{"flash_32mbit_two_chips", sim::flash_cart(), 0x400000,
                  "Cartridge size: 4096KB (from the cartridge's flash chip)."},
-        ChipCase{"unknown_chip", retail_cart(0x12, 0x34, 0x100000), 0x400000,
+        ChipCase{"unknown_chip", sim::retail_cart(0x100000, 0x12, 0x34), 0x400000,
                  "Cartridge size: 4096KB (the chip is not recognised; reading the largest "
                  "cartridge size)."}),
     [](const auto& info) { return std::string(info.param.name); });

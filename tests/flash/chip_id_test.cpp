@@ -32,18 +32,18 @@ void leave_earlier_answer_in_scratch()
 TEST_F(ChipId, AcceptsTheSupportedChipUnlessTypeIs0x81)
 {
     struct { const char* what; sim::CartConfig cart; bool accepted; } cases[] = {
-        {"type 0x85", flash_cart(0x85), true},
-        {"type 0x83", flash_cart(0x83), true},
-        {"type 0x81", flash_cart(0x81), false},
-        {"type 0x80", flash_cart(0x80), true},
-        {"type 0x00", flash_cart(0x00), true},
-        {"type 0xFF", flash_cart(0xFF), true},
-        {"retail 0x98 0xAB", retail_cart(0x98, 0xAB, 0x80000), false},
-        {"retail 0xEC 0x2F", retail_cart(0xEC, 0x2F, 0x200000), false},
+        {"type 0x85", sim::flash_cart(0x85), true},
+        {"type 0x83", sim::flash_cart(0x83), true},
+        {"type 0x81", sim::flash_cart(0x81), false},
+        {"type 0x80", sim::flash_cart(0x80), true},
+        {"type 0x00", sim::flash_cart(0x00), true},
+        {"type 0xFF", sim::flash_cart(0xFF), true},
+        {"retail 0x98 0xAB", sim::retail_cart(0x80000, 0x98, 0xAB), false},
+        {"retail 0xEC 0x2F", sim::retail_cart(0x200000, 0xEC, 0x2F), false},
     };
-    sim::CartConfig other_device = flash_cart();
+    sim::CartConfig other_device = sim::flash_cart();
     other_device.device = 0x2C;
-    sim::CartConfig other_maker = flash_cart();
+    sim::CartConfig other_maker = sim::flash_cart();
     other_maker.manufacturer = 0xEC;
 
     for (const auto& c : cases) {
@@ -59,7 +59,7 @@ TEST_F(ChipId, AcceptsTheSupportedChipUnlessTypeIs0x81)
 
 TEST_F(ChipId, CommandStreamIsOneAutoselectWriteThenThreeSingleResets)
 {
-    insert(flash_cart());
+    insert(sim::flash_cart());
     EXPECT_TRUE(flash_id_probe());
     std::vector<BusCycle> expected = {
         W(0x5555, 0xAA), W(0x2AAA, 0x55), W(0x5555, 0xF0),
@@ -74,7 +74,7 @@ TEST_F(ChipId, CommandStreamIsOneAutoselectWriteThenThreeSingleResets)
 TEST_F(ChipId, LeavesTheChipInReadMode)
 {
     for (uint8_t type : {uint8_t(0x85), uint8_t(0x81)}) {  // accepted and refused alike
-        insert(flash_cart(type));
+        insert(sim::flash_cart(type));
         std::vector<uint8_t> header = header_bytes();
         adapter().load_memory(header.data(), header.size());
         flash_id_probe();
@@ -87,7 +87,7 @@ TEST_F(ChipId, LeavesTheChipInReadMode)
 
 TEST_F(ChipId, NothingReadIsNeverTakenForAnEarlierAnswer)
 {
-    insert(flash_cart());
+    insert(sim::flash_cart());
     EXPECT_TRUE(flash_id_probe());  // scratch_buffer now holds 0x98 0x2F
 
     sim::CartConfig none;
@@ -95,7 +95,7 @@ TEST_F(ChipId, NothingReadIsNeverTakenForAnEarlierAnswer)
     insert(none);
     EXPECT_FALSE(flash_id_probe());
 
-    insert(flash_cart());
+    insert(sim::flash_cart());
     leave_earlier_answer_in_scratch();
     adapter().faults.short_read_at = 0;  // the window delivers nothing
     EXPECT_FALSE(flash_id_probe());
@@ -108,7 +108,7 @@ TEST_F(ChipId, NothingReadIsNeverTakenForAnEarlierAnswer)
 
 TEST_F(ChipId, IdWindowOfTheSecondChip)
 {
-    insert(flash_cart(0x83));
+    insert(sim::flash_cart(0x83));
     static uint8_t window[1024];
     ASSERT_EQ(read_id_window(0x200000, window), 1024);
     EXPECT_EQ(window[0], 0x98);
@@ -124,7 +124,7 @@ TEST_F(ChipId, IdWindowOfTheSecondChip)
 
 TEST_F(ChipId, IdWindowIsEmptyWhenAutoselectDidNotArrive)
 {
-    insert(flash_cart());
+    insert(sim::flash_cart());
     adapter().faults.fail_command_write_at = 0;
     static uint8_t window[1024];
     EXPECT_EQ(read_id_window(0, window), 0);

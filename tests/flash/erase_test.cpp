@@ -11,7 +11,7 @@ namespace {
 // A flash cartridge whose chips finish an erase before the first status read.
 sim::CartConfig quick_flash_cart()
 {
-    sim::CartConfig c = flash_cart();
+    sim::CartConfig c = sim::flash_cart();
     c.erase_reads = 0;
     return c;
 }
@@ -67,7 +67,7 @@ TEST_F(Erase, PairPollsBothChipsAndSendsNoReset)
 
 TEST_F(Erase, ChipStillErasingIsPolledUntilTwoReadsAgree)
 {
-    insert(flash_cart());  // the chip toggles for a few reads
+    insert(sim::flash_cart());  // the chip toggles for a few reads
     EXPECT_EQ(erase_sector(3), erase_done);
     int reads = 0;
     for (const BusCycle& c : bus_cycles()) {
@@ -98,7 +98,7 @@ TEST_F(Erase, ErasesExactlyTheSectorAndLeavesNeighboursAlone)
     };
     for (const SectorRange& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.pair ? "pair " : "sector ") << c.index);
-        insert(flash_cart());
+        insert(sim::flash_cart());
         std::vector<uint8_t> zeros(0x400000, 0x00);
         adapter().load_memory(zeros.data(), zeros.size());
 
@@ -129,7 +129,7 @@ TEST_F(Erase, ChipThatNeverFinishesTimesOut)
 {
     for (bool pair : {false, true}) {
         SCOPED_TRACE(pair ? "pair" : "single");
-        insert(flash_cart());
+        insert(sim::flash_cart());
         adapter().faults.erase_never_ends = true;
         erase_timeout_ms = 20;
         EXPECT_EQ(pair ? erase_sector_pair(2) : erase_sector(2), erase_timed_out);
@@ -156,19 +156,19 @@ TEST_F(Erase, LinkFailureIsNeverTakenForAFinishedErase)
 
 TEST_F(Erase, AdapterGoneIsALinkFailure)
 {
-    insert(flash_cart());
+    insert(sim::flash_cart());
     adapter().faults.fail_all_command_writes = true;
     EXPECT_EQ(erase_sector(0), erase_link_failed);
     EXPECT_EQ(erase_sector_pair(0), erase_link_failed);
 
-    insert(flash_cart());
+    insert(sim::flash_cart());
     adapter().faults.remove_after_ops = 0;
     EXPECT_EQ(erase_sector(5), erase_link_failed);
 }
 
 TEST_F(Erase, IndexOutsideTheTableSendsNothing)
 {
-    insert(flash_cart());
+    insert(sim::flash_cart());
     EXPECT_EQ(erase_sector(-1), erase_bad_index);
     EXPECT_EQ(erase_sector(70), erase_bad_index);
     EXPECT_EQ(erase_sector_pair(35), erase_bad_index);

@@ -49,20 +49,4 @@ void SimCart::TearDown()
     env_.reset();
 }
 
-sim::CartConfig flash_cart(uint8_t type_code)
-{
-    sim::CartConfig c;
-    c.kind = sim::CartKind::flash;
-    c.type_code = type_code;
-    return c;
-}
 
-sim::CartConfig retail_cart(uint8_t manufacturer, uint8_t device, uint32_t size)
-{
-    sim::CartConfig c;
-    c.kind = sim::CartKind::retail;
-    c.manufacturer = manufacturer;
-    c.device = device;
-    c.chip_size = size;
-    return c;
-}

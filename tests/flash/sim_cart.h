@@ -42,5 +42,3 @@ private:
     uint32_t saved_timeout_ms_ = erase_timeout_ms;  // tests lower it
 };
 
-sim::CartConfig flash_cart(uint8_t type_code = 0x85);
-sim::CartConfig retail_cart(uint8_t manufacturer, uint8_t device, uint32_t size);

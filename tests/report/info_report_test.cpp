@@ -99,50 +99,34 @@ struct ReportCase {
     std::vector<std::string> expected;
 };
 
-sim::CartConfig flash_cart(uint8_t type_code)
-{
-    sim::CartConfig c;
-    c.kind = sim::CartKind::flash;
-    c.type_code = type_code;
-    return c;
-}
 
-sim::CartConfig retail_cart(uint8_t manufacturer, uint8_t device, uint32_t size)
-{
-    sim::CartConfig c;
-    c.kind = sim::CartKind::retail;
-    c.manufacturer = manufacturer;
-    c.device = device;
-    c.chip_size = size;
-    return c;
-}
 
 std::vector<ReportCase> report_cases()
 {
     const std::vector<uint8_t> unlisted = header_block(0x0100, 0x00, "DEMO GAME   ");
     std::vector<ReportCase> cases;
 
-    cases.push_back({"flash_juniper", flash_cart(0x85), unlisted,
+    cases.push_back({"flash_juniper", sim::flash_cart(0x85), unlisted,
                      device_lines + juniper_lines + unlisted_game_lines});
-    cases.push_back({"flash_marlow", flash_cart(0x83), unlisted,
+    cases.push_back({"flash_marlow", sim::flash_cart(0x83), unlisted,
                      device_lines
                          + std::vector<std::string>{"--Flash cart information--",
                                                     "Flash type: Marlow V1.",
                                                     "Flash size: 32mbit."}
                          + unlisted_game_lines});
-    cases.push_back({"flash_type_81_has_no_type_line", flash_cart(0x81), unlisted,
+    cases.push_back({"flash_type_81_has_no_type_line", sim::flash_cart(0x81), unlisted,
                      device_lines
                          + std::vector<std::string>{"--Flash cart information--",
                                                     "Flash size: 32mbit."}
                          + unlisted_game_lines});
-    cases.push_back({"flash_type_80_is_no_flash_cart", flash_cart(0x80), unlisted,
+    cases.push_back({"flash_type_80_is_no_flash_cart", sim::flash_cart(0x80), unlisted,
                      device_lines + unlisted_game_lines});
-    cases.push_back({"retail_chip", retail_cart(0x98, 0xAB, 0x80000), unlisted,
+    cases.push_back({"retail_chip", sim::retail_cart(0x80000, 0x98, 0xAB), unlisted,
                      device_lines + unlisted_game_lines});
-    cases.push_back({"other_maker_same_device_code", retail_cart(0xEC, 0x2F, 0x200000), unlisted,
+    cases.push_back({"other_maker_same_device_code", sim::retail_cart(0x200000, 0xEC, 0x2F), unlisted,
                      device_lines + unlisted_game_lines});
 
-    cases.push_back({"catalog_7_color", flash_cart(0x85),
+    cases.push_back({"catalog_7_color", sim::flash_cart(0x85),
                      header_block(7, 0x10, "BASEBALLSTAR"),
                      device_lines + juniper_lines
                          + std::vector<std::string>{
@@ -158,7 +142,7 @@ std::vector<ReportCase> report_cases()
     // crc_table row.
     std::vector<uint8_t> by_crc = header_block(0, 0x10, "3DENGINE");
     patch_crc32(by_crc.data(), by_crc.size(), 0x40, 0x9d8f5b73);
-    cases.push_back({"known_by_header_checksum", flash_cart(0x85), by_crc,
+    cases.push_back({"known_by_header_checksum", sim::flash_cart(0x85), by_crc,
                      device_lines + juniper_lines
                          + std::vector<std::string>{"",
                                                     "--Game cart information--",
@@ -168,12 +152,12 @@ std::vector<ReportCase> report_cases()
                                                     "System: Color",
                                                     sep}});
 
-    cases.push_back({"no_signature", retail_cart(0x98, 0x2C, 0x100000), noise_bytes(1024, 5),
+    cases.push_back({"no_signature", sim::retail_cart(0x100000, 0x98, 0x2C), noise_bytes(1024, 5),
                      device_lines
                          + std::vector<std::string>{"", "Can not detected cartridge info", "",
                                                     sep}});
     // An erased flash cartridge: no signature either.
-    cases.push_back({"erased_flash_cart", flash_cart(0x85), {},
+    cases.push_back({"erased_flash_cart", sim::flash_cart(0x85), {},
                      device_lines + juniper_lines
                          + std::vector<std::string>{"", "Can not detected cartridge info", "",
                                                     sep}});
@@ -209,7 +193,7 @@ TEST(InfoReportFailures, NoAdapterGivesOneLine)
 
 TEST(InfoReportFailures, ShortIdentificationReadEndsWithoutSeparatorAndResetsTheChip)
 {
-    SimEnv env(flash_cart(0x85));
+    SimEnv env(sim::flash_cart(0x85));
     env.adapter.faults.short_read_at = 0;
     EXPECT_EQ(click_info(),
               shown(device_lines + std::vector<std::string>{"Can not Detected Cartridge info."}));
@@ -238,7 +222,7 @@ TEST(InfoReportFailures, NoCartridgeWindowFile)
 
 TEST(InfoReportProbe, AutoselectInOneWriteThenResetAsThreeSingleWrites)
 {
-    SimEnv env(flash_cart(0x83));
+    SimEnv env(sim::flash_cart(0x83));
     env.adapter.reset_counters();
     env.adapter.clear_trace();
     Gui gui;
@@ -260,7 +244,7 @@ TEST(InfoReportProbe, AutoselectInOneWriteThenResetAsThreeSingleWrites)
 
 TEST(InfoReportRepeat, TwoClicksGiveTwoCompleteReports)
 {
-    SimEnv env(flash_cart(0x85));
+    SimEnv env(sim::flash_cart(0x85));
     const std::vector<uint8_t> header = header_block(0x0100, 0x00, "DEMO GAME   ");
     env.adapter.load_memory(header.data(), header.size());
     Gui gui;
@@ -288,7 +272,7 @@ public:
 
 TEST(InfoReportTranslation, FixedTextsPassThroughTheGuiContextAlone)
 {
-    SimEnv env(flash_cart(0x85));
+    SimEnv env(sim::flash_cart(0x85));
     const std::vector<uint8_t> header = header_block(7, 0x10, "BASEBALLSTAR");
     env.adapter.load_memory(header.data(), header.size());
     Gui gui;
