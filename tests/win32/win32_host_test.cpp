@@ -1,0 +1,182 @@
+// host::Win32Host on wine drives: removable volumes, unbuffered reads,
+// in-place writes, renames and removals.
+#include "device/host_win32.h"
+#include "support/test_files.h"
+#include "win32/drive_layout.h"
+
+#include <gtest/gtest.h>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <utility>
+
+namespace {
+
+std::string on(const TestDrive& d, const std::string& name)
+{
+    return d.root() + "\\" + name;
+}
+
+std::vector<uint8_t> bytes_of(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::vector<uint8_t> contents(const std::string& path)
+{
+    std::vector<uint8_t> b;
+    EXPECT_TRUE(read_file(path, &b)) << path;
+    return b;
+}
+
+class Win32HostTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (const std::string& p : made_)
+            DeleteFileA(p.c_str());
+    }
+    // A path on the scratch drive, removed after the test.
+    std::string scratch(const std::string& name)
+    {
+        made_.push_back(on(drive_layout().with_role("scratch"), name));
+        return made_.back();
+    }
+
+    host::Win32Host win;
+
+private:
+    std::vector<std::string> made_;
+};
+
+TEST_F(Win32HostTest, RemovableVolumesAreTheRemovableDrivesInLetterOrder)
+{
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const TestDrive& d : drive_layout().drives)
+        if (d.removable)
+            expected.emplace_back(d.root(), d.label);
+    ASSERT_GE(expected.size(), 2u);
+
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const host::Volume& v : win.removable_volumes())
+        got.emplace_back(v.root, v.label);
+    EXPECT_EQ(got, expected);
+
+    // The fixed drive exists and has an adapter's label, so leaving it out
+    // was the drive type's doing.
+    const TestDrive& fixed = drive_layout().with_role("fixed");
+    EXPECT_NE(GetLogicalDrives() & (1u << (fixed.letter - 'A')), 0u);
+    EXPECT_EQ(GetDriveTypeA((fixed.root() + "\\").c_str()), static_cast<UINT>(DRIVE_FIXED));
+}
+
+TEST_F(Win32HostTest, UncachedReadsStartAtTheOffsetAndGoInTheSizesAsked)
+{
+    const std::string path = on(drive_layout().with_role("adapter"), "X-BRIDGE.DMP");
+    const std::vector<uint8_t> whole = contents(path);
+    ASSERT_EQ(whole.size(), 0x8800u);
+
+    const uint32_t offset = 0x7C00;
+    auto f = win.open_uncached(path, offset);
+    ASSERT_NE(f, nullptr);
+    // Destination aligned to 4 bytes only, as the device link's buffers are.
+    std::vector<uint8_t> store(8192 + 4, 0xEE);
+    uint8_t* dst = store.data() + 4;
+    size_t pos = 0;
+    for (auto step : {std::pair<size_t, size_t>{512, 512}, {1024, 1024}, {4096, 1536}, {1024, 0}}) {
+        SCOPED_TRACE(step.first);
+        ASSERT_EQ(f->read(dst + pos, step.first), step.second);
+        pos += step.second;
+    }
+    EXPECT_TRUE(std::equal(dst, dst + pos, whole.begin() + offset));
+    EXPECT_EQ(offset + pos, whole.size());
+    EXPECT_EQ(dst[pos], 0xEE);
+}
+
+TEST_F(Win32HostTest, NothingOpensWhereThereIsNoFile)
+{
+    EXPECT_EQ(win.open_uncached(scratch("absent.bin"), 0), nullptr);
+    EXPECT_EQ(win.open_uncached(on(drive_layout().with_role("no-status-file"), "X-BRIDGE.DMP"), 0x8000),
+              nullptr);
+    EXPECT_EQ(win.open_uncached("Q:\\X-BRIDGE.DMP", 0), nullptr);
+}
+
+TEST_F(Win32HostTest, AnOffsetPastTheEndReadsNothing)
+{
+    auto f = win.open_uncached(on(drive_layout().with_role("adapter"), "X-BRIDGE.DMP"), 0x10000);
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> buf(1024, 0xEE);
+    EXPECT_EQ(f->read(buf.data(), buf.size()), 0u);
+    EXPECT_EQ(buf, std::vector<uint8_t>(1024, 0xEE));
+}
+
+TEST_F(Win32HostTest, TheFileIsClosedWhenItGoesAway)
+{
+    const std::string path = scratch("held.bin");
+    ASSERT_TRUE(write_file(path, std::vector<uint8_t>(1024, 1)));
+    auto f = win.open_uncached(path, 0);
+    ASSERT_NE(f, nullptr);
+    // Open for reading without delete sharing: the file cannot go.
+    EXPECT_FALSE(win.remove_file(path));
+    f.reset();
+    EXPECT_TRUE(win.remove_file(path));
+}
+
+TEST_F(Win32HostTest, WriteInPlaceMakesTheBufferTheWholeFile)
+{
+    const std::string path = scratch("in-place.bin");
+    const std::vector<uint8_t> first(3000, 0x11);
+    EXPECT_EQ(win.write_in_place(path, first.data(), first.size()), 3000);
+    EXPECT_EQ(contents(path), first);
+
+    // A shorter write truncates, and an uncached read sees the new bytes.
+    const std::vector<uint8_t> second = bytes_of("second");
+    EXPECT_EQ(win.write_in_place(path, second.data(), second.size()), 6);
+    EXPECT_EQ(contents(path), second);
+    auto f = win.open_uncached(path, 0);
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> back(1024);
+    ASSERT_EQ(f->read(back.data(), back.size()), 6u);
+    EXPECT_TRUE(std::equal(second.begin(), second.end(), back.begin()));
+    f.reset();
+
+    EXPECT_EQ(win.write_in_place(path, nullptr, 0), 0);
+    EXPECT_TRUE(file_exists(path));
+    EXPECT_TRUE(contents(path).empty());
+}
+
+TEST_F(Win32HostTest, WriteInPlaceFailsWithoutCreatingAnything)
+{
+    const std::string missing_dir = scratch("no-such-folder\\out.bin");
+    const uint8_t b[4] = {1, 2, 3, 4};
+    EXPECT_EQ(win.write_in_place(missing_dir, b, sizeof b), -1);
+    EXPECT_FALSE(file_exists(missing_dir));
+    EXPECT_EQ(win.write_in_place("Q:\\out.bin", b, sizeof b), -1);
+}
+
+TEST_F(Win32HostTest, RenameReplacesTheTarget)
+{
+    const std::string from = scratch("new.tmp"), to = scratch("target.bin");
+    ASSERT_TRUE(write_file(from, bytes_of("new")));
+    ASSERT_TRUE(write_file(to, bytes_of("the old, longer content")));
+    EXPECT_TRUE(win.rename_replace(from, to));
+    EXPECT_FALSE(file_exists(from));
+    EXPECT_EQ(contents(to), bytes_of("new"));
+
+    // No source: nothing happens to the target.
+    EXPECT_FALSE(win.rename_replace(from, to));
+    EXPECT_EQ(contents(to), bytes_of("new"));
+}
+
+TEST_F(Win32HostTest, RemoveFileSaysWhetherThereWasOne)
+{
+    const std::string path = scratch("gone.bin");
+    ASSERT_TRUE(write_file(path, bytes_of("x")));
+    EXPECT_TRUE(win.remove_file(path));
+    EXPECT_FALSE(file_exists(path));
+    EXPECT_FALSE(win.remove_file(path));
+}
+
+}  // namespace
