@@ -1,0 +1,21 @@
+// What the user asked for on the command line.
+#pragma once
+
+#include "device/device_options.h"
+
+#include <QString>
+
+enum class CliCommand { info, dump, flash, help, version };
+
+struct CliRequest {
+    CliCommand command = CliCommand::help;
+    QString file;  // dump and flash: the ROM image file
+    DeviceOptions device;
+};
+
+// Reads argv (the device options are taken out of it). False with a
+// one-line message in *error for a usage error.
+bool parse_command_line(int& argc, char** argv, CliRequest* out, QString* error);
+
+// The --help text.
+QString usage_text();

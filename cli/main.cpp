@@ -1,0 +1,83 @@
+// kestrel-cli: Info, Dump and Flash from a shell or a build script.
+#include "cli/command_line.h"
+#include "cli/interrupt.h"
+#include "cli/run_command.h"
+#include "cli/sim_latency.h"
+#include "device/device_options.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTranslator>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+void print_error_line(const QString& text)
+{
+    std::fprintf(stderr, "kestrel-cli: %s\n", text.toLocal8Bit().constData());
+}
+
+// The optional Chinese catalogue, taken from beside the executable as the
+// window takes it.
+void install_catalogue(QTranslator* translator)
+{
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/harrow_chs.qm");
+    if (!QFile::exists(path))
+        return;
+    (void)translator->load(path);
+    QCoreApplication::installTranslator(translator);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // First, so that Ctrl-C never kills the process from here on.
+    install_interrupt_handler();
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kestrel-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KESTREL_VERSION));
+    QTranslator translator;
+    install_catalogue(&translator);
+
+    CliRequest request;
+    QString usage_error;
+    if (!parse_command_line(argc, argv, &request, &usage_error)) {
+        print_error_line(usage_error);
+        std::fprintf(stderr, "%s\n",
+                     QCoreApplication::translate("Cli", "Try 'kestrel-cli --help'.").toLocal8Bit().constData());
+        return 2;
+    }
+
+    switch (request.command) {
+    case CliCommand::help:
+        std::fputs(usage_text().toLocal8Bit().constData(), stdout);
+        return 0;
+    case CliCommand::version:
+        std::printf("kestrel-cli %s\n", KESTREL_VERSION);
+        return 0;
+    default:
+        break;
+    }
+
+    std::string device_error;
+    if (!apply_device_options(request.device, &device_error)) {
+        print_error_line(QString::fromLocal8Bit(device_error.c_str()));
+        return 1;
+    }
+    apply_sim_latency(request.device);
+
+    switch (request.command) {
+    case CliCommand::info:
+        return run_info();
+    case CliCommand::dump:
+        return run_dump(request.file);
+    case CliCommand::flash:
+        return run_flash(request.file);
+    default:
+        return 2;
+    }
+}

@@ -1,0 +1,14 @@
+// Running the Info report and the Flash and Dump jobs, with their lines on
+// standard output and their progress on standard error.
+#pragma once
+
+#include <QString>
+
+// Exit status: 0 when the report ran to its separator, 1 otherwise or when
+// Ctrl-C was pressed while it ran.
+int run_info();
+
+// Exit status: 0 when the job's result is 1, 1 when it failed or was
+// stopped with Ctrl-C.
+int run_flash(const QString& file);
+int run_dump(const QString& file);

@@ -1,0 +1,194 @@
+#include "cli_runner.h"
+
+#include "support/test_files.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct Stream {
+    int fd = -1;
+    std::string* text = nullptr;
+};
+
+// Reads what is there; false at the end (a terminal's master side reports
+// EIO once the child's side is closed).
+bool drain(Stream& s)
+{
+    char buf[4096];
+    ssize_t n = read(s.fd, buf, sizeof buf);
+    if (n > 0) {
+        s.text->append(buf, static_cast<size_t>(n));
+        return true;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return true;
+    return false;
+}
+
+}  // namespace
+
+std::string cli_path()
+{
+    // A copy with no catalogue beside it, so the texts are the English ones
+    // whether or not the build puts the Chinese catalogue beside the original.
+    static TempDir dir;
+    static const std::string copy = [] {
+        const std::string path = dir.file("kestrel-cli");
+        std::filesystem::copy_file(KESTREL_CLI_PATH, path);
+        return path;
+    }();
+    return copy;
+}
+
+CliCall cli_call(std::vector<std::string> args)
+{
+    CliCall call;
+    call.args = std::move(args);
+    return call;
+}
+
+std::vector<std::string> CliRun::lines() const
+{
+    std::vector<std::string> result;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        std::string line = out.substr(start, end - start);
+        if (line.rfind("FW:", 0) != 0)
+            result.push_back(line);
+        start = end + 1;
+    }
+    return result;
+}
+
+CliRun run_cli(const CliCall& call)
+{
+    CliRun run;
+    const std::string exe = call.exe.empty() ? cli_path() : call.exe;
+
+    std::vector<std::string> args = {exe};
+    args.insert(args.end(), call.args.begin(), call.args.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    // The test's environment, without a latency left over from outside.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "KESTREL_SIM_LATENCY_US=", 23) != 0)
+            env.push_back(*e);
+    env.insert(env.end(), call.env.begin(), call.env.end());
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int out_pipe[2];
+    int err_pipe[2];
+    if (pipe2(out_pipe, O_CLOEXEC) != 0)
+        return run;
+    if (call.stderr_on_terminal) {
+        if (openpty(&err_pipe[0], &err_pipe[1], nullptr, nullptr, nullptr) != 0)
+            return run;
+        fcntl(err_pipe[0], F_SETFD, FD_CLOEXEC);
+        fcntl(err_pipe[1], F_SETFD, FD_CLOEXEC);
+    } else if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+        return run;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    // The child starts with the default handling of Ctrl-C, whatever ours is.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGPIPE);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, &attr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    if (spawned != 0) {
+        close(out_pipe[0]);
+        close(err_pipe[0]);
+        return run;
+    }
+
+    Stream streams[2] = {{out_pipe[0], &run.out}, {err_pipe[0], &run.err}};
+    bool open[2] = {true, true};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(call.timeout_ms);
+    while (open[0] || open[1]) {
+        if (!call.interrupt_after.empty() && !run.interrupted &&
+            run.out.find(call.interrupt_after) != std::string::npos) {
+            for (int i = 0; i < call.interrupts; ++i) {
+                if (i > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                kill(pid, SIGINT);
+            }
+            run.interrupted = true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) {
+            run.timed_out = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd fds[2];
+        nfds_t count = 0;
+        int which[2];
+        for (int i = 0; i < 2; ++i) {
+            if (open[i]) {
+                fds[count] = {streams[i].fd, POLLIN, 0};
+                which[count++] = i;
+            }
+        }
+        if (poll(fds, count, static_cast<int>(left)) < 0 && errno != EINTR)
+            break;
+        for (nfds_t k = 0; k < count; ++k)
+            if (fds[k].revents != 0 && !drain(streams[which[k]]))
+                open[which[k]] = false;
+    }
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status))
+        run.exit_code = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        run.signal = WTERMSIG(status);
+    return run;
+}
