@@ -24,8 +24,8 @@ if [ ! -e "$prefix/.kestrel-ready" ]; then
     flock -w 300 9 || exit 1
     if [ ! -e "$prefix/.kestrel-ready" ]; then
       rm -rf "$prefix"
-      "$wine" wineboot -i </dev/null >/dev/null 2>&1
-      "$wineserver" -w
+      "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&-
+      "$wineserver" -w 9>&-
       touch "$prefix/.kestrel-ready"
     fi
   ) 9>"$prefix.lock" || { echo "wine-run.sh: cannot create the wine prefix $prefix" >&2; exit 1; }
@@ -35,9 +35,14 @@ fi
 # run one after another and starting a session costs seconds. The session's
 # first program starts wine's background processes, which keep the standard
 # handles they inherit until the server goes: here they get /dev/null, never
-# the pipe the caller waits on.
-if "$wineserver" -p10 </dev/null >/dev/null 2>&1; then
-  "$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
-fi
+# the pipe the caller waits on. The lock keeps every other program waiting
+# until that first one is done (and is never handed down to wine's processes,
+# which would hold it as long as they live).
+(
+  flock -w 300 9 || exit 1
+  if "$wineserver" -p10 </dev/null >/dev/null 2>&1 9>&-; then
+    "$wine" cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
+  fi
+) 9>"$prefix.lock"
 "$wine" "$@" </dev/null | tr -d '\r'
 exit "${PIPESTATUS[0]}"
