@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
 QString cli_tr(const char* text)
 {
     return QCoreApplication::translate("Cli", text);
 }
+
+namespace {
 
 QString arg_text(const char* arg)
 {

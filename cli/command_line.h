@@ -17,5 +17,8 @@ struct CliRequest {
 // one-line message in *error for a usage error.
 bool parse_command_line(int& argc, char** argv, CliRequest* out, QString* error);
 
+// A text of the command-line front end, translated in context "Cli".
+QString cli_tr(const char* text);
+
 // The --help text.
 QString usage_text();

@@ -34,6 +34,9 @@ void install_interrupt_handler()
     // Interrupted system calls go on as if nothing had happened.
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
+    // A polite kill (timeout(1), a closing terminal session manager) stops
+    // the job the same way instead of cutting a command write in half.
+    sigaction(SIGTERM, &action, nullptr);
     // A reader that goes away (kestrel-cli ... | head) must not kill the
     // process in the middle of a job; the lost output is all that happens.
     std::signal(SIGPIPE, SIG_IGN);
@@ -51,6 +54,7 @@ InterruptsBlockedForNewThreads::InterruptsBlockedForNewThreads()
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
     blocked_ = pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0;
 #endif
 }
@@ -63,6 +67,7 @@ InterruptsBlockedForNewThreads::~InterruptsBlockedForNewThreads()
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 #endif
 }

@@ -2,7 +2,7 @@
 #include "cli/command_line.h"
 #include "cli/interrupt.h"
 #include "cli/run_command.h"
-#include "cli/sim_latency.h"
+#include "device/discovery.h"
 #include "device/device_options.h"
 
 #include <QCoreApplication>
@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     if (!parse_command_line(argc, argv, &request, &usage_error)) {
         print_error_line(usage_error);
         std::fprintf(stderr, "%s\n",
-                     QCoreApplication::translate("Cli", "Try 'kestrel-cli --help'.").toLocal8Bit().constData());
+                     cli_tr("Try 'kestrel-cli --help'.").toLocal8Bit().constData());
         return 2;
     }
 
@@ -68,7 +68,9 @@ int main(int argc, char** argv)
         print_error_line(QString::fromLocal8Bit(device_error.c_str()));
         return 1;
     }
-    apply_sim_latency(request.device);
+    // Standard output carries the log, and scripts read standard error for
+    // what went wrong: the adapter scan's debug line has no place in either.
+    firmware_line_stream = nullptr;
 
     switch (request.command) {
     case CliCommand::info:

@@ -1,6 +1,7 @@
 #include "cli/run_command.h"
 
 #include "cart/info_report.h"
+#include "cli/command_line.h"
 #include "cli/interrupt.h"
 #include "cli/plain_text.h"
 #include "cli/progress_bar.h"
@@ -23,11 +24,6 @@
 namespace {
 
 constexpr int interrupt_poll_ms = 50;
-
-QString cli_tr(const char* text)
-{
-    return QCoreApplication::translate("Cli", text);
-}
 
 void print_stderr_line(const QString& text)
 {

@@ -5,9 +5,25 @@
 #include "device/host.h"
 #include "sim/sim_adapter.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
+
+// KESTREL_SIM_LATENCY_US slows every operation on the simulated adapter's
+// volume by that many microseconds, so that progress and Stop can be watched
+// (and tested) on cartridges that are otherwise read in a blink.
+uint32_t sim_latency_from_environment()
+{
+    const char* text = std::getenv("KESTREL_SIM_LATENCY_US");
+    if (!text || !*text)
+        return 0;
+    char* end = nullptr;
+    const unsigned long us = std::strtoul(text, &end, 10);
+    if (*end != '\0' || us > 1000000)
+        return 0;
+    return static_cast<uint32_t>(us);
+}
 
 // The installed hosts live until the process ends: a job may still be using
 // them while static objects are being destroyed. A later call replaces them
@@ -42,6 +58,7 @@ bool apply_device_options(const DeviceOptions& options, std::string* error)
             std::vector<uint8_t> image = sim::demo_cart_image();
             adapter->load_memory(image.data(), image.size(), 0);
         }
+        adapter->faults.latency_us = sim_latency_from_environment();
         auto h = std::make_unique<sim::SimHost>(*adapter);
         host::set_current(h.get());
         *sim_host = std::move(h);

@@ -10,6 +10,7 @@
 std::string device_root;
 char device_info[17];
 uint8_t id_block[1024];
+std::FILE* firmware_line_stream = stdout;
 
 namespace {
 
@@ -39,8 +40,10 @@ bool find_device(const char* prefix)
         int n = read_device_file(host::volume_path(v.root, status_file_name), id_block, sizeof id_block,
                                  id_block_offset);
         id_block[16] = 0;
-        std::printf("FW:%s\n", reinterpret_cast<const char*>(id_block));
-        std::fflush(stdout);
+        if (firmware_line_stream) {
+            std::fprintf(firmware_line_stream, "FW:%s\n", reinterpret_cast<const char*>(id_block));
+            std::fflush(firmware_line_stream);
+        }
         if (begins_with(id_block, n > 0 ? static_cast<size_t>(n) : 0, prefix)) {
             std::memcpy(device_info, id_block, 16);
             return true;

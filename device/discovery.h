@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // Root of the adapter found by the last successful find_device.
@@ -10,6 +11,10 @@ extern std::string device_root;
 extern char device_info[17];
 // Receives the identification block during the scan; only find_device uses it.
 extern uint8_t id_block[1024];
+
+// Where find_device prints its "FW:" debug line: standard output, or nowhere
+// (nullptr) for a front end whose standard output carries the log.
+extern std::FILE* firmware_line_stream;
 
 // Scans the removable volumes in order for one whose label and whose
 // identification block (X-BRIDGE.DMP at 0x8000) both begin with the first

@@ -37,6 +37,79 @@
     </message>
 </context>
 <context>
+    <name>Cli</name>
+    <message>
+        <source>unknown option '%1'</source>
+        <translation>未知选项“%1”</translation>
+    </message>
+    <message>
+        <source>no command given (info, dump FILE or flash FILE)</source>
+        <translation>未给出命令（info、dump FILE 或 flash FILE）</translation>
+    </message>
+    <message>
+        <source>unknown command '%1'</source>
+        <translation>未知命令“%1”</translation>
+    </message>
+    <message>
+        <source>'%1' needs a FILE</source>
+        <translation>“%1”需要一个 FILE 参数</translation>
+    </message>
+    <message>
+        <source>unexpected argument '%1'</source>
+        <translation>多余的参数“%1”</translation>
+    </message>
+    <message>
+        <source>Try 'kestrel-cli --help'.</source>
+        <translation>请尝试“kestrel-cli --help”。</translation>
+    </message>
+    <message>
+        <source>Stopping...</source>
+        <translation>正在停止...</translation>
+    </message>
+    <message>
+        <source>Interrupted.</source>
+        <translation>已中断。</translation>
+    </message>
+    <message>
+        <source>Usage: kestrel-cli [--device DIR | --simulate[=CART]] COMMAND [FILE]
+
+Commands:
+  info             show the adapter, the flash cartridge and the game
+  dump FILE        read the cartridge into the ROM image FILE
+  flash FILE       write the ROM image FILE into a flash cartridge
+
+Options:
+  --device DIR     use the adapter volume mounted at DIR, without a scan
+  --simulate       use a simulated adapter holding a demo cartridge
+  --simulate=CART  use a simulated adapter whose cartridge is the file CART
+                   (created erased when missing, kept up to date)
+  -h, --help       show this help and exit
+  --version        show the version and exit
+
+Ctrl-C stops a dump or flash at its next step.
+Exit status: 0 success, 1 failure or stopped, 2 usage error.
+</source>
+        <translation>用法：kestrel-cli [--device DIR | --simulate[=CART]] COMMAND [FILE]
+
+命令：
+  info             显示适配器、闪存卡带和游戏信息
+  dump FILE        将卡带读出到 ROM 映像文件 FILE
+  flash FILE       将 ROM 映像文件 FILE 写入闪存卡带
+
+选项：
+  --device DIR     使用挂载在 DIR 的适配器卷，不扫描
+  --simulate       使用装有演示卡带的模拟适配器
+  --simulate=CART  使用以文件 CART 为卡带的模拟适配器
+                   （不存在时以擦除状态创建，并随时更新）
+  -h, --help       显示本帮助并退出
+  --version        显示版本并退出
+
+Ctrl-C 会在下一步停止正在进行的导出或烧录。
+退出状态：0 成功，1 失败或已停止，2 用法错误。
+</translation>
+    </message>
+</context>
+<context>
     <name>DumpThread</name>
     <message>
         <source>Can not open device.</source>

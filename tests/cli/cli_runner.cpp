@@ -70,9 +70,7 @@ std::vector<std::string> CliRun::lines() const
         size_t end = out.find('\n', start);
         if (end == std::string::npos)
             end = out.size();
-        std::string line = out.substr(start, end - start);
-        if (line.rfind("FW:", 0) != 0)
-            result.push_back(line);
+        result.push_back(out.substr(start, end - start));
         start = end + 1;
     }
     return result;
@@ -125,6 +123,7 @@ CliRun run_cli(const CliCall& call)
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
     sigaddset(&defaults, SIGPIPE);
     sigset_t none;
     sigemptyset(&none);
@@ -153,7 +152,7 @@ CliRun run_cli(const CliCall& call)
             for (int i = 0; i < call.interrupts; ++i) {
                 if (i > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                kill(pid, SIGINT);
+                kill(pid, call.interrupt_signal);
             }
             run.interrupted = true;
         }

@@ -9,10 +9,11 @@ struct CliCall {
     std::vector<std::string> env;  // NAME=VALUE added to the test's environment
     std::string exe;               // empty: the kestrel-cli of this build
     bool stderr_on_terminal = false;
-    // When not empty: Ctrl-C (SIGINT) is sent, `interrupts` times, once this
-    // text has appeared on standard output.
+    // When not empty: `interrupt_signal` (Ctrl-C's SIGINT unless changed) is
+    // sent, `interrupts` times, once this text has appeared on standard output.
     std::string interrupt_after;
     int interrupts = 1;
+    int interrupt_signal = 2;  // SIGINT
     int timeout_ms = 60000;
 };
 
@@ -23,7 +24,7 @@ struct CliRun {
     bool interrupted = false;  // the Ctrl-C was sent
     std::string out;
     std::string err;
-    // Standard output line by line, without the adapter scan's "FW:" lines.
+    // Standard output line by line.
     std::vector<std::string> lines() const;
 };
 

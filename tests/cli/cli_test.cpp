@@ -203,6 +203,7 @@ struct InterruptCase {
     const char* latency_us;   // slow enough that the command is still running
     const char* err_text;
     bool existing_file;       // the dump's FILE exists before
+    int signal = SIGINT;
 };
 
 // Ctrl-C (twice, to show that the second one does not kill either) stops
@@ -214,6 +215,7 @@ TEST(CliInterrupt, CtrlCStopsAtTheNextStep)
         {"dump", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, "Cartridge size:", "1000", "Stopping...", false},
         {"dump over a file", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, "Cartridge size:", "1000", "Stopping...", true},
         {"flash", {"--simulate={cart}", "flash", "{dir}/game.ngp"}, "Cartridge is not empty", "2000", "Stopping...", false},
+        {"dump ended by SIGTERM", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, "Cartridge size:", "1000", "Stopping...", true, SIGTERM},
     };
     for (const InterruptCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,6 +232,7 @@ TEST(CliInterrupt, CtrlCStopsAtTheNextStep)
         call.env = {std::string("KESTREL_SIM_LATENCY_US=") + c.latency_us};
         call.interrupt_after = c.after;
         call.interrupts = 2;
+        call.interrupt_signal = c.signal;
         const CliRun run = run_cli(call);
 
         ASSERT_TRUE(run.interrupted) << describe(run);
