@@ -29,7 +29,7 @@ find "$drives" -type f ! -path "$drives/drive_c/windows/system32/*" ! -path "$dr
   -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' sh {} +
 mkdir -p "$volumes"
 
-# A status file: a byte pattern that differs at every offset within the file,
+# A status file: a byte pattern in which no two 512-byte sectors are alike,
 # and the identification text at 0x8000, 2048 bytes before the end.
 status_file() {  # status_file PATH ID_TEXT
   perl -e '
