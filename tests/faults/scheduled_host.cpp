@@ -1,0 +1,82 @@
+#include "scheduled_host.h"
+
+namespace {
+
+class ScheduledFile : public host::File {
+public:
+    ScheduledFile(std::unique_ptr<host::File> inner, ScheduledHost& host)
+        : inner_(std::move(inner)), host_(host)
+    {
+    }
+    size_t read(uint8_t* buf, size_t n) override
+    {
+        host_.tick();
+        return inner_->read(buf, n);
+    }
+
+private:
+    std::unique_ptr<host::File> inner_;
+    ScheduledHost& host_;
+};
+
+}  // namespace
+
+ScheduledHost::ScheduledHost(sim::SimHost& inner, sim::Adapter& adapter) : inner_(inner), adapter_(adapter) {}
+
+void ScheduledHost::schedule(long at, std::function<void()> action)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    at_ = at;
+    action_ = std::move(action);
+}
+
+void ScheduledHost::clear()
+{
+    schedule(-1, nullptr);
+}
+
+void ScheduledHost::tick()
+{
+    std::function<void()> due;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!action_ || adapter_.counters().operations < at_)
+            return;
+        due = std::move(action_);
+        action_ = nullptr;
+    }
+    due();
+}
+
+std::vector<host::Volume> ScheduledHost::removable_volumes()
+{
+    tick();
+    return inner_.removable_volumes();
+}
+
+std::unique_ptr<host::File> ScheduledHost::open_uncached(const std::string& path, uint64_t offset)
+{
+    tick();
+    std::unique_ptr<host::File> f = inner_.open_uncached(path, offset);
+    if (!f)
+        return nullptr;
+    return std::make_unique<ScheduledFile>(std::move(f), *this);
+}
+
+long long ScheduledHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n)
+{
+    tick();
+    return inner_.write_in_place(path, buf, n);
+}
+
+bool ScheduledHost::rename_replace(const std::string& from, const std::string& to)
+{
+    tick();
+    return inner_.rename_replace(from, to);
+}
+
+bool ScheduledHost::remove_file(const std::string& path)
+{
+    tick();
+    return inner_.remove_file(path);
+}

@@ -1,0 +1,306 @@
+#include "sweep_case.h"
+
+#include "scheduled_host.h"
+#include "sweep_bad_input.h"
+#include "sweep_rig.h"
+
+#include "device/bus.h"
+#include "device/discovery.h"
+#include "flash/erase.h"
+
+#include <QCoreApplication>
+
+#include "jobs/dump_thread.h"
+#include "jobs/flash_thread.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+// An erase the chip never ends is given up after this long; far below the
+// real bound so that the sweep stays quick, far above what the simulated
+// chip needs to finish (three status reads).
+constexpr uint32_t sweep_erase_timeout_ms = 250;
+
+struct CleanFacts {
+    long operations = 0;
+    long command_writes = 0;
+};
+
+std::vector<long> evenly(long count, int max_steps)
+{
+    std::vector<long> steps;
+    if (count <= 0)
+        return steps;
+    if (count <= max_steps || max_steps < 2) {
+        for (long k = 0; k < count; ++k)
+            steps.push_back(k);
+        return steps;
+    }
+    for (int i = 0; i < max_steps; ++i)
+        steps.push_back(static_cast<long>(static_cast<long long>(i) * (count - 1) / (max_steps - 1)));
+    return steps;
+}
+
+// The fault's own index for step k: an operation, a command write or a
+// DUMP.ROM offset.
+std::vector<long> fault_points(SweepJob job, SweepFault fault, const CleanFacts& clean,
+                               const Setup& setup, int max_steps)
+{
+    switch (fault) {
+    case SweepFault::removed:
+    case SweepFault::erase_never_ends:
+    case SweepFault::stop:
+        return evenly(clean.operations, max_steps);
+    case SweepFault::short_read: {
+        std::vector<long> points = evenly(static_cast<long>(setup.read_span / 512), max_steps);
+        for (long& p : points)
+            p *= 512;
+        return points;
+    }
+    case SweepFault::fail_write: {
+        // The last point, one past the clean run's writes, stands for "every write fails".
+        std::vector<long> points = evenly(clean.command_writes, max_steps - 1);
+        points.push_back(clean.command_writes);
+        return points;
+    }
+    case SweepFault::corrupt_batch:
+        return evenly(clean.command_writes, max_steps);
+    case SweepFault::bad_input:
+        return evenly(bad_input_case_count(job), 1 << 20);
+    }
+    return {};
+}
+
+void arm_fault(SweepFault fault, long point, const CleanFacts& clean, Rig& rig, DumpThread* dump,
+               FlashThread* flash)
+{
+    sim::Faults f;
+    switch (fault) {
+    case SweepFault::removed:
+        f.remove_after_ops = point;
+        break;
+    case SweepFault::short_read:
+        f.short_read_at = point;
+        break;
+    case SweepFault::fail_write:
+        if (point >= clean.command_writes)
+            f.fail_all_command_writes = true;
+        else
+            f.fail_command_write_at = point;
+        break;
+    case SweepFault::corrupt_batch:
+        f.corrupt_batch_at = point;
+        break;
+    case SweepFault::erase_never_ends: {
+        sim::Faults later = f;
+        later.erase_never_ends = true;
+        sim::Adapter* adapter = &rig.adapter;
+        rig.sched.schedule(point, [adapter, later] { adapter->set_faults(later); });
+        break;
+    }
+    case SweepFault::stop:
+        // Straight on the worker's slot: the same flag the Stop button sets,
+        // at a moment that repeats exactly from run to run.
+        if (dump)
+            rig.sched.schedule(point, [dump] { dump->canceled(); });
+        if (flash)
+            rig.sched.schedule(point, [flash] { flash->canceled(); });
+        break;
+    case SweepFault::bad_input:
+        break;
+    }
+    rig.adapter.set_faults(f);
+}
+
+// A real chip ends an erase on its own within seconds of being left; the
+// simulated one only as it is polled. The time that passes before the user
+// tries again is played as polls.
+void let_erases_end(Rig& rig)
+{
+    if (!find_device("NGP"))
+        return;
+    for (int chip = 0; chip < 2; ++chip)
+        for (int i = 0; i < 64 && rig.adapter.chip_erasing(chip); ++i)
+            cmd_read_byte(chip == 0 ? 0 : 0x200000);
+}
+
+void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void say(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::fputs("@sweep ", stdout);
+    std::vfprintf(stdout, format, args);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    va_end(args);
+}
+
+}  // namespace
+
+const char* job_name(SweepJob job)
+{
+    switch (job) {
+    case SweepJob::info:
+        return "info";
+    case SweepJob::dump_db:
+        return "dump_db";
+    case SweepJob::dump_chip:
+        return "dump_chip";
+    case SweepJob::flash:
+        return "flash";
+    case SweepJob::flash_2chip:
+        return "flash_2chip";
+    }
+    return "?";
+}
+
+const char* fault_name(SweepFault fault)
+{
+    switch (fault) {
+    case SweepFault::removed:
+        return "removed";
+    case SweepFault::short_read:
+        return "short_read";
+    case SweepFault::fail_write:
+        return "fail_write";
+    case SweepFault::corrupt_batch:
+        return "corrupt_batch";
+    case SweepFault::erase_never_ends:
+        return "erase_never_ends";
+    case SweepFault::stop:
+        return "stop";
+    case SweepFault::bad_input:
+        return "bad_input";
+    }
+    return "?";
+}
+
+namespace {
+const SweepJob all_jobs[] = {SweepJob::info, SweepJob::dump_db, SweepJob::dump_chip, SweepJob::flash,
+                             SweepJob::flash_2chip};
+const SweepFault all_faults[] = {SweepFault::removed,          SweepFault::short_read, SweepFault::fail_write,
+                                 SweepFault::corrupt_batch,    SweepFault::erase_never_ends,
+                                 SweepFault::stop,             SweepFault::bad_input};
+
+bool is_flash(SweepJob job)
+{
+    return job == SweepJob::flash || job == SweepJob::flash_2chip;
+}
+}  // namespace
+
+bool parse_job(const std::string& name, SweepJob* job)
+{
+    for (SweepJob j : all_jobs)
+        if (name == job_name(j)) {
+            *job = j;
+            return true;
+        }
+    return false;
+}
+
+bool parse_fault(const std::string& name, SweepFault* fault)
+{
+    for (SweepFault f : all_faults)
+        if (name == fault_name(f)) {
+            *fault = f;
+            return true;
+        }
+    return false;
+}
+
+std::vector<SweepRow> sweep_rows()
+{
+    std::vector<SweepRow> rows;
+    for (SweepJob j : all_jobs)
+        for (SweepFault f : all_faults) {
+            if (f == SweepFault::erase_never_ends && !is_flash(j))
+                continue;  // only Flash erases
+            if (f == SweepFault::stop && j == SweepJob::info)
+                continue;  // the report runs to its end on the window's thread
+            if (f == SweepFault::bad_input && bad_input_case_count(j) == 0)
+                continue;
+            rows.push_back({j, f});
+        }
+    return rows;
+}
+
+int run_sweep_case(SweepJob job, SweepFault fault, const SweepOptions& options)
+{
+    erase_timeout_ms = sweep_erase_timeout_ms;
+    SweepBench bench(job, options.seed);
+    bench.set_fault(fault);
+
+    // The clean run: the yardstick for every faulted one.
+    CleanFacts clean;
+    {
+        Rig rig(bench.setup());
+        const Verdict v = bench.run(rig, RunMode::clean);
+        if (v.result != 1 || v.any()) {
+            std::string why = "the clean run failed:";
+            for (const std::string& n : v.notes)
+                why += " " + n;
+            say("error %s", why.c_str());
+            return 2;
+        }
+        const sim::Counters c = rig.adapter.counters();
+        clean.operations = c.operations;
+        clean.command_writes = c.command_writes;
+    }
+
+    // The two-chip Flash takes a good part of a second a run: fewer steps.
+    const int max_steps = job == SweepJob::flash_2chip ? std::min(options.max_steps, 16) : options.max_steps;
+    const std::vector<long> points = fault_points(job, fault, clean, bench.setup(), max_steps);
+    long runs = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (static_cast<long>(i) >= options.first_step)
+            ++runs;
+    say("steps %ld ops=%ld writes=%ld", runs, clean.operations, clean.command_writes);
+
+    for (size_t i = 0; i < points.size(); ++i) {
+        const long step = static_cast<long>(i);
+        if (step < options.first_step)
+            continue;
+        const long point = points[i];
+        say("begin %ld %ld", step, point);
+        Verdict v;
+        if (fault == SweepFault::bad_input) {
+            v = run_bad_input_case(bench, static_cast<int>(point));
+        } else {
+            Rig rig(bench.setup());
+            arm_fault(fault, point, clean, rig, bench.dump_worker(), bench.flash_worker());
+            v = bench.run(rig, RunMode::faulted);
+            // The fault gone, the same job must work again (an erase that
+            // never ended leaves a chip the simulation does not finish).
+            if (!v.stuck && fault != SweepFault::erase_never_ends) {
+                rig.sched.clear();
+                rig.adapter.set_faults(sim::Faults{});
+                rig.adapter.set_present(true);
+                let_erases_end(rig);
+                // The fault may have left the cartridge in a state that costs
+                // one honest failure (a chip still in identification mode);
+                // the try after that must work.
+                Verdict again = bench.run(rig, RunMode::faulted);
+                if (again.result != 1 && !again.any() && !again.stuck)
+                    again = bench.run(rig, RunMode::again);
+                v.absorb_recovery(again);
+            }
+        }
+        say("end %ld r=%d false=%d partial=%d hang=%d window=%d other=%d", step, v.result, v.false_success,
+            v.partial_file, v.hang, v.window, v.other);
+        for (const std::string& note : v.notes)
+            say("note %ld %s", step, note.c_str());
+        if (v.stuck) {
+            // A worker that could not be stopped: this process cannot go on.
+            std::fflush(stdout);
+            ::_exit(3);
+        }
+    }
+    say("done");
+    return 0;
+}

@@ -1,0 +1,57 @@
+// One row of the fault sweep: a job under one kind of fault, injected at
+// every step of a clean run in turn (sampled evenly when there are many),
+// each run checked against what the job may claim and leave behind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class SweepJob {
+    info,         // the Info report, through the window's status()
+    dump_db,      // Dump of a cartridge whose size the game database knows
+    dump_chip,    // Dump of a cartridge the database does not know (size from its chip)
+    flash,        // Flash of a small image (one chip)
+    flash_2chip,  // Flash of an image larger than one chip (pair erase)
+};
+
+enum class SweepFault {
+    removed,           // the adapter goes away after operation k
+    short_read,        // DUMP.ROM delivers nothing from offset k on
+    fail_write,        // command write k fails (and, last, every command write)
+    corrupt_batch,     // command write k arrives with a bad CRC
+    erase_never_ends,  // from operation k on, an erase never ends
+    stop,              // Stop pressed just before operation k
+    bad_input,         // named cases: missing or odd files, no adapter, wrong cartridge
+};
+
+const char* job_name(SweepJob job);
+const char* fault_name(SweepFault fault);
+bool parse_job(const std::string& name, SweepJob* job);
+bool parse_fault(const std::string& name, SweepFault* fault);
+
+// The rows the sweep runs: every job under every fault that can reach it
+// (only Flash erases; Info cannot be stopped).
+struct SweepRow {
+    SweepJob job;
+    SweepFault fault;
+};
+std::vector<SweepRow> sweep_rows();
+
+struct SweepOptions {
+    uint32_t seed = 1;
+    int max_steps = 200;  // more steps than this are sampled evenly
+    long first_step = 0;  // where a restarted case goes on
+};
+
+// Runs one row in this process and reports on standard output, one line
+// each ("@sweep ..."), so that a supervising process can tell a crash or a
+// hang from a finished run:
+//   @sweep steps N          runs to come (after the clean run)
+//   @sweep begin K          run K starts
+//   @sweep end K r=R false=F partial=P hang=H window=W harmed=X unrecovered=U
+//   @sweep note K TEXT      what a run did wrong
+//   @sweep error TEXT       the case could not be set up (the clean run failed)
+//   @sweep done
+// Needs a QApplication. Returns the process exit code: 0, or 2 on error.
+int run_sweep_case(SweepJob job, SweepFault fault, const SweepOptions& options);

@@ -1,0 +1,456 @@
+#include "sweep_rig.h"
+
+#include "report/cart_blocks.h"
+
+#include "jobs/dump_thread.h"
+#include "jobs/flash_thread.h"
+#include "ui/console.h"
+#include "ui/gui.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A run that takes longer than this has hung (the slowest clean run, a
+// Flash of 2.25 MiB, takes well under a second).
+constexpr int job_bound_ms = 30000;
+
+// The game database knows this header checksum as a 32 KiB cartridge.
+constexpr uint32_t known_header_crc = 0x9d8f5b73;
+constexpr uint32_t known_size = 32768;
+
+constexpr uint32_t cart_bytes = 0x400000;
+
+Setup make_setup(SweepJob job, uint32_t seed)
+{
+    Setup s;
+    switch (job) {
+    case SweepJob::info: {
+        s.cart = sim::flash_cart(0x85);
+        s.memory = sweep_bytes(cart_bytes, seed);
+        const std::vector<uint8_t> header = header_block(7, 0x10, "BASEBALL", seed);
+        std::memcpy(s.memory.data(), header.data(), header.size());
+        s.read_span = 1024;
+        break;
+    }
+    case SweepJob::dump_db: {
+        s.cart = sim::flash_cart(0x85);
+        s.memory = sweep_bytes(cart_bytes, seed);
+        s.image = cart_image(header_block(0x0100, 0x00, "ENGINE", seed), known_size, known_header_crc,
+                             nullptr, seed + 1);
+        std::memcpy(s.memory.data(), s.image.data(), s.image.size());
+        s.read_span = known_size;
+        break;
+    }
+    case SweepJob::dump_chip: {
+        // A 4-Mbit retail chip and a header no table lists.
+        s.cart = sim::retail_cart(0x80000, 0x98, 0xAB);
+        s.memory = sweep_bytes(0x80000, seed);
+        const std::vector<uint8_t> header = header_block(0x0100, 0x10, "UNLISTED", seed);
+        std::memcpy(s.memory.data(), header.data(), header.size());
+        s.image = s.memory;
+        s.read_span = 0x80000;
+        break;
+    }
+    case SweepJob::flash:
+    case SweepJob::flash_2chip: {
+        s.cart = sim::flash_cart(0x85);
+        s.memory = sweep_bytes(cart_bytes, seed + 2);  // an earlier game, not erased
+        const uint32_t size = job == SweepJob::flash ? 0x18000 : 0x240000;
+        s.image = sweep_bytes(size, seed, true);
+        s.read_span = size;
+        break;
+    }
+    }
+    return s;
+}
+
+bool window_idle(Gui& gui, std::string* why)
+{
+    const bool buttons = gui.flash_button->isEnabled() && gui.info_button->isEnabled()
+                         && gui.dump_button->isEnabled() && !gui.stop_button->isEnabled();
+    const bool bar = gui.progress_bar->minimum() == 0 && gui.progress_bar->maximum() == 1
+                     && gui.progress_bar->value() == 0;
+    if (!buttons)
+        *why += " buttons not idle;";
+    if (!bar)
+        *why += " progress bar not reset;";
+    return buttons && bar;
+}
+
+template <class Worker>
+WindowRun run_on_worker(Gui& gui, Worker* worker, const QString& file, Rig& rig)
+{
+    WindowRun run;
+    gui.console->clear();
+    std::atomic<int> results{0};
+    std::atomic<int> last{-1};
+    {
+        QObject context;
+        QObject::connect(
+            worker, &Worker::error, &context,
+            [&](int e) {
+                last.store(e);
+                results.fetch_add(1);
+            },
+            Qt::DirectConnection);
+        QEventLoop loop;
+        QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+        bound.start(job_bound_ms);
+
+        // What flash() and dump() do once the file dialog has given a name.
+        worker->file_name = file;
+        gui.setEnabledButtons(false);
+        worker->start(QThread::NormalPriority);
+        loop.exec();
+
+        run.finished = worker->isFinished();
+        if (!run.finished) {
+            // Hung: pull the adapter so that every operation fails, and press
+            // Stop until the job ends.
+            rig.adapter.set_present(false);
+            for (int i = 0; i < 100 && !worker->isFinished(); ++i) {
+                worker->canceled();
+                worker->wait(100);
+            }
+            if (!worker->isFinished()) {
+                run.stuck = true;
+                return run;
+            }
+        }
+        worker->wait();
+        // Whatever the job sent, up to and after its result, reaches the window.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    run.results = results.load();
+    run.result = last.load();
+
+    const QStringList lines = gui.console->toPlainText().split(QLatin1Char('\n'));
+    const int successes = static_cast<int>(lines.count(QStringLiteral(">Success!")));
+    const int failures = static_cast<int>(lines.count(QStringLiteral(">Failure!")));
+    bool ok = window_idle(gui, &run.why);
+    if (run.results != 1) {
+        run.why += " " + std::to_string(run.results) + " results;";
+        ok = false;
+    }
+    if (successes + failures != 1 || (successes == 1) != (run.result == 1)) {
+        run.why += " result lines in the log do not match the result;";
+        ok = false;
+    }
+    run.window_ok = ok;
+    run.log = gui.console->toPlainText().simplified().left(400).toStdString();
+    return run;
+}
+
+bool same_file(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> got;
+    return read_file(path, &got) && got == bytes;
+}
+
+// Every line of part appears in whole, in the same order.
+bool is_subsequence(const QString& part, const QString& whole)
+{
+    const QStringList p = part.split(QLatin1Char('\n'));
+    const QStringList w = whole.split(QLatin1Char('\n'));
+    qsizetype at = 0;
+    for (const QString& line : p) {
+        while (at < w.size() && w[at] != line)
+            ++at;
+        if (at == w.size())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+// What DUMP.ROM shows from address 0: a retail chip smaller than 2 MiB
+// repeats through chip 0's window, above which nothing answers.
+std::vector<uint8_t> window_image(const Setup& setup, size_t n)
+{
+    std::vector<uint8_t> shown(n);
+    for (size_t a = 0; a < n; ++a) {
+        if (setup.cart.kind == sim::CartKind::flash)
+            shown[a] = setup.memory[a];
+        else
+            shown[a] = a < 0x200000 ? setup.memory[a % setup.memory.size()] : 0xFF;
+    }
+    return shown;
+}
+
+std::string joined(const std::vector<std::string>& notes)
+{
+    std::string all;
+    for (const std::string& n : notes)
+        all += (all.empty() ? "" : "; ") + n;
+    return all;
+}
+
+}  // namespace
+
+std::vector<uint8_t> sweep_bytes(size_t n, uint32_t seed, bool no_ff)
+{
+    std::mt19937 gen(seed * 2654435761u + 17u);
+    std::vector<uint8_t> bytes(n);
+    for (size_t i = 0; i < n; i += 4) {
+        uint32_t x = gen();
+        for (size_t k = 0; k < 4 && i + k < n; ++k, x >>= 8) {
+            uint8_t b = static_cast<uint8_t>(x);
+            bytes[i + k] = no_ff && b == 0xFF ? 0x7E : b;
+        }
+    }
+    // Never a header signature by chance.
+    if (n > 0)
+        bytes[0] = 0x00;
+    return bytes;
+}
+
+std::vector<uint8_t> old_file_bytes()
+{
+    return std::vector<uint8_t>(3000, 0x6F);
+}
+
+Rig::Rig(const Setup& setup) : adapter(setup.cart), host(adapter), sched(host, adapter)
+{
+    adapter.trace_enabled = false;
+    if (!setup.memory.empty())
+        adapter.load_memory(setup.memory.data(), setup.memory.size());
+    host::set_current(&sched);
+}
+
+Rig::~Rig()
+{
+    host::set_current(nullptr);
+}
+
+void Verdict::absorb_recovery(const Verdict& again)
+{
+    hang = hang || again.hang;
+    stuck = stuck || again.stuck;
+    window = window || again.window;
+    if (again.result != 1 || again.any()) {
+        other = true;
+        notes.push_back("the same job without the fault then failed: " + joined(again.notes));
+    }
+}
+
+void take_window_run(const WindowRun& w, Verdict* v)
+{
+    v->result = w.result;
+    v->stuck = w.stuck;
+    if (!w.finished) {
+        v->hang = true;
+        v->notes.push_back("did not end within the bound");
+    }
+    if (!w.stuck && !w.window_ok) {
+        v->window = true;
+        v->notes.push_back("window:" + w.why);
+    }
+}
+
+SweepBench::SweepBench(SweepJob job, uint32_t seed) : job_(job), setup_(make_setup(job, seed))
+{
+    rom_ = dir_.file("game.ngp");
+    out_dir_ = dir_.file("out");
+    out_ = (fs::path(out_dir_) / "copy.ngp").string();
+    fs::create_directory(out_dir_);
+    if (job == SweepJob::flash || job == SweepJob::flash_2chip)
+        write_file(rom_, setup_.image);
+    gui_ = std::make_unique<Gui>();
+}
+
+SweepBench::~SweepBench() = default;
+
+const std::vector<uint8_t>& SweepBench::fallback_image()
+{
+    if (fallback_.empty())
+        fallback_ = window_image(setup_, cart_bytes);
+    return fallback_;
+}
+
+DumpThread* SweepBench::dump_worker()
+{
+    return job_ == SweepJob::dump_db || job_ == SweepJob::dump_chip ? gui_->dump_thread : nullptr;
+}
+
+FlashThread* SweepBench::flash_worker()
+{
+    return job_ == SweepJob::flash || job_ == SweepJob::flash_2chip ? gui_->flash_thread : nullptr;
+}
+
+WindowRun SweepBench::run_flash(Rig& rig, const QString& file)
+{
+    return run_on_worker(*gui_, gui_->flash_thread, file, rig);
+}
+
+WindowRun SweepBench::run_dump(Rig& rig, const QString& file)
+{
+    return run_on_worker(*gui_, gui_->dump_thread, file, rig);
+}
+
+QString SweepBench::run_info()
+{
+    gui_->console->clear();
+    gui_->status();
+    return gui_->console->toPlainText();
+}
+
+void SweepBench::empty_out_dir()
+{
+    std::error_code ec;
+    fs::remove_all(out_dir_, ec);
+    fs::create_directory(out_dir_, ec);
+}
+
+Verdict SweepBench::run(Rig& rig, RunMode mode)
+{
+    switch (job_) {
+    case SweepJob::info:
+        return run_info_checked(rig, mode);
+    case SweepJob::dump_db:
+    case SweepJob::dump_chip:
+        return run_dump_checked(rig, mode);
+    case SweepJob::flash:
+    case SweepJob::flash_2chip:
+        return run_flash_checked(rig, mode);
+    }
+    return Verdict{};
+}
+
+Verdict SweepBench::run_info_checked(Rig& rig, RunMode mode)
+{
+    Verdict v;
+    const QString text = run_info();
+    if (mode == RunMode::clean) {
+        clean_info_ = text;
+        if (!text.contains(QStringLiteral("Flash type: Juniper.")) || !text.contains(QStringLiteral("Title: ")))
+            v.notes.push_back("the clean report lacks its flash or game lines");
+    }
+    v.result = text == clean_info_ ? 1 : 0;
+    if (text != clean_info_) {
+        // A report may stop with one of its failure lines; what it says up
+        // to there must hold. Any other difference is a false report.
+        const bool says_failure = text.contains(QStringLiteral("Can not "));
+        // A block the adapter refuses (bad CRC) leaves no trace the program
+        // could see: the report may then miss what the command would have
+        // told (the flash lines), as long as all it says is true.
+        const bool only_omits = fault_ == SweepFault::corrupt_batch && is_subsequence(text, clean_info_);
+        if (mode != RunMode::faulted || !(says_failure || only_omits)) {
+            v.false_success = mode == RunMode::faulted;
+            v.other = mode != RunMode::faulted;
+            v.notes.push_back("report differs from the clean one: "
+                              + text.simplified().left(300).toStdString());
+        }
+    }
+    if (rig.adapter.memory_copy() != setup_.memory) {
+        v.other = true;
+        v.notes.push_back("the report changed the cartridge");
+    }
+    std::string why;
+    if (!window_idle(*gui_, &why)) {
+        v.window = true;
+        v.notes.push_back("window:" + why);
+    }
+    return v;
+}
+
+Verdict SweepBench::run_dump_checked(Rig& rig, RunMode mode)
+{
+    bool with_old = false;
+    if (mode == RunMode::clean) {
+        empty_out_dir();
+    } else if (mode == RunMode::faulted) {
+        // Every other run finds an earlier file at the chosen name.
+        with_old = (faulted_runs_++ % 2) == 1;
+        empty_out_dir();
+        if (with_old)
+            write_file(out_, old_file_bytes());
+    }
+    // RunMode::again keeps whatever the faulted run left.
+
+    Verdict v;
+    const WindowRun w = run_dump(rig, QString::fromStdString(out_));
+    take_window_run(w, &v);
+    if (w.stuck)
+        return v;
+
+    const std::vector<std::string> names = list_dir(out_dir_);
+    const bool has_out = file_exists(out_);
+    for (const std::string& name : names)
+        if (name != "copy.ngp") {
+            v.partial_file = true;
+            v.notes.push_back("stray file " + name);
+        }
+    if (w.result == 1) {
+        // When the chip could not be asked, the job reads the largest size
+        // and says so: then the file must be that much of the window.
+        const bool fallback = w.log.find("reading the largest cartridge size") != std::string::npos;
+        const std::vector<uint8_t>& expected = fallback ? fallback_image() : setup_.image;
+        if (!has_out || !same_file(out_, expected)) {
+            v.false_success = mode == RunMode::faulted;
+            v.other = mode != RunMode::faulted;
+            v.notes.push_back(has_out ? "success, but the file is not the cartridge's image"
+                                      : "success, but no file");
+        }
+    } else if (mode != RunMode::faulted) {
+        v.other = true;
+        v.notes.push_back("the dump failed");
+    } else if (with_old) {
+        if (!has_out || !same_file(out_, old_file_bytes())) {
+            v.partial_file = true;
+            v.notes.push_back("failed, and the earlier file is gone or changed");
+        }
+    } else if (has_out) {
+        v.partial_file = true;
+        v.notes.push_back("failed, yet left a file");
+    }
+    if (rig.adapter.memory_copy() != setup_.memory) {
+        v.other = true;
+        v.notes.push_back("the dump changed the cartridge");
+    }
+    if (v.any())
+        v.notes.push_back("log: " + w.log);
+    return v;
+}
+
+Verdict SweepBench::run_flash_checked(Rig& rig, RunMode mode)
+{
+    Verdict v;
+    const WindowRun w = run_flash(rig, QString::fromStdString(rom_));
+    take_window_run(w, &v);
+    if (w.stuck)
+        return v;
+    const uint32_t size = static_cast<uint32_t>(setup_.image.size());
+    if (w.result == 1 && rig.adapter.memory_copy(0, size) != setup_.image) {
+        v.false_success = mode == RunMode::faulted;
+        v.other = mode != RunMode::faulted;
+        v.notes.push_back("success, but the cartridge does not hold the image");
+    }
+    if (w.result != 1 && mode != RunMode::faulted) {
+        v.other = true;
+        v.notes.push_back("the flash failed");
+    }
+    if (!same_file(rom_, setup_.image)) {
+        v.other = true;
+        v.notes.push_back("the ROM file changed");
+    }
+    if (v.any())
+        v.notes.push_back("log: " + w.log);
+    return v;
+}
