@@ -254,7 +254,7 @@ int run_sweep_case(SweepJob job, SweepFault fault, const SweepOptions& options)
     }
 
     // The two-chip Flash takes a good part of a second a run: fewer steps.
-    const int max_steps = job == SweepJob::flash_2chip ? std::min(options.max_steps, 16) : options.max_steps;
+    const int max_steps = job == SweepJob::flash_2chip ? std::min(options.max_steps, 24) : options.max_steps;
     const std::vector<long> points = fault_points(job, fault, clean, bench.setup(), max_steps);
     long runs = 0;
     for (size_t i = 0; i < points.size(); ++i)

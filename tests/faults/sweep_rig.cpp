@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -267,6 +268,17 @@ void take_window_run(const WindowRun& w, Verdict* v)
 SweepBench::SweepBench(SweepJob job, uint32_t seed) : job_(job), setup_(make_setup(job, seed))
 {
     rom_ = dir_.file("game.ngp");
+    // Read uncached in 1024-byte steps, a large ROM file costs thousands of
+    // disk round trips a run; in memory it costs none. What is under test
+    // here is the adapter's side.
+    std::error_code ec;
+    if (job == SweepJob::flash_2chip && fs::is_directory("/dev/shm", ec)) {
+        const std::string dir = "/dev/shm/kestrel-sweep-" + std::to_string(::getpid());
+        if (fs::create_directory(dir, ec)) {
+            shm_dir_ = dir;
+            rom_ = dir + "/game.ngp";
+        }
+    }
     out_dir_ = dir_.file("out");
     out_ = (fs::path(out_dir_) / "copy.ngp").string();
     fs::create_directory(out_dir_);
@@ -275,7 +287,13 @@ SweepBench::SweepBench(SweepJob job, uint32_t seed) : job_(job), setup_(make_set
     gui_ = std::make_unique<Gui>();
 }
 
-SweepBench::~SweepBench() = default;
+SweepBench::~SweepBench()
+{
+    if (!shm_dir_.empty()) {
+        std::error_code ec;
+        fs::remove_all(shm_dir_, ec);
+    }
+}
 
 const std::vector<uint8_t>& SweepBench::fallback_image()
 {

@@ -106,6 +106,7 @@ private:
     Setup setup_;
     TempDir dir_;
     std::string rom_;
+    std::string shm_dir_;  // where a large ROM file is kept, when not in dir_
     std::string out_dir_;
     std::string out_;
     std::unique_ptr<Gui> gui_;
