@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <cstring>
+
 DumpSize choose_dump_size(const uint8_t* header)
 {
     const int32_t known = lookup_size_by_crc(crc32_buffer(1024, header));
@@ -44,11 +46,14 @@ DumpResult dump_windows(int32_t dump_size, const DumpProgress& progress,
 }
 
 DumpResult dump_image(int32_t dump_size, const std::string& path, const DumpProgress& progress,
-                      const std::atomic<int>& cancel_flag)
+                      const std::atomic<int>& cancel_flag, const uint8_t* header)
 {
     const DumpResult read = dump_windows(dump_size, progress, cancel_flag);
     if (read.stop != DumpStop::done)
         return read;
+    // The first window always covers the header's 1024 bytes.
+    if (header && std::memcmp(rom_buffer, header, 1024) != 0)
+        return {DumpStop::header_changed, 0};
     progress(100, 100);
     if (write_output_file(path, rom_buffer, dump_size) == 0)
         return {DumpStop::write_failed, read.address};
@@ -70,6 +75,10 @@ void DumpThread::run()
         return;
     }
 
+    // The size probe reuses scratch_buffer; the header is kept for the
+    // check that the cartridge still reads the same.
+    uint8_t header[1024];
+    std::memcpy(header, scratch_buffer, sizeof header);
     const DumpSize size = choose_dump_size(scratch_buffer);
     const QString kib = QString::number(size.size / 1024);
     switch (size.source) {
@@ -93,7 +102,7 @@ void DumpThread::run()
 #endif
     const DumpResult result = dump_image(
         size.size, path.toStdString(), [this](int ile, int max) { emit set_progress(ile, max); },
-        cancel_flag);
+        cancel_flag, header);
 
     switch (result.stop) {
     case DumpStop::canceled:
@@ -106,6 +115,10 @@ void DumpThread::run()
         return;
     case DumpStop::write_failed:
         emit show(tr("Dump rom fail!"));
+        emit error(0);
+        return;
+    case DumpStop::header_changed:
+        emit show(tr("The cartridge did not read the same twice; no file was written."));
         emit error(0);
         return;
     case DumpStop::done:

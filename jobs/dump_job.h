@@ -35,6 +35,10 @@ enum class DumpStop {
     canceled,    // cancel_flag was 1 after a window
     short_read,  // a window delivered fewer than dump_window_size bytes
     write_failed,
+    // The header window read differently in the loop than before the size
+    // was chosen: the cartridge was not in read mode (a chip left in
+    // identification mode by a command that did not take) or not seated.
+    header_changed,
 };
 
 struct DumpResult {
@@ -53,6 +57,8 @@ DumpResult dump_windows(int32_t dump_size, const DumpProgress& progress,
 
 // dump_windows, then progress (100, 100) and the first dump_size bytes of
 // rom_buffer written as the whole file at path (8-bit file name). An
-// existing file is replaced only when the write succeeded.
+// existing file is replaced only when the write succeeded. With header (the
+// 1024 bytes read at address 0 before), nothing is written unless the
+// windows begin with the same bytes.
 DumpResult dump_image(int32_t dump_size, const std::string& path, const DumpProgress& progress,
-                      const std::atomic<int>& cancel_flag);
+                      const std::atomic<int>& cancel_flag, const uint8_t* header = nullptr);
