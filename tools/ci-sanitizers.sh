@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The whole project built with AddressSanitizer and UndefinedBehaviorSanitizer
+# and its whole test suite run (build-asan); then ThreadSanitizer over the
+# tests that run a job on its worker thread while the window (or the
+# command-line front end) serves Stop (build-tsan). Any report fails the run.
+#
+#   tools/ci-sanitizers.sh            both
+#   tools/ci-sanitizers.sh asan       only the first
+#   tools/ci-sanitizers.sh tsan       only the second
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+what=${1:-all}
+jobs=${JOBS:-$(nproc)}
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+
+# The tests of the thread subset: the window's jobs and Stop, the workers,
+# the jobs on their threads, and Ctrl-C in the command-line front end.
+tsan_tests='^(Gui|GuiJob|Workers|About|WindowStop|DumpJob|DumpWindows|FlashJob[A-Za-z]*|SimFaults|CliInterrupt|CliRoundTrip)\.|/(FlashJob[A-Za-z]*|DumpBySize|DumpAfterStuckProbe)\.'
+
+export QT_QPA_PLATFORM=offscreen
+
+configure_and_build() {  # dir, flags
+  local dir=$1 flags=$2
+  cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags"
+  cmake --build "$dir" -j "$jobs"
+}
+
+if [ "$what" = all ] || [ "$what" = asan ]; then
+  echo "== AddressSanitizer + UndefinedBehaviorSanitizer: build-asan, every test"
+  # Set before the build too: the test lists are read from the executables.
+  export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
+  export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
+  export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
+  configure_and_build build-asan "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+  unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+fi
+
+if [ "$what" = all ] || [ "$what" = tsan ]; then
+  echo "== ThreadSanitizer: build-tsan, the jobs on their worker threads with Stop"
+  export TSAN_OPTIONS=halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp:print_suppressions=0
+  configure_and_build build-tsan "-fsanitize=thread -fno-omit-frame-pointer"
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 600 -R "$tsan_tests"
+  unset TSAN_OPTIONS
+fi
