@@ -17,7 +17,12 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 
 # The tests of the thread subset: the window's jobs and Stop, the workers,
 # the jobs on their threads, and Ctrl-C in the command-line front end.
+# Left out: two window tests whose own bookkeeping is handed between the
+# threads only through Qt (a slot object freed on one thread after the
+# other called it), which ThreadSanitizer cannot follow in an uninstrumented
+# Qt (see tools/tsan.supp).
 tsan_tests='^(Gui|GuiJob|Workers|About|WindowStop|DumpJob|DumpWindows|FlashJob[A-Za-z]*|SimFaults|CliInterrupt|CliRoundTrip)\.|/(FlashJob[A-Za-z]*|DumpBySize|DumpAfterStuckProbe)\.'
+tsan_left_out='^GuiJob\.(ASecondFlashReusesTheWorkerWithTheNewName|DumpThenFlashOnTheirOwnWorkers)$'
 
 export QT_QPA_PLATFORM=offscreen
 
@@ -43,6 +48,6 @@ if [ "$what" = all ] || [ "$what" = tsan ]; then
   echo "== ThreadSanitizer: build-tsan, the jobs on their worker threads with Stop"
   export TSAN_OPTIONS=halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp:print_suppressions=0
   configure_and_build build-tsan "-fsanitize=thread -fno-omit-frame-pointer"
-  ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 600 -R "$tsan_tests"
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 600 -R "$tsan_tests" -E "$tsan_left_out"
   unset TSAN_OPTIONS
 fi
