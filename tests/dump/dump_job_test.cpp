@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -45,12 +46,13 @@ public:
     const JobLog& run(const std::string& file)
     {
         thread.file_name = QString::fromStdString(file);
-        QSignalSpy result(&thread, &DumpThread::error);
         thread.start(QThread::NormalPriority);
         QElapsedTimer t;
         t.start();
-        while (result.count() == 0 && t.elapsed() < 60000)
-            result.wait(50);
+        // The receiver lives on this thread: polling what it collected is
+        // race-free, unlike a signal spy, which records on the worker.
+        while (log.results.empty() && t.elapsed() < 60000)
+            QTest::qWait(10);
         EXPECT_TRUE(thread.wait(10000));
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(log.results.size(), 1u) << "exactly one result per run";

@@ -379,12 +379,15 @@ protected:
         EXPECT_EQ(worker->file_name, path);
         EXPECT_EQ(buttons(gui), running);  // until the result is served
 
-        const bool done = serve_until([&] { return finished.count() == 1 && buttons(gui) == idle; }, 60000);
+        // The spies record on the worker's thread: look at them only once it has ended.
+        const bool done = serve_until([&] { return worker->isFinished() && buttons(gui) == idle; }, 60000);
+        worker->wait(10000);
         QCoreApplication::processEvents();
         QObject::disconnect(on_line);
         QObject::disconnect(on_result);
         ASSERT_TRUE(done);
         EXPECT_EQ(started.count(), 1);
+        EXPECT_EQ(finished.count(), 1);
         ASSERT_EQ(results.size(), 1);  // exactly one result per run
         ASSERT_TRUE(results[0] == 0 || results[0] == 1) << results[0];
 
