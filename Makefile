@@ -26,6 +26,7 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	$(BUILD)/bench/kestrel-bench-dump
 	$(BUILD)/bench/kestrel-bench-flash
+	$(BUILD)/bench/kestrel-soak
 
 clean:
 	rm -rf $(BUILD)

@@ -151,6 +151,10 @@ Ctrl-C 会在下一步停止正在进行的导出或烧录。
         <source>Image CRC-32: %1, not in the game database.</source>
         <translation>镜像 CRC-32：%1，不在游戏数据库中。</translation>
     </message>
+    <message>
+        <source>The cartridge did not read the same twice; no file was written.</source>
+        <translation>卡带两次读取的数据不一致，未写入任何文件。</translation>
+    </message>
 </context>
 <context>
     <name>FlashThread</name>
