@@ -8,9 +8,8 @@
 #include "flash/chip_sizes.h"
 #include "jobs/buffers.h"
 #include "jobs/dump_thread.h"
+#include "jobs/local_path.h"
 
-#include <QByteArray>
-#include <QFile>
 
 #include <cstring>
 
@@ -95,13 +94,8 @@ void DumpThread::run()
         break;
     }
 
-#ifdef _WIN32
-    const QByteArray path = file_name.toLocal8Bit();
-#else
-    const QByteArray path = QFile::encodeName(file_name);
-#endif
     const DumpResult result = dump_image(
-        size.size, path.toStdString(), [this](int ile, int max) { emit set_progress(ile, max); },
+        size.size, local_file_path(file_name), [this](int ile, int max) { emit set_progress(ile, max); },
         cancel_flag, header);
 
     switch (result.stop) {

@@ -9,10 +9,10 @@
 #include "flash/erase.h"
 #include "flash/sector_map.h"
 #include "jobs/buffers.h"
+#include "jobs/local_path.h"
 #include "jobs/scramble.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <algorithm>
 #include <cstring>
@@ -25,16 +25,6 @@ constexpr uint32_t verify_window = 4096;
 constexpr size_t header_size = 256;
 constexpr int key_block_size = 2048;
 constexpr int key_size = 8;
-
-std::string host_path(const QString& name)
-{
-#ifdef Q_OS_WIN
-    const QByteArray bytes = name.toLocal8Bit();
-#else
-    const QByteArray bytes = QFile::encodeName(name);
-#endif
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
 
 // rom_buffer holds exactly one cartridge, so a full read says nothing about
 // what follows; one more 1024-byte step beyond it does.
@@ -77,7 +67,7 @@ void FlashThread::run()
         return;
     }
 
-    const std::string path = host_path(file_name);
+    const std::string path = local_file_path(file_name);
     const int32_t image_size = read_device_file(path, rom_buffer, rom_buffer_size, 0);
     if (image_size <= 0) {
         fail(tr("open rom file error."));

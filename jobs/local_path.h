@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+// The chosen file name as the 8-bit path the host's file services take: the
+// local code page on Windows, the file-name encoding elsewhere.
+std::string local_file_path(const QString& name);
