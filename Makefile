@@ -2,7 +2,7 @@
 # make test: install what is missing, build, run every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-PACKAGES = cmake make g++ pkg-config libgtest-dev libgmock-dev \
+PACKAGES = cmake make g++ pkg-config python3 libgtest-dev libgmock-dev \
            qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
 
 .PHONY: all deps build test demo bench clean

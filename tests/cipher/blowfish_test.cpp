@@ -2,11 +2,11 @@
 // against standard Blowfish.
 #include "jobs/blowfish.h"
 #include "jobs/scramble.h"
+#include "support/test_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -52,15 +52,6 @@ void reverse_groups_of_four(uint8_t* data, size_t n)
         std::reverse(data + at, data + at + 4);
 }
 
-std::vector<uint8_t> noise(size_t n, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::vector<uint8_t> v(n);
-    for (auto& b : v)
-        b = uint8_t(gen());
-    return v;
-}
-
 const uint8_t test_key[8] = {0x4B, 0x65, 0x73, 0x74, 0x72, 0x65, 0x6C, 0x21};
 
 }  // namespace
@@ -99,7 +90,7 @@ TEST(Blowfish, KnownAnswersEncryptAndDecrypt)
 
 TEST(ScrambleHeader, EqualsStandardBlowfishOnByteReversedHalves)
 {
-    std::vector<uint8_t> image = noise(1024, 1);
+    std::vector<uint8_t> image = test_bytes(1024, 1);
     std::vector<uint8_t> expected = image;
     reverse_groups_of_four(expected.data(), 256);
     standard_ecb(test_key, expected.data(), 256);
@@ -118,7 +109,7 @@ TEST(ScrambleHeader, EqualsStandardBlowfishOnByteReversedHalves)
 
 TEST(ScrambleHeader, EqualBlocksGiveEqualOutputAndUnscrambleInverts)
 {
-    std::vector<uint8_t> image = noise(512, 2);
+    std::vector<uint8_t> image = test_bytes(512, 2);
     std::copy(image.begin() + 16, image.begin() + 24, image.begin() + 200);  // block 25 = block 2
     const std::vector<uint8_t> original = image;
 

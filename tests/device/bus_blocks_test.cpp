@@ -3,20 +3,13 @@
 #include "adapter_folder.h"
 
 #include "device/bus.h"
+#include "support/test_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 
 namespace {
-
-std::vector<uint8_t> pattern(size_t n, uint8_t seed)
-{
-    std::vector<uint8_t> data(n);
-    for (size_t i = 0; i < n; ++i)
-        data[i] = static_cast<uint8_t>(seed + i * 7 + (i >> 8));
-    return data;
-}
 
 const uint8_t* block_at(const std::vector<uint8_t>& file, size_t k)
 {
@@ -80,7 +73,7 @@ TEST_F(BusBlocks, BusOp1AndKeyFetchCarryOnlyTheirOpcodes)
     EXPECT_EQ(file[2], 0x01);
     EXPECT_TRUE(all_equal(&file[3], &file[510], 0x00));
 
-    std::vector<uint8_t> answer = pattern(2048, 3);
+    std::vector<uint8_t> answer = test_bytes(2048, 3);
     ASSERT_TRUE(write_file(adapter.path(status_file_name), status_file_bytes("NGP-TEST V1", answer)));
     std::vector<uint8_t> key(4096, 0xEE);
     EXPECT_EQ(cmd_fetch_key_block(key.data()), 2048);
@@ -116,7 +109,7 @@ TEST_F(BusBlocks, ReadByteSendsItsAddressAndReturnsTheAnswer)
 
 TEST_F(BusBlocks, SixtyFourKiBWriteIs131Blocks)
 {
-    std::vector<uint8_t> data = pattern(65536, 1);
+    std::vector<uint8_t> data = test_bytes(65536, 1);
     ASSERT_TRUE(cmd_write_data(0x10000, data.data(), 65536));
     std::vector<uint8_t> file = adapter.command_file();
     ASSERT_EQ(file.size(), 131u * 512);
@@ -149,7 +142,7 @@ TEST_F(BusBlocks, SixtyFourKiBWriteIs131Blocks)
 
 TEST_F(BusBlocks, PieceBoundaryAt502Bytes)
 {
-    std::vector<uint8_t> data = pattern(503, 9);
+    std::vector<uint8_t> data = test_bytes(503, 9);
     ASSERT_TRUE(cmd_write_data(0, data.data(), 502));
     std::vector<uint8_t> file = adapter.command_file();
     ASSERT_EQ(file.size(), 512u);
@@ -174,7 +167,7 @@ TEST_F(BusBlocks, PieceBoundaryAt502Bytes)
 
 TEST_F(BusBlocks, WriteDataLimits)
 {
-    std::vector<uint8_t> data = pattern(max_write_data_length + 1, 5);
+    std::vector<uint8_t> data = test_bytes(max_write_data_length + 1, 5);
     ASSERT_TRUE(cmd_write_data(0, data.data(), 0));
     EXPECT_TRUE(adapter.command_file_exists());
     EXPECT_TRUE(adapter.command_file().empty());
@@ -227,7 +220,7 @@ TEST_F(BusBlocks, WriteSequenceIsOneFileOfNBlocks)
 
 TEST_F(BusBlocks, ResultFilesAreReadFromTheAdapterVolume)
 {
-    std::vector<uint8_t> window = pattern(16384, 2);
+    std::vector<uint8_t> window = test_bytes(16384, 2);
     ASSERT_TRUE(write_file(adapter.path(window_file_name), window));
     std::vector<uint8_t> buf(4096 + 8, 0xEE);
     EXPECT_EQ(read_cart_window(buf.data() + 4, 4096, 8192), 4096);

@@ -2,6 +2,7 @@
 // files, on real files.
 #include "device/channel.h"
 #include "support/test_files.h"
+#include "support/test_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +11,6 @@
 #ifndef _WIN32
 #include <unistd.h>
 #endif
-
-namespace {
-
-std::vector<uint8_t> pattern(size_t n)
-{
-    std::vector<uint8_t> data(n);
-    for (size_t i = 0; i < n; ++i)
-        data[i] = static_cast<uint8_t>(i * 13 + (i >> 10));
-    return data;
-}
-
-}  // namespace
 
 TEST(DeviceFile, MissingFileReadsNothingAndLeavesTheBuffer)
 {
@@ -54,7 +43,7 @@ TEST(DeviceFile, CountsStopAtTheFirstShortStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.file_size << " count " << c.count << " offset "
                                         << c.offset);
-        std::vector<uint8_t> content = pattern(c.file_size);
+        std::vector<uint8_t> content = test_bytes(c.file_size);
         std::string path = dir.file("f.bin");
         ASSERT_TRUE(write_file(path, content));
         std::fill(buf.begin(), buf.end(), 0xEE);
@@ -71,7 +60,7 @@ TEST(DeviceFile, CountBelowOneStepNeverRunsPastTheBuffer)
 {
     TempDir dir;
     std::string path = dir.file("f.bin");
-    ASSERT_TRUE(write_file(path, pattern(4096)));
+    ASSERT_TRUE(write_file(path, test_bytes(4096)));
     std::vector<uint8_t> buf(1024, 0xEE);
     EXPECT_EQ(read_device_file(path, buf.data(), 100, 0), 100);
     EXPECT_TRUE(std::all_of(buf.begin() + 100, buf.end(), [](uint8_t b) { return b == 0xEE; }));
@@ -80,7 +69,7 @@ TEST(DeviceFile, CountBelowOneStepNeverRunsPastTheBuffer)
 TEST(OutputFile, WritesANewFileAndLeavesNothingElse)
 {
     TempDir dir;
-    std::vector<uint8_t> data = pattern(70000);
+    std::vector<uint8_t> data = test_bytes(70000);
     std::string path = dir.file("dump.ngp");
     EXPECT_EQ(write_output_file(path, data.data(), 70000), 70000);
     std::vector<uint8_t> back;
@@ -94,7 +83,7 @@ TEST(OutputFile, ReplacesTheWholeContentOfAnExistingFile)
     TempDir dir;
     std::string path = dir.file("dump.ngp");
     ASSERT_TRUE(write_file(path, std::vector<uint8_t>(100000, 0x11)));
-    std::vector<uint8_t> data = pattern(4096);
+    std::vector<uint8_t> data = test_bytes(4096);
     EXPECT_EQ(write_output_file(path, data.data(), 4096), 4096);
     std::vector<uint8_t> back;
     ASSERT_TRUE(read_file(path, &back));
@@ -105,7 +94,7 @@ TEST(OutputFile, ReplacesTheWholeContentOfAnExistingFile)
 TEST(OutputFile, FailedReplacementKeepsWhatWasThere)
 {
     TempDir dir;
-    std::vector<uint8_t> data = pattern(4096);
+    std::vector<uint8_t> data = test_bytes(4096);
 
     // The target is a folder: it cannot be replaced by a file.
     std::string folder = dir.file("taken");
@@ -132,7 +121,7 @@ TEST(OutputFile, ReadOnlyFolderKeepsTheOldFile)
     std::string path = sub + "/dump.ngp";
     ASSERT_TRUE(write_file(path, {9, 8, 7}));
     std::filesystem::permissions(sub, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    std::vector<uint8_t> data = pattern(4096);
+    std::vector<uint8_t> data = test_bytes(4096);
     EXPECT_EQ(write_output_file(path, data.data(), 4096), 0);
     std::filesystem::permissions(sub, std::filesystem::perms::owner_all);
     std::vector<uint8_t> back;

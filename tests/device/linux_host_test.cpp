@@ -4,22 +4,11 @@
 
 #include "adapter_folder.h"
 #include "device/channel.h"
+#include "support/test_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
-namespace {
-
-std::vector<uint8_t> pattern(size_t n)
-{
-    std::vector<uint8_t> data(n);
-    for (size_t i = 0; i < n; ++i)
-        data[i] = static_cast<uint8_t>(i * 31 + (i >> 9));
-    return data;
-}
-
-}  // namespace
 
 TEST(MountInfo, ParsesFieldsAroundTheOptionalOnes)
 {
@@ -118,7 +107,7 @@ TEST(LinuxVolumes, NoMountTableNoVolumes)
 TEST(LinuxFiles, UnalignedReadsAreServedWithoutDirectIo)
 {
     TempDir dir;
-    std::vector<uint8_t> content = pattern(10000);
+    std::vector<uint8_t> content = test_bytes(10000);
     std::string path = dir.file("f.bin");
     ASSERT_TRUE(write_file(path, content));
     host::LinuxHost h;

@@ -6,6 +6,7 @@
 #include "jobs/flash_thread.h"
 #include "ui/console.h"
 #include "ui/gui.h"
+#include "support/test_bytes.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -17,7 +18,6 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -207,15 +207,7 @@ std::string joined(const std::vector<std::string>& notes)
 
 std::vector<uint8_t> sweep_bytes(size_t n, uint32_t seed, bool no_ff)
 {
-    std::mt19937 gen(seed * 2654435761u + 17u);
-    std::vector<uint8_t> bytes(n);
-    for (size_t i = 0; i < n; i += 4) {
-        uint32_t x = gen();
-        for (size_t k = 0; k < 4 && i + k < n; ++k, x >>= 8) {
-            uint8_t b = static_cast<uint8_t>(x);
-            bytes[i + k] = no_ff && b == 0xFF ? 0x7E : b;
-        }
-    }
+    std::vector<uint8_t> bytes = test_bytes(n, seed, no_ff);
     // Never a header signature by chance.
     if (n > 0)
         bytes[0] = 0x00;

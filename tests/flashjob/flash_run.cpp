@@ -1,4 +1,5 @@
 #include "flash_run.h"
+#include "support/test_bytes.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -155,11 +156,5 @@ int key_fetches(const sim::Adapter& adapter)
 
 std::vector<uint8_t> test_image(size_t n, uint32_t seed)
 {
-    std::vector<uint8_t> image(n);
-    uint32_t x = seed * 2654435761u + 12345u;
-    for (uint8_t& b : image) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<uint8_t>((x >> 16) % 255);  // 0..254
-    }
-    return image;
+    return test_bytes(n, seed, true);  // never 0xFF: always told from erased flash
 }

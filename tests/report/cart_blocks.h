@@ -7,16 +7,13 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
-#include <random>
 #include <vector>
+#include "support/test_bytes.h"
 
 // Bytes that look like program data and never form a signature by chance.
 inline std::vector<uint8_t> noise_bytes(size_t n, uint32_t seed)
 {
-    std::mt19937 gen(seed);
-    std::vector<uint8_t> bytes(n);
-    for (auto& b : bytes)
-        b = static_cast<uint8_t>(gen());
+    std::vector<uint8_t> bytes = test_bytes(n, seed);
     if (n > 0)
         bytes[0] = 0x00;
     return bytes;

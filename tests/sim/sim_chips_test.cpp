@@ -4,19 +4,12 @@
 
 #include "device/bus.h"
 #include "jobs/scramble.h"
+#include "support/test_bytes.h"
 
 #include <cstring>
 #include <thread>
 
 namespace {
-
-std::vector<uint8_t> pattern(size_t n, uint8_t seed)
-{
-    std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i)
-        v[i] = uint8_t((i * 31 + (i >> 9) + seed) & 0x7F);  // never 0xFF
-    return v;
-}
 
 std::vector<Cycle> unlock(uint32_t base, uint8_t command)
 {
@@ -32,7 +25,7 @@ protected:
     void start(const sim::CartConfig& cart)
     {
         insert(cart);
-        image = pattern(adapter().memory().size(), 3);
+        image = test_bytes(adapter().memory().size(), 3, true);
         adapter().load_memory(image.data(), image.size());
     }
 
@@ -272,7 +265,7 @@ TEST_F(SimChips, ProgrammingOnlyClearsBitsAndOnlyInReadMode)
 TEST_F(SimChips, HeaderIsDecryptedBlockByBlockWhenCoveredWhole)
 {
     adapter().set_cart(sim::CartConfig{});  // erased
-    std::vector<uint8_t> plain = pattern(1024, 9);
+    std::vector<uint8_t> plain = test_bytes(1024, 9, true);
     std::vector<uint8_t> sent = plain;
     scramble_header(adapter().key, sent.data());
     ASSERT_TRUE(cmd_write_data(0, sent.data(), 1024));

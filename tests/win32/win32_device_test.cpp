@@ -7,6 +7,7 @@
 #include "device/host.h"
 #include "support/test_files.h"
 #include "win32/drive_layout.h"
+#include "support/test_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +30,6 @@ std::vector<std::string> files_on(const TestDrive& d)
     std::vector<std::string> names = list_dir(d.root() + "\\");
     names.erase(std::remove(names.begin(), names.end(), ".windows-label"), names.end());
     return names;
-}
-
-std::vector<uint8_t> pattern(size_t n, unsigned seed)
-{
-    std::vector<uint8_t> b(n);
-    for (size_t i = 0; i < n; ++i)
-        b[i] = static_cast<uint8_t>(i * 13 + (i >> 10) + seed);
-    return b;
 }
 
 // Keeps device_root as the test found it, and leaves the scratch drive
@@ -135,7 +128,7 @@ TEST_F(DeviceLinkTest, TheCommandFileHoldsExactlyTheLastBatch)
     const std::string cmd = host::volume_path(device_root, command_file_name);
     const std::vector<std::string> before = files_on(adapter);
 
-    std::vector<uint8_t> three = pattern(3 * 512, 1);
+    std::vector<uint8_t> three = test_bytes(3 * 512, 1);
     ASSERT_TRUE(send_command_blocks(three.data(), static_cast<int>(three.size())));
     EXPECT_EQ(contents(cmd), three);
     EXPECT_EQ(three[512], 'Z');
@@ -159,9 +152,9 @@ TEST_F(DeviceLinkTest, AnOutputFileIsReplacedWholeOnSuccess)
 {
     const TestDrive& scratch = drive_layout().with_role("scratch");
     const std::string path = scratch.root() + "\\dump.ngc";
-    ASSERT_TRUE(write_file(path, pattern(2 << 20, 7)));
+    ASSERT_TRUE(write_file(path, test_bytes(2 << 20, 7)));
 
-    const std::vector<uint8_t> image = pattern(1 << 20, 3);
+    const std::vector<uint8_t> image = test_bytes(1 << 20, 3);
     EXPECT_EQ(write_output_file(path, image.data(), static_cast<int>(image.size())), 1 << 20);
     EXPECT_EQ(contents(path), image);
     EXPECT_EQ(files_on(scratch), std::vector<std::string>{"dump.ngc"});
@@ -179,7 +172,7 @@ TEST_F(DeviceLinkTest, AnOutputFileIsReplacedWholeOnSuccess)
 TEST_F(DeviceLinkTest, AFailedOutputFileLeavesWhatWasThere)
 {
     const TestDrive& scratch = drive_layout().with_role("scratch");
-    const std::vector<uint8_t> image = pattern(4096, 5);
+    const std::vector<uint8_t> image = test_bytes(4096, 5);
 
     // The name is taken by a folder: nothing may replace it.
     const std::string folder = scratch.root() + "\\taken.ngp";
