@@ -234,16 +234,16 @@ void print_table(const std::vector<Row>& rows, uint32_t seed, long max_steps)
     std::fflush(stdout);
 }
 
-int run_child(const QByteArray& spec)
+int run_child(const QByteArray& row_text)
 {
-    std::istringstream in(spec.toStdString());
+    std::istringstream in(row_text.toStdString());
     std::string job_text, fault_text;
     SweepOptions options;
     in >> job_text >> fault_text >> options.first_step;
     SweepJob job;
     SweepFault fault;
     if (!parse_job(job_text, &job) || !parse_fault(fault_text, &fault)) {
-        std::printf("@sweep error unknown row \"%s\"\n", spec.constData());
+        std::printf("@sweep error unknown row \"%s\"\n", row_text.constData());
         return 2;
     }
     options.seed = static_cast<uint32_t>(env_number("KESTREL_SWEEP_SEED", 1));
