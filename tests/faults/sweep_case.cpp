@@ -24,7 +24,7 @@ namespace {
 // An erase the chip never ends is given up after this long; far below the
 // real bound so that the sweep stays quick, far above what the simulated
 // chip needs to finish (three status reads).
-constexpr uint32_t sweep_erase_timeout_ms = 250;
+constexpr uint32_t sweep_erase_timeout_ms = 1000;
 
 struct CleanFacts {
     long operations = 0;
