@@ -4,7 +4,6 @@
 #include "device/bus.h"
 #include "device/discovery.h"
 #include "flash/chip_id.h"
-#include "flash/flash_cycles.h"
 
 #include <QCoreApplication>
 
@@ -14,25 +13,15 @@
 
 namespace {
 
-// The report's own form of the chip probe: a plain read first, then
-// autoselect alone (no reset before it) in one write, the identification
-// read, and the reset as three single writes whatever the read gave.
-// Returns the byte count of the identification read, 0 when the autoselect
-// command did not reach the adapter.
+// The report's own form of the chip probe: a plain read first, then the
+// same autoselect, identification read and single-write reset as the size
+// probe (no reset before the autoselect). Returns the byte count of the
+// identification read, 0 when the autoselect command did not reach the
+// adapter: the window would then show cartridge data, not the chip's codes.
 int probe_flash_chip(uint8_t* report_buffer)
 {
     read_cart_window(report_buffer, 1024, 0);
-
-    CycleBatch autoselect;
-    add_cycles(autoselect, autoselect_cycles, autoselect_cycle_count, 0);
-    const bool sent = send_batch(autoselect);
-
-    const int count = read_cart_window(report_buffer, 1024, 0);
-
-    send_reset_single_writes(0);
-    // Without the autoselect command the window shows cartridge data, not
-    // the chip's codes: no identification, rather than "no flash cartridge".
-    return sent ? count : 0;
+    return read_id_window(0, report_buffer);
 }
 
 QString utf8(const std::string& text)

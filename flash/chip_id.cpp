@@ -28,7 +28,9 @@ bool flash_id_probe()
     CycleBatch batch;
     add_cycles(batch, reset_cycles, reset_cycle_count, 0);
     add_cycles(batch, autoselect_cycles, autoselect_cycle_count, 0);
-    send_batch(batch);
+    // Without the autoselect command the window shows cartridge data, which
+    // must never pass for the chip's codes.
+    const bool sent = send_batch(batch);
 
     // A read that delivers nothing leaves this 0, so bytes from an earlier
     // job can never pass for the chip's answer.
@@ -38,5 +40,5 @@ bool flash_id_probe()
     // Never leave the chip in autoselect mode, whatever the read gave.
     send_reset_single_writes(0);
 
-    return scratch_buffer[0] == 0x98 && scratch_buffer[1] == 0x2F && scratch_buffer[3] != 0x81;
+    return sent && scratch_buffer[0] == 0x98 && scratch_buffer[1] == 0x2F && scratch_buffer[3] != 0x81;
 }

@@ -134,3 +134,20 @@ TEST_F(ChipId, IdWindowIsEmptyWhenAutoselectDidNotArrive)
 }
 
 }  // namespace
+
+namespace {
+
+// Cartridge data that happens to look like the chip's answer is not taken
+// for it when the autoselect command never reached the adapter.
+TEST_F(ChipId, ProbeRefusesWhenAutoselectDidNotArrive)
+{
+    insert(sim::flash_cart());
+    const uint8_t look_alike[4] = {0x98, 0x2F, 0x00, 0x85};
+    adapter().load_memory(look_alike, sizeof look_alike);
+    adapter().faults.fail_command_write_at = 0;
+    EXPECT_FALSE(flash_id_probe());
+    EXPECT_EQ(bus_cycles(),
+              (std::vector<BusCycle>{W(0x5555, 0xAA), W(0x2AAA, 0x55), W(0x5555, 0xF0)}));
+}
+
+}  // namespace
