@@ -10,7 +10,6 @@
 #include "jobs/dump_thread.h"
 #include "jobs/local_path.h"
 
-
 #include <cstring>
 
 DumpSize choose_dump_size(const uint8_t* header)
