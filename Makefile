@@ -1,11 +1,14 @@
 # make demo: install what is missing, build, start the window on the simulated adapter.
 # make test: install what is missing, build, run every test.
+# make package: install what is missing, build, make the Debian packages
+#   kestrel_*.deb and kestrel-chinese_*.deb in the build folder.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake make g++ pkg-config python3 libgtest-dev libgmock-dev \
-           qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
+           qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev \
+           desktop-file-utils appstream man-db groff-base dpkg-dev file
 
-.PHONY: all deps build test demo bench clean
+.PHONY: all deps build test demo bench package clean
 
 all: build
 
@@ -21,6 +24,10 @@ test: build
 
 demo: build
 	$(BUILD)/app/kestrel --simulate
+
+package: build
+	rm -f $(BUILD)/kestrel_*.deb $(BUILD)/kestrel-chinese_*.deb
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

@@ -1,0 +1,52 @@
+# make package: Debian packages built by CPack from the install rules.
+#
+#   kestrel          the two programs, the desktop entry, the icons, the
+#                    AppStream metainfo, the manual pages, bash completion
+#                    (install component "kestrel", the default one)
+#   kestrel-chinese  the Chinese catalogue beside the programs (component
+#                    "chinese"). Once it is there every text is Chinese, so
+#                    it is a package of its own that nobody gets by default.
+#
+# The packages' dependencies come from dpkg-shlibdeps (package dpkg-dev),
+# which CPack runs over the executables.
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kestrel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Kestrel developers")
+set(CPACK_PACKAGE_CONTACT "Kestrel maintainers <maintainers@users.noreply.c-seed-53bb1b15.example>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL kestrel chinese)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+set(CPACK_DEBIAN_KESTREL_PACKAGE_NAME kestrel)
+set(CPACK_DEBIAN_KESTREL_DESCRIPTION
+  "read and write NEO GEO Pocket cartridges through the USB adapter
+Kestrel is a desktop tool for the USB cartridge adapter that reads and
+writes NEO GEO Pocket and NEO GEO Pocket Color game cartridges. In one
+window (kestrel) or from a terminal (kestrel-cli) it tells what is
+attached, copies a cartridge into a ROM image file, or writes a ROM image
+file into a rewritable flash cartridge and verifies it.
+.
+A simulated adapter lets every job be tried without hardware. The
+Simplified Chinese interface is in the package kestrel-chinese.")
+
+set(CPACK_DEBIAN_CHINESE_PACKAGE_NAME kestrel-chinese)
+set(CPACK_DEBIAN_CHINESE_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_CHINESE_PACKAGE_DEPENDS
+  "kestrel (= ${CPACK_PACKAGE_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
+set(CPACK_DEBIAN_CHINESE_DESCRIPTION
+  "Simplified Chinese interface for Kestrel
+The catalogue that shows every text of kestrel and kestrel-cli in
+Simplified Chinese. The programs use it whenever it is installed,
+whatever the system's language; remove this package for English.")
+
+include(CPack)

@@ -1,0 +1,116 @@
+# bash completion for kestrel-cli                         -*- shell-script -*-
+#
+# Completes the commands, the options and the file names they take: ROM
+# images (and folders on the way to them) after "flash", any file after
+# "dump", folders after --device, any file after --simulate=.
+# Self-contained: works with or without the bash-completion package.
+
+# Each command with the kind of argument it takes ("" for none).
+_kestrel_cli_commands="info dump flash"
+_kestrel_cli_command_argument() {
+    case $1 in
+        dump) echo file ;;
+        flash) echo rom ;;
+        *) echo "" ;;
+    esac
+}
+_kestrel_cli_options="--device --device= --simulate --simulate= -h --help --version"
+
+# Adds the names completing $2 of kind $1 (file, rom, dir) to COMPREPLY,
+# each prefixed with $3.
+_kestrel_cli_files() {
+    local kind=$1 cur=$2 prefix=$3 name lower
+    local -a names
+    if [[ $kind == dir ]]; then
+        mapfile -t names < <(compgen -d -- "$cur")
+    else
+        mapfile -t names < <(compgen -f -- "$cur")
+    fi
+    for name in "${names[@]}"; do
+        if [[ $kind == rom && ! -d $name ]]; then
+            lower=${name,,}
+            [[ $lower == *.ngp || $lower == *.ngpc || $lower == *.ngc ]] || continue
+        fi
+        COMPREPLY+=("$prefix$name")
+    done
+    # Quoting of odd names and a slash after folders, as for any file name.
+    compopt -o filenames 2>/dev/null
+    return 0
+}
+
+_kestrel_cli() {
+    COMPREPLY=()
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    local prev=${COMP_WORDS[COMP_CWORD - 1]}
+    local before=""
+    ((COMP_CWORD >= 2)) && before=${COMP_WORDS[COMP_CWORD - 2]}
+
+    # "=" splits a word in two for bash: --simulate = CART.
+    if [[ $cur == = && ($prev == --simulate || $prev == --device) ]]; then
+        before=$prev prev="=" cur=""
+    fi
+    if [[ $prev == = && $before == --simulate ]]; then
+        _kestrel_cli_files file "$cur" ""
+        return 0
+    fi
+    if [[ $prev == = && $before == --device ]]; then
+        _kestrel_cli_files dir "$cur" ""
+        return 0
+    fi
+    # Without "=" among the word breaks the option and its value stay one word.
+    case $cur in
+        --simulate=*)
+            _kestrel_cli_files file "${cur#--simulate=}" "--simulate="
+            return 0
+            ;;
+        --device=*)
+            _kestrel_cli_files dir "${cur#--device=}" "--device="
+            return 0
+            ;;
+    esac
+    if [[ $prev == --device ]]; then
+        _kestrel_cli_files dir "$cur" ""
+        return 0
+    fi
+
+    # The words so far that are not options: the command and its argument.
+    local -a words=()
+    local i word options_done=""
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        if [[ -z $options_done ]]; then
+            case $word in
+                --) options_done=1; continue ;;
+                # The option's value: the next word, or the one after "=".
+                --device)
+                    [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
+                    ((i++))
+                    continue
+                    ;;
+                =) ((i++)); continue ;;
+                -*) continue ;;
+            esac
+        fi
+        words+=("$word")
+    done
+
+    if [[ -z $options_done && $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$_kestrel_cli_options" -- "$cur")
+        # --device= and --simulate= wait for their value.
+        [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
+        return 0
+    fi
+    case ${#words[@]} in
+        0)
+            mapfile -t COMPREPLY < <(compgen -W "$_kestrel_cli_commands" -- "$cur")
+            ;;
+        1)
+            local kind
+            kind=$(_kestrel_cli_command_argument "${words[0]}")
+            [[ -n $kind ]] && _kestrel_cli_files "$kind" "$cur" ""
+            ;;
+    esac
+    return 0
+}
+
+complete -F _kestrel_cli kestrel-cli

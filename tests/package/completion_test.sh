@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# completion_test.sh SCRIPT: the bash completion of kestrel-cli offers the
+# commands, the options and the right kind of file name at each place, with
+# "=" splitting a word as bash does and also kept in one word.
+. "$(dirname "$0")/lib.sh"
+script=$(realpath "$1")
+# shellcheck source=/dev/null
+. "$script"
+
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir" || exit 1
+mkdir roms
+touch mygame.ngp Other.NGC color.ngpc notes.txt "with space.ngc" roms/inside.ngp
+
+# offered WORD... : what completing the last WORD offers, sorted, one line.
+offered() {
+    COMP_WORDS=(kestrel-cli "$@")
+    COMP_CWORD=$#
+    COMPREPLY=()
+    _kestrel_cli
+    printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd'|' -
+}
+
+cases=(
+    # words typed ('' is an empty word), then what the last one offers
+    "''" "dump|flash|info"
+    "f" "flash"
+    "-" "--device|--device=|--help|--simulate|--simulate=|--version|-h"
+    "--ver" "--version"
+    "info --de" "--device|--device="
+    "flash ''" "Other.NGC|color.ngpc|mygame.ngp|roms|with space.ngc"
+    "flash ro" "roms"
+    "flash roms/" "roms/inside.ngp"
+    "dump ''" "Other.NGC|color.ngpc|mygame.ngp|notes.txt|roms|with space.ngc"
+    "dump no" "notes.txt"
+    "--device ''" "roms"
+    "--device = r" "roms"
+    "--device=r" "--device=roms"
+    "--simulate = ''" "Other.NGC|color.ngpc|mygame.ngp|notes.txt|roms|with space.ngc"
+    "--simulate = no" "notes.txt"
+    "--simulate =" "Other.NGC|color.ngpc|mygame.ngp|notes.txt|roms|with space.ngc"
+    "--simulate=no" "--simulate=notes.txt"
+    "--device roms fl" "flash"
+    "--device = roms flash my" "mygame.ngp"
+    "--simulate = cart.bin flash my" "mygame.ngp"
+    "--simulate info ''" ""
+    "info ''" ""
+    "flash mygame.ngp ''" ""
+    "dump back.ngp --simulate ''" ""
+    "-- ''" "dump|flash|info"
+    "-- flash -" ""
+)
+for ((i = 0; i < ${#cases[@]}; i += 2)); do
+    read -ra words <<<"${cases[i]}"
+    [ "${words[-1]}" = "''" ] && words[-1]=""
+    got=$(offered "${words[@]}")
+    [ "$got" = "${cases[i + 1]}" ] || fail "kestrel-cli ${cases[i]}<TAB>: offered '$got', wanted '${cases[i + 1]}'"
+done
+
+# The lazy loader of bash-completion finds the file by the command's name.
+complete -p kestrel-cli | grep -q -- '-F _kestrel_cli kestrel-cli$' || fail "no completion registered for kestrel-cli"
+finish
