@@ -1,6 +1,6 @@
 // The window program: options, style, names, the optional Chinese catalogue,
 // the main window and the event loop.
-#include "device/device_options.h"
+#include "device_choice/device_options.h"
 #include "ui/catalogue.h"
 #include "ui/gui.h"
 #include "ui/stop_jobs.h"

@@ -3,9 +3,9 @@
 // time per MiB, the adapter volume's counters and the peak memory, with
 // whether the targets are met.
 #include "bench/bench_util.h"
+#include "device/buffers.h"
 #include "device/bus.h"
 #include "device/discovery.h"
-#include "jobs/buffers.h"
 #include "jobs/dump_job.h"
 #include "jobs/dump_thread.h"
 #include "sim/sim_adapter.h"

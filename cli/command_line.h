@@ -1,7 +1,7 @@
 // What the user asked for on the command line.
 #pragma once
 
-#include "device/device_options.h"
+#include "device_choice/device_options.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "cli/interrupt.h"
 #include "cli/run_command.h"
 #include "device/discovery.h"
-#include "device/device_options.h"
+#include "device_choice/device_options.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "cli/run_command.h"
 
-#include "cart/info_report.h"
 #include "cli/command_line.h"
 #include "cli/interrupt.h"
 #include "cli/plain_text.h"
 #include "cli/progress_bar.h"
 #include "jobs/dump_thread.h"
 #include "jobs/flash_thread.h"
+#include "jobs/info_report.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

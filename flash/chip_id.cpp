@@ -1,8 +1,8 @@
 #include "flash/chip_id.h"
 
+#include "device/buffers.h"
 #include "device/bus.h"
 #include "flash/flash_cycles.h"
-#include "jobs/buffers.h"
 
 bool send_reset_single_writes(uint32_t base)
 {

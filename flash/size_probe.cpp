@@ -1,8 +1,8 @@
+#include "device/buffers.h"
 #include "device/bus.h"
 #include "flash/chip_id.h"
 #include "flash/chip_sizes.h"
 #include "flash/sector_map.h"
-#include "jobs/buffers.h"
 
 int32_t chip_size_for(uint8_t manufacturer, uint8_t device)
 {

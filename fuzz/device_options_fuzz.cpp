@@ -1,7 +1,7 @@
 // take_device_options on any argument vector: no crash; on success argv
 // keeps the other words, in order, and stays null-terminated; on failure it
 // is left as it was.
-#include "device/device_options.h"
+#include "device_choice/device_options.h"
 #include "fuzz_argv.h"
 
 #include <cstdlib>

@@ -2,11 +2,11 @@
 
 #include "cart/crc32.h"
 #include "cart/game_db.h"
+#include "device/buffers.h"
 #include "device/bus.h"
 #include "device/channel.h"
 #include "device/discovery.h"
 #include "flash/chip_sizes.h"
-#include "jobs/buffers.h"
 #include "jobs/dump_thread.h"
 #include "jobs/local_path.h"
 

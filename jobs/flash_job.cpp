@@ -2,15 +2,15 @@
 // read it back and compare.
 #include "jobs/flash_thread.h"
 
+#include "cipher/scramble.h"
+#include "device/buffers.h"
 #include "device/bus.h"
 #include "device/channel.h"
 #include "device/discovery.h"
 #include "flash/chip_id.h"
 #include "flash/erase.h"
 #include "flash/sector_map.h"
-#include "jobs/buffers.h"
 #include "jobs/local_path.h"
-#include "jobs/scramble.h"
 
 #include <QElapsedTimer>
 

@@ -1,7 +1,7 @@
 #include "sim/sim_adapter.h"
 
-#include "jobs/blowfish.h"
-#include "jobs/scramble.h"
+#include "cipher/blowfish.h"
+#include "cipher/scramble.h"
 #include "sim/block_check.h"
 #include "sim/cart_file.h"
 #include "sim/cart_model.h"

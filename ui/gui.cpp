@@ -1,8 +1,8 @@
 #include "ui/gui.h"
 
-#include "cart/info_report.h"
 #include "jobs/dump_thread.h"
 #include "jobs/flash_thread.h"
+#include "jobs/info_report.h"
 #include "jobs/upfw_thread.h"
 #include "ui/about.h"
 #include "ui/console.h"

@@ -1,7 +1,7 @@
 // The cipher against published known answers, and the header scrambling
 // against standard Blowfish.
-#include "jobs/blowfish.h"
-#include "jobs/scramble.h"
+#include "cipher/blowfish.h"
+#include "cipher/scramble.h"
 #include "support/test_bytes.h"
 
 #include <gtest/gtest.h>

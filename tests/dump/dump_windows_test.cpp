@@ -1,6 +1,6 @@
 // The Dump job's window loop and image writing, called with sizes of their
 // own (no database row has some of them).
-#include "jobs/buffers.h"
+#include "device/buffers.h"
 #include "jobs/dump_job.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"

@@ -1,8 +1,8 @@
 #include "sim_cart.h"
 
+#include "device/buffers.h"
 #include "device/bus.h"
 #include "flash/chip_id.h"
-#include "jobs/buffers.h"
 
 #include <cstring>
 #include <vector>

@@ -2,7 +2,7 @@
 // shows, the progress it reports and what ends up in the cartridge.
 #include "flash_run.h"
 
-#include "jobs/buffers.h"
+#include "device/buffers.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
 

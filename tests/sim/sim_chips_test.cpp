@@ -2,8 +2,8 @@
 // header decryption, and retail cartridges.
 #include "sim_drive.h"
 
+#include "cipher/scramble.h"
 #include "device/bus.h"
-#include "jobs/scramble.h"
 #include "support/test_bytes.h"
 
 #include <cstring>

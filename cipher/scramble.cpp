@@ -1,6 +1,6 @@
-#include "jobs/scramble.h"
+#include "cipher/scramble.h"
 
-#include "jobs/blowfish.h"
+#include "cipher/blowfish.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The device choices on the command line.
-#include "device/device_options.h"
+#include "device_choice/device_options.h"
 
 #include <cstring>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "cart/info_report.h"
+#include "jobs/info_report.h"
 
 #include "cart/cart_header.h"
 #include "device/bus.h"

@@ -2,9 +2,9 @@
 #include "adapter_folder.h"
 
 #include "device/bus.h"
-#include "device/device_options.h"
 #include "device/discovery.h"
 #include "device/host.h"
+#include "device_choice/device_options.h"
 #include "sim/sim_adapter.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Installing the host that the device choices ask for.
-#include "device/device_options.h"
+#include "device_choice/device_options.h"
 
 #include "device/fixed_volume_host.h"
 #include "device/host.h"

@@ -1,5 +1,5 @@
 // The device choices taken out of the command line.
-#include "device/device_options.h"
+#include "device_choice/device_options.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // ECB blocks under the adapter's key, each 32-bit half little-endian.
 #pragma once
 
-#include "jobs/blowfish.h"
+#include "cipher/blowfish.h"
 
 #include <cstdint>
 

@@ -1,4 +1,5 @@
-// Image buffers shared by the jobs; only one job uses them at a time.
+// Image buffers shared by the jobs and the flash probes; only one job uses
+// them at a time.
 #pragma once
 
 #include <cstdint>

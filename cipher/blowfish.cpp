@@ -1,6 +1,6 @@
-#include "jobs/blowfish.h"
+#include "cipher/blowfish.h"
 
-#include "jobs/blowfish_tables.h"
+#include "cipher/blowfish_tables.h"
 
 #include <cstring>
 
