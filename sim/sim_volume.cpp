@@ -1,0 +1,198 @@
+// The adapter's volume: its three files (CMD.CMD, X-BRIDGE.DMP, DUMP.ROM),
+// their reads and writes, and the faults the volume shows (removal, short
+// reads, failed or corrupted command writes, latency).
+#include "sim/adapter_impl.h"
+#include "sim/block_check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace sim {
+
+namespace {
+
+bool same_name(const std::string& a, const char* b)
+{
+    if (a.size() != std::strlen(b))
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+class SimFile : public host::File {
+public:
+    SimFile(std::shared_ptr<Adapter::Impl> impl, FileId id, uint64_t offset)
+        : impl_(std::move(impl)), id_(id), pos_(offset)
+    {
+    }
+    size_t read(uint8_t* buf, size_t n) override { return impl_->read(id_, pos_, buf, n); }
+
+private:
+    std::shared_ptr<Adapter::Impl> impl_;
+    FileId id_;
+    uint64_t pos_;
+};
+
+}  // namespace
+
+bool Adapter::Impl::begin_operation()
+{
+    if (!owner)
+        return false;
+    check_removed();
+    ++counters.operations;
+    return !removed;
+}
+
+void Adapter::Impl::check_removed()
+{
+    const long limit = owner ? owner->faults.remove_after_ops : -1;
+    if (limit >= 0 && counters.operations >= limit)
+        removed = true;
+}
+
+void Adapter::Impl::wait_latency(std::unique_lock<std::mutex>& lock)
+{
+    const uint32_t us = owner ? owner->faults.latency_us : 0;
+    if (us == 0)
+        return;
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+    lock.lock();
+}
+
+FileId Adapter::Impl::file_of(const std::string& path) const
+{
+    if (path.size() <= root.size() + 1 || path.compare(0, root.size(), root) != 0)
+        return FileId::none;
+    const char sep = path[root.size()];
+    if (sep != '/' && sep != '\\')
+        return FileId::none;
+    const std::string name = path.substr(root.size() + 1);
+    if (same_name(name, "CMD.CMD"))
+        return FileId::command;
+    if (same_name(name, "X-BRIDGE.DMP"))
+        return FileId::status;
+    if (same_name(name, "DUMP.ROM"))
+        return FileId::window;
+    return FileId::none;
+}
+
+size_t Adapter::Impl::read(FileId id, uint64_t& pos, uint8_t* buf, size_t n)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    wait_latency(lock);
+    const bool alive = begin_operation();
+    ++counters.reads;
+    if (id == FileId::window)
+        ++counters.window_reads;
+    else
+        ++counters.status_reads;
+    if (!alive)
+        return 0;
+    if (pos % block_size != 0 || n % block_size != 0)
+        return 0;  // what O_DIRECT answers with EINVAL
+    uint64_t end = id == FileId::window ? cart_window : status_file_size;
+    if (id == FileId::window) {
+        if (cartridge.config().kind == CartKind::none)
+            return 0;  // pulled out while the file was open
+        const long cut = owner->faults.short_read_at;
+        if (cut >= 0)
+            end = std::min<uint64_t>(end, uint64_t(cut));
+    }
+    if (pos >= end)
+        return 0;
+    const size_t count = size_t(std::min<uint64_t>(n, end - pos));
+    if (id == FileId::window) {
+        cartridge.read_window(uint32_t(pos), buf, uint32_t(count));
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            buf[i] = status_byte_at(pos + i);
+    }
+    pos += count;
+    return count;
+}
+
+uint8_t Adapter::Impl::status_byte_at(uint64_t at) const
+{
+    if (at < status_answer_size)
+        return status[at];
+    if (at >= id_block_offset && at < status_file_size) {
+        const uint64_t i = at - id_block_offset;
+        return i < owner->id_text.size() ? uint8_t(owner->id_text[i]) : 0;
+    }
+    return 0;
+}
+
+bool Adapter::owns(const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    const std::string& root = impl_->root;
+    if (path.size() < root.size() || path.compare(0, root.size(), root) != 0)
+        return false;
+    return path.size() == root.size() || path[root.size()] == '/' || path[root.size()] == '\\';
+}
+
+std::unique_ptr<host::File> Adapter::open_uncached(const std::string& path, uint64_t offset)
+{
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    impl_->wait_latency(lock);
+    const bool alive = impl_->begin_operation();
+    ++impl_->counters.opens;
+    if (!alive)
+        return nullptr;
+    const FileId id = impl_->file_of(path);
+    if (id == FileId::none || id == FileId::command)
+        return nullptr;
+    if (id == FileId::window && impl_->cartridge.config().kind == CartKind::none)
+        return nullptr;
+    return std::make_unique<SimFile>(impl_, id, offset);
+}
+
+long long Adapter::write_in_place(const std::string& path, const uint8_t* buf, size_t n)
+{
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    impl_->wait_latency(lock);
+    if (!impl_->begin_operation())
+        return -1;
+    // Only the command file can be written; the adapter makes no other files.
+    if (impl_->file_of(path) != FileId::command)
+        return -1;
+    const long index = impl_->counters.command_writes++;
+    if (faults.fail_all_command_writes || index == faults.fail_command_write_at)
+        return -1;
+    if (index == faults.corrupt_batch_at && n >= block_size) {
+        std::vector<uint8_t> copy(buf, buf + n);
+        copy[block_size - 1] ^= 0x5A;  // the CRC no longer matches
+        impl_->run_batch(copy.data(), n, index);
+    } else {
+        impl_->run_batch(buf, n, index);
+    }
+    return static_cast<long long>(n);
+}
+
+bool Adapter::rename_replace(const std::string& from, const std::string& to)
+{
+    (void)from;
+    (void)to;
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    impl_->wait_latency(lock);
+    impl_->begin_operation();
+    return false;
+}
+
+bool Adapter::remove_file(const std::string& path)
+{
+    (void)path;
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    impl_->wait_latency(lock);
+    impl_->begin_operation();
+    return false;
+}
+
+}  // namespace sim
