@@ -72,7 +72,6 @@ int run_job(DumpThread& thread, const QString& file)
 bool bench(const Case& c, const QString& folder, bool* targets_met)
 {
     sim::Adapter adapter(c.cart);
-    adapter.trace_enabled = false;
     fill_noise(adapter);
     sim::SimHost sim_host(adapter);
     host::set_current(&sim_host);

@@ -57,7 +57,6 @@ Outcome flash_once(const std::string& file, int size)
 {
     sim::Adapter adapter;
     sim::SimHost sim_host(adapter);
-    adapter.trace_enabled = false;
     host::set_current(&sim_host);
 
     Outcome out;

@@ -131,10 +131,8 @@ int main(int argc, char** argv)
     // size the chip tells.
     sim::Adapter flash_cart(sim::flash_cart(0x85));
     sim::SimHost flash_host(flash_cart);
-    flash_cart.trace_enabled = false;
     sim::Adapter retail(sim::retail_cart(0x80000, 0x98, 0xAB));
     sim::SimHost retail_host(retail);
-    retail.trace_enabled = false;
     std::vector<uint8_t> retail_memory = noise(0x80000, seed + 1, false);
     put_header(retail_memory);
     retail.load_memory(retail_memory.data(), retail_memory.size());

@@ -91,7 +91,9 @@ public:
     uint8_t key[8] = {0x4B, 0x65, 0x73, 0x74, 0x72, 0x65, 0x6C, 0x21};
 
     Faults faults;
-    bool trace_enabled = true;
+    // Every received block kept in trace(): off, since it grows with every
+    // batch; only tests that read the trace turn it on.
+    bool trace_enabled = false;
     void set_faults(const Faults& f);
     void set_key(const uint8_t k[8]);
 
@@ -115,6 +117,7 @@ public:
     bool chip_erasing(int chip) const;
     bool chip_in_autoselect(int chip) const;
 
+    // The blocks received while trace_enabled was on.
     const std::vector<TraceEntry>& trace() const;  // while no job runs
     std::vector<TraceEntry> trace_copy() const;
     void clear_trace();

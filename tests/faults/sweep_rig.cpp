@@ -221,7 +221,6 @@ std::vector<uint8_t> old_file_bytes()
 
 Rig::Rig(const Setup& setup) : adapter(setup.cart), host(adapter), sched(host, adapter)
 {
-    adapter.trace_enabled = false;
     if (!setup.memory.empty())
         adapter.load_memory(setup.memory.data(), setup.memory.size());
     host::set_current(&sched);

@@ -25,6 +25,7 @@ void SimCart::insert(const sim::CartConfig& cart)
     env_.reset();  // its destructor uninstalls the host, so before the new one
     env_ = std::make_unique<SimEnv>(cart);
     ASSERT_TRUE(find_device("NGP"));
+    env_->adapter.trace_enabled = true;  // bus_cycles() reads it
     env_->adapter.clear_trace();
     env_->adapter.reset_counters();
 }

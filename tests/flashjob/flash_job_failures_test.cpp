@@ -59,6 +59,7 @@ TEST_P(FlashJobRefusals, StopWithOneLineBeforeAnythingIsErased)
 {
     const RefusalCase& c = GetParam();
     SimEnv env(quick_cart());
+    env.adapter.trace_enabled = true;
     if (c.setup)
         c.setup(env.adapter);
     TempDir dir;
@@ -119,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FlashJobStop, DuringEraseFetchesNoKeyAndWritesNothing)
 {
     SimEnv env(quick_cart());
+    env.adapter.trace_enabled = true;
     TempDir dir;
     const std::string file = dir.file("rom.ngp");
     ASSERT_TRUE(write_file(file, test_image(0x40000)));
@@ -152,6 +154,7 @@ TEST_P(FlashJobStopLater, EndsWithFullProgressAndNoFurtherLine)
 {
     const StopCase& c = GetParam();
     SimEnv env(quick_cart());
+    env.adapter.trace_enabled = true;
     TempDir dir;
     const std::string file = dir.file("rom.ngp");
     const std::vector<uint8_t> image = test_image(0x40000);
@@ -206,6 +209,7 @@ TEST_P(FlashJobLinkFailure, EndsWithTheAdapterLineAndNoSuccess)
     ASSERT_GT(writes, 8);
 
     SimEnv env(quick_cart());
+    env.adapter.trace_enabled = true;
     env.adapter.faults.fail_command_write_at = c.from_end ? writes - c.from_end : c.from_start;
     FlashThread flash;
     const FlashRun run = run_flash(flash, file);
@@ -269,6 +273,7 @@ TEST(FlashJobErase, ThatNeverEndsStopsTheJob)
 {
     const EraseTimeout short_wait(50);
     SimEnv env(quick_cart());
+    env.adapter.trace_enabled = true;
     env.adapter.faults.erase_never_ends = true;
     TempDir dir;
     const std::string file = dir.file("rom.ngp");

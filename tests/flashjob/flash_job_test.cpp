@@ -49,6 +49,7 @@ bool matches(const QString& line, const char* pattern)
 TEST(FlashJob, OneByteImageIsErasedProgrammedAndVerified)
 {
     SimEnv env(quick_cart());
+    env.adapter.trace_enabled = true;
     TempDir dir;
     const std::string file = dir.file("one.ngp");
     ASSERT_TRUE(write_file(file, {0x42}));
@@ -102,6 +103,7 @@ TEST_P(FlashJobSizes, ErasesProgramsAndStoresThePlainImage)
 {
     const SizeCase c = GetParam();
     SimEnv env(quick_cart());
+    env.adapter.trace_enabled = true;
     TempDir dir;
     const std::string file = dir.file("image.ngc");
     const std::vector<uint8_t> image = test_image(c.size, c.size);

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -122,6 +124,8 @@ namespace {
 template <typename Pred>
 int count_executed(const sim::Adapter& adapter, Pred pred)
 {
+    // With the trace off every count is 0, which would pass for "none sent".
+    EXPECT_TRUE(adapter.trace_enabled) << "turn the adapter's trace on before the job";
     const auto& trace = adapter.trace();
     return static_cast<int>(std::count_if(trace.begin(), trace.end(), [&](const sim::TraceEntry& e) {
         return !e.refused && pred(e);

@@ -45,7 +45,8 @@ void stop_at_progress(FlashThread& flash, ProgressPair when);
 // Likewise right after the first line that starts with prefix.
 void stop_at_line(FlashThread& flash, const QString& prefix);
 
-// Command blocks the adapter executed, by kind.
+// Command blocks the adapter executed, by kind, from its trace (which the
+// test turns on before the job).
 int sector_erase_commands(const sim::Adapter& adapter);  // (sector, 0x30) cycles
 int erase_setup_commands(const sim::Adapter& adapter);   // (0x5555, 0x80) cycles
 int data_write_blocks(const sim::Adapter& adapter);

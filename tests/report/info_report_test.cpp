@@ -194,6 +194,7 @@ TEST(InfoReportFailures, NoAdapterGivesOneLine)
 TEST(InfoReportFailures, ShortIdentificationReadEndsWithoutSeparatorAndResetsTheChip)
 {
     SimEnv env(sim::flash_cart(0x85));
+    env.adapter.trace_enabled = true;
     env.adapter.faults.short_read_at = 0;
     EXPECT_EQ(click_info(),
               shown(device_lines + std::vector<std::string>{"Can not Detected Cartridge info."}));
@@ -223,6 +224,7 @@ TEST(InfoReportFailures, NoCartridgeWindowFile)
 TEST(InfoReportProbe, AutoselectInOneWriteThenResetAsThreeSingleWrites)
 {
     SimEnv env(sim::flash_cart(0x83));
+    env.adapter.trace_enabled = true;
     env.adapter.reset_counters();
     env.adapter.clear_trace();
     Gui gui;

@@ -65,6 +65,7 @@ TEST_F(SimBlocks, BadBlocksAreRefusedAndCountedNeverExecuted)
     for (const BadBlock& c : bad_blocks) {
         SCOPED_TRACE(c.name);
         insert();
+        adapter().trace_enabled = true;
         std::vector<uint8_t> bad = data_block(0x100, 16, 0x00);
         seal(bad);
         c.spoil(bad);

@@ -94,6 +94,7 @@ TEST_F(SimFaults, LatencyOnEveryOperation)
 
 TEST_F(SimFaults, InspectedFromAnotherThreadWhileAJobRuns)
 {
+    adapter().trace_enabled = true;  // so that trace_copy() races with the trace growing
     std::atomic<bool> done{false};
     std::thread job([&] {
         const uint8_t data[1024] = {};
