@@ -3,6 +3,7 @@
 // time per MiB, the adapter volume's counters and the peak memory, with
 // whether the targets are met.
 #include "bench/bench_util.h"
+#include "bench/cost_model.h"
 #include "device/buffers.h"
 #include "device/bus.h"
 #include "device/discovery.h"
@@ -114,6 +115,7 @@ bool bench(const Case& c, const QString& folder, bool* targets_met)
     std::printf("  window loop: %ld window reads (opens) for %ld expected, %ld read calls on the "
                 "window file\n",
                 loop_opens, windows, loop_window_reads);
+    std::printf("  on a real adapter (cost model), whole job: %s\n", price_text(price(job)).c_str());
     std::printf("  peak memory so far: %ld KiB\n", peak_rss_kib());
 
     const bool reads_ok = loop_opens == windows;

@@ -2,6 +2,7 @@
 // latency) and prints, per phase, wall and CPU time per MiB, command-file
 // writes and uncached reads, then whether the targets are met.
 #include "bench/bench_util.h"
+#include "bench/cost_model.h"
 #include "device/bus.h"
 #include "device/host.h"
 #include "flash/sector_map.h"
@@ -44,6 +45,7 @@ struct Phase {
 struct Outcome {
     int result = -1;
     Phase erase, program, verify;
+    sim::Counters whole_job;
 };
 
 Mark mark(const sim::Adapter& adapter)
@@ -94,6 +96,7 @@ Outcome flash_once(const std::string& file, int size)
     flash.file_name = QString::fromStdString(file);
     flash.start();
     flash.wait();
+    out.whole_job = adapter.counters();
     host::set_current(nullptr);
     return out;
 }
@@ -140,6 +143,7 @@ int main(int argc, char** argv)
         const Outcome o = flash_once(file, size);
         const double mibs = size / mib;
         std::printf("\nimage %d KiB: result %d\n", size / 1024, o.result);
+        std::printf("  on a real adapter (cost model): %s\n", price_text(price(o.whole_job)).c_str());
         std::printf("  %-13s %12s %12s %12s %15s\n", "phase", "wall s/MiB", "CPU s/MiB", "cmd writes",
                     "uncached reads");
         const std::pair<const char*, const Phase*> phases[] = {

@@ -178,6 +178,7 @@ void Cartridge::write_cycle(uint32_t address, uint8_t byte)
         {
             const SectorSpan s = chip_sector_at(offset);
             c.erasing = true;
+            ++erases_started_;
             c.sector = {uint32_t(chip) * chip_window + s.start, s.size};
             c.status_reads = 0;
             c.toggle = false;

@@ -52,6 +52,8 @@ public:
     std::vector<std::pair<uint32_t, uint32_t>> take_dirty();
 
     bool erase_never_ends = false;
+    // Sector erases started so far, on either chip.
+    long erases_started() const { return erases_started_; }
 
 private:
     enum class Mode { read, autoselect };
@@ -78,6 +80,7 @@ private:
     std::vector<uint8_t> memory_;
     Chip chips_[2];
     std::vector<uint8_t> dirty_;
+    long erases_started_ = 0;
 };
 
 }  // namespace sim

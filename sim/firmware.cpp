@@ -69,6 +69,7 @@ void run_block(Adapter::Impl& a, const uint8_t* block, BlowfishContext& ctx, boo
             unscramble_block(ctx, payload + (start - address));
         }
         a.cartridge.program(address, payload, length);
+        a.counters.bytes_programmed += length;
         break;
     }
     default:
@@ -92,6 +93,7 @@ void Adapter::Impl::run_batch(const uint8_t* data, size_t n, long batch)
         return;
     }
     cartridge.erase_never_ends = owner->faults.erase_never_ends;
+    const long erases_before = cartridge.erases_started();
     bool keyed = false;
     BlowfishContext ctx;
     for (size_t at = 0; at < n; at += block_size) {
@@ -105,6 +107,8 @@ void Adapter::Impl::run_batch(const uint8_t* data, size_t n, long batch)
         if (ok)
             run_block(*this, block, ctx, keyed);
     }
+    if (cartridge.erases_started() != erases_before)
+        ++counters.erase_batches;
     const auto changed = cartridge.take_dirty();
     if (!changed.empty())
         cart_file.write_back(cartridge.memory(), changed);

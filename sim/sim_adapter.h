@@ -70,6 +70,11 @@ struct Counters {
     long reads = 0;              // read calls on the volume
     long window_reads = 0;       // read calls on DUMP.ROM
     long status_reads = 0;       // read calls on X-BRIDGE.DMP
+    // What a real adapter would spend time on (see bench/cost_model.h).
+    long long bytes_read = 0;        // delivered by read calls on the volume
+    long long bytes_written = 0;     // taken by CMD.CMD writes
+    long long bytes_programmed = 0;  // payload of data-write blocks carried out
+    long erase_batches = 0;          // CMD.CMD writes that started a sector erase
 };
 
 // Thread safety: every file service and every accessor below takes the

@@ -115,6 +115,7 @@ size_t Adapter::Impl::read(FileId id, uint64_t& pos, uint8_t* buf, size_t n)
             buf[i] = status_byte_at(pos + i);
     }
     pos += count;
+    counters.bytes_read += static_cast<long long>(count);
     return count;
 }
 
@@ -166,6 +167,7 @@ long long Adapter::write_in_place(const std::string& path, const uint8_t* buf, s
     const long index = impl_->counters.command_writes++;
     if (faults.fail_all_command_writes || index == faults.fail_command_write_at)
         return -1;
+    impl_->counters.bytes_written += static_cast<long long>(n);
     if (index == faults.corrupt_batch_at && n >= block_size) {
         std::vector<uint8_t> copy(buf, buf + n);
         copy[block_size - 1] ^= 0x5A;  // the CRC no longer matches

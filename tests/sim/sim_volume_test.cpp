@@ -118,3 +118,33 @@ TEST_F(SimVolume, MoreVolumesInTheirOrder)
     ASSERT_TRUE(find_device("NGP"));
     EXPECT_STREQ(device_info, "NGP-X SECOND");
 }
+
+// What the benchmarks price as real hardware would spend it: bytes moved,
+// bytes programmed, and each batch that starts an erase, once however many
+// sectors it starts.
+TEST_F(SimVolume, CountsWhatARealAdapterSpendsTimeOn)
+{
+    const uint8_t data[600] = {};
+    ASSERT_TRUE(cmd_write_data(0x1000, data, sizeof data));  // two blocks
+    const sim::Counters programmed = adapter().counters();
+    EXPECT_EQ(programmed.bytes_programmed, 600);
+    EXPECT_EQ(programmed.bytes_written, 1024);
+    EXPECT_EQ(programmed.erase_batches, 0);
+
+    (void)window(0, 4096);
+    EXPECT_EQ(adapter().counters().bytes_read - programmed.bytes_read, 4096);
+
+    // One batch starting erases on both chips counts once; a batch that
+    // starts none does not count.
+    std::vector<uint8_t> both;
+    for (uint32_t base : {0u, 0x200000u})
+        for (const Cycle& c : std::initializer_list<Cycle>{{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x80},
+                                                          {0x5555, 0xAA}, {0x2AAA, 0x55}, {0x0, 0x30}})
+            append(both, raw_block(0x08, 0x02, base + c.first, c.second));
+    seal(both);
+    ASSERT_EQ(send_raw(both), 12 * 512);
+    EXPECT_TRUE(adapter().chip_erasing(0));
+    EXPECT_TRUE(adapter().chip_erasing(1));
+    cycles({{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0xF0}});
+    EXPECT_EQ(adapter().counters().erase_batches, 1);
+}
