@@ -7,31 +7,10 @@
 #include "device/discovery.h"
 #include "device/host.h"
 
-#include <chrono>
-#include <cstdio>
-#include <random>
-
 namespace {
 
 constexpr int block_size = 512;
 constexpr uint32_t read_step = 1024;
-
-// A name beside the target that no existing file is using.
-bool pick_temp_name(const std::string& target, std::string* out)
-{
-    std::random_device rd;
-    std::mt19937 gen(rd() ^ static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(gen()));
-        std::string candidate = target + suffix;
-        if (!host::current().open_uncached(candidate, 0)) {
-            *out = candidate;
-            return true;
-        }
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -64,9 +43,12 @@ bool send_command_blocks(uint8_t* buf, int length)
     return written == length;
 }
 
-int read_device_file(const std::string& path, uint8_t* buf, uint32_t count, uint32_t offset)
+int read_device_file(const std::string& path, uint8_t* buf, uint32_t count, uint32_t offset,
+                     std::string* reason)
 {
-    std::unique_ptr<host::File> file = host::current().open_uncached(path, offset);
+    if (reason)
+        reason->clear();
+    std::unique_ptr<host::File> file = host::current().open_uncached(path, offset, reason);
     if (!file)
         return 0;
     uint32_t total = 0;
@@ -76,25 +58,28 @@ int read_device_file(const std::string& path, uint8_t* buf, uint32_t count, uint
         uint32_t want = count - pos < read_step ? count - pos : read_step;
         size_t got = file->read(buf + pos, want);
         total += static_cast<uint32_t>(got);
-        if (got < want)
+        if (got < want) {
+            if (reason)
+                *reason = file->error();
             break;
+        }
     }
     return static_cast<int>(total);
 }
 
-int write_output_file(const std::string& path, const uint8_t* buf, int count)
+bool check_output_target(const std::string& path, std::string* reason)
 {
-    if (count < 0)
-        return 0;
-    host::Host& h = host::current();
-    std::string temp;
-    if (!pick_temp_name(path, &temp))
-        return 0;
-    long long written = h.write_in_place(temp, buf, static_cast<size_t>(count));
-    if (written != count || !h.rename_replace(temp, path)) {
-        // Also when the write failed after the file was created.
-        h.remove_file(temp);
+    return host::current().check_output(path, reason);
+}
+
+int write_output_file(const std::string& path, const uint8_t* buf, int count, std::string* reason)
+{
+    if (count < 0) {
+        if (reason)
+            *reason = "Invalid image size";
         return 0;
     }
+    if (!host::current().replace_file(path, buf, static_cast<size_t>(count), reason))
+        return 0;
     return count;
 }

@@ -30,9 +30,10 @@ std::vector<Volume> FixedVolumeHost::removable_volumes()
     return {volume_};
 }
 
-std::unique_ptr<File> FixedVolumeHost::open_uncached(const std::string& path, uint64_t offset)
+std::unique_ptr<File> FixedVolumeHost::open_uncached(const std::string& path, uint64_t offset,
+                                                     std::string* reason)
 {
-    return base_.open_uncached(path, offset);
+    return base_.open_uncached(path, offset, reason);
 }
 
 long long FixedVolumeHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n)
@@ -40,14 +41,14 @@ long long FixedVolumeHost::write_in_place(const std::string& path, const uint8_t
     return base_.write_in_place(path, buf, n);
 }
 
-bool FixedVolumeHost::rename_replace(const std::string& from, const std::string& to)
+bool FixedVolumeHost::check_output(const std::string& path, std::string* reason)
 {
-    return base_.rename_replace(from, to);
+    return base_.check_output(path, reason);
 }
 
-bool FixedVolumeHost::remove_file(const std::string& path)
+bool FixedVolumeHost::replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason)
 {
-    return base_.remove_file(path);
+    return base_.replace_file(path, buf, n, reason);
 }
 
 }  // namespace host

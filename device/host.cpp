@@ -1,6 +1,8 @@
 #include "device/host.h"
 
 #include <atomic>
+#include <chrono>
+#include <random>
 
 #ifdef _WIN32
 #include "device/host_win32.h"
@@ -9,6 +11,12 @@
 #endif
 
 namespace host {
+
+const char reason_folder[] = "Is a folder";
+const char reason_not_regular[] = "Not a regular file";
+const char reason_dangling_link[] = "Symbolic link to a missing file";
+const char reason_no_adapter_file[] = "The adapter's volume has no such file";
+const char reason_adapter_volume[] = "The adapter's volume takes no other files";
 
 namespace {
 // Read by the worker thread of a running job; set before any job starts.
@@ -47,6 +55,29 @@ std::string volume_path(const std::string& root, const char* name)
     path += separator;
     path += name;
     return path;
+}
+
+std::string temp_file_name()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    // Seeded once per thread; callers retry on a name that is taken.
+    thread_local std::mt19937 gen(
+        std::random_device{}() ^ static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof letters) - 2);
+    std::string name = ".kestrel-";
+    for (int i = 0; i < 6; ++i)
+        name += letters[pick(gen)];
+    return name;
+}
+
+std::string folder_prefix(const std::string& path)
+{
+#ifdef _WIN32
+    const size_t end = path.find_last_of("\\/:");
+#else
+    const size_t end = path.find_last_of('/');
+#endif
+    return end == std::string::npos ? std::string() : path.substr(0, end + 1);
 }
 
 }  // namespace host

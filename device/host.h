@@ -25,6 +25,9 @@ public:
     // Returns the number of bytes delivered: 0 at the end of the file or on
     // failure. n is a multiple of 512 and so is the position.
     virtual size_t read(uint8_t* buf, size_t n) = 0;
+    // Why the last read delivered less than asked when a failure, not the
+    // end of the file, cut it short; empty otherwise.
+    virtual std::string error() const { return {}; }
 };
 
 class Host {
@@ -35,8 +38,11 @@ public:
     virtual std::vector<Volume> removable_volumes() = 0;
 
     // Opens path for reading with the cache bypassed, positioned at offset
-    // (a multiple of 512). nullptr when the file cannot be opened.
-    virtual std::unique_ptr<File> open_uncached(const std::string& path, uint64_t offset) = 0;
+    // (a multiple of 512). Only regular files open: a FIFO or a device is
+    // refused without being opened for long. nullptr when the file cannot
+    // be opened, with the reason in *reason (reason may be nullptr).
+    virtual std::unique_ptr<File> open_uncached(const std::string& path, uint64_t offset,
+                                                std::string* reason) = 0;
 
     // Creates path (truncating an existing file), writes n bytes with one
     // write and makes sure they have reached the device before returning.
@@ -44,12 +50,41 @@ public:
     // created.
     virtual long long write_in_place(const std::string& path, const uint8_t* buf, size_t n) = 0;
 
-    // Renames from over to, replacing to in one step where the platform can.
-    virtual bool rename_replace(const std::string& from, const std::string& to) = 0;
+    // Whether replace_file can write path, found out without touching it:
+    // path is missing, a regular file the process may write, or a symbolic
+    // link to one; and the folder of that file exists and takes a new file
+    // (a short temporary file is created there and removed again). False
+    // with the reason otherwise. A link to a missing file is refused rather
+    // than followed: where it leads is not a file anyone chose.
+    virtual bool check_output(const std::string& path, std::string* reason) = 0;
 
-    // Removes a file; false when it did not exist or could not be removed.
-    virtual bool remove_file(const std::string& path) = 0;
+    // Makes the n bytes the whole content of path: they go to a new file
+    // with a short temporary name in the folder of the file path names
+    // (after every symbolic link), which reaches the device and then takes
+    // that file's place in one step; a link stays a link. A replaced file
+    // keeps its permission bits (and its owner and group where the process
+    // may set them); a new one gets the usual mode under the umask. On any
+    // failure the old file is left as it was, no temporary file remains,
+    // and *reason says why (reason may be nullptr). Refuses what
+    // check_output refuses.
+    virtual bool replace_file(const std::string& path, const uint8_t* buf, size_t n,
+                              std::string* reason) = 0;
 };
+
+// Reasons of our own, for refusals the system has no words for. The front
+// ends translate them; every other reason is the system's own text.
+extern const char reason_folder[];           // the name is a folder
+extern const char reason_not_regular[];      // a device, FIFO or socket
+extern const char reason_dangling_link[];    // a symbolic link to a missing file
+extern const char reason_no_adapter_file[];  // the adapter's volume has no such file
+extern const char reason_adapter_volume[];   // the adapter's volume takes no other files
+
+// For the implementations: a fresh name for a temporary file, short so that
+// it fits any folder a target name fits, and the part of path up to and
+// including its last separator (or drive colon), which the temporary name
+// is put after to land beside the target.
+std::string temp_file_name();
+std::string folder_prefix(const std::string& path);
 
 // The host every device-link operation uses. Starts as the native host.
 Host& current();

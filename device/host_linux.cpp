@@ -35,20 +35,25 @@ public:
 
     size_t read(uint8_t* buf, size_t n) override
     {
+        error_.clear();
         size_t total = 0;
         while (total < n) {
             size_t want = n - total;
             ssize_t got;
             if (direct_) {
                 size_t request = (want + sector - 1) / sector * sector;
-                if (!reserve(request))
+                if (!reserve(request)) {
+                    error_ = errno_text(ENOMEM);
                     break;
+                }
                 got = pread(fd_, bounce_, request, static_cast<off_t>(pos_));
                 if (got < 0 && errno == EINVAL) {
                     // Offset, length or memory not acceptable to this
                     // filesystem after all: go on without O_DIRECT.
-                    if (!drop_direct())
+                    if (!drop_direct()) {
+                        error_ = errno_text(errno);
                         break;
+                    }
                     continue;
                 }
             } else {
@@ -57,6 +62,8 @@ public:
             }
             if (got < 0 && errno == EINTR)
                 continue;
+            if (got < 0)
+                error_ = errno_text(errno);
             if (got <= 0)
                 break;
             size_t used = static_cast<size_t>(got) < want ? static_cast<size_t>(got) : want;
@@ -70,6 +77,8 @@ public:
         }
         return total;
     }
+
+    std::string error() const override { return error_; }
 
 private:
     bool reserve(size_t n)
@@ -101,7 +110,14 @@ private:
     bool direct_;
     uint8_t* bounce_ = nullptr;
     size_t bounce_size_ = 0;
+    std::string error_;
 };
+
+void set_reason(std::string* reason, const std::string& text)
+{
+    if (reason)
+        *reason = text;
+}
 
 }  // namespace
 
@@ -110,21 +126,42 @@ LinuxHost::LinuxHost(std::string proc_root, std::string sys_root, std::string de
 {
 }
 
-std::unique_ptr<File> LinuxHost::open_uncached(const std::string& path, uint64_t offset)
+std::string errno_text(int err)
 {
+    char buf[256];
+    // The GNU strerror_r: returns the text, in buf or a static string.
+    return strerror_r(err, buf, sizeof buf);
+}
+
+std::unique_ptr<File> LinuxHost::open_uncached(const std::string& path, uint64_t offset, std::string* reason)
+{
+    // O_NONBLOCK: opening a FIFO for reading would wait for a writer. It is
+    // dropped again once the file is known to be a regular one.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
     bool direct = true;
-    int fd = open(path.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+    int fd = open(path.c_str(), flags | O_DIRECT);
     if (fd < 0 && errno == EINVAL) {
         direct = false;
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = open(path.c_str(), flags);
     }
-    if (fd < 0)
+    if (fd < 0) {
+        set_reason(reason, errno_text(errno));
         return nullptr;
+    }
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
+        set_reason(reason, errno_text(errno));
         close(fd);
         return nullptr;
     }
+    if (!S_ISREG(st.st_mode)) {
+        set_reason(reason, S_ISDIR(st.st_mode) ? reason_folder : reason_not_regular);
+        close(fd);
+        return nullptr;
+    }
+    const int status = fcntl(fd, F_GETFL);
+    if (status >= 0)
+        fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     return std::make_unique<LinuxFile>(fd, offset, direct);
 }
 
@@ -145,16 +182,6 @@ long long LinuxHost::write_in_place(const std::string& path, const uint8_t* buf,
     if (written < 0 || !synced || !closed)
         return -1;
     return written;
-}
-
-bool LinuxHost::rename_replace(const std::string& from, const std::string& to)
-{
-    return rename(from.c_str(), to.c_str()) == 0;
-}
-
-bool LinuxHost::remove_file(const std::string& path)
-{
-    return unlink(path.c_str()) == 0;
 }
 
 }  // namespace host

@@ -31,6 +31,9 @@ std::string decode_mountinfo_field(const std::string& field);
 // complete escape is kept as it is.
 std::string decode_label_name(const std::string& name);
 
+// The system's text for an errno value ("No space left on device").
+std::string errno_text(int err);
+
 class LinuxHost : public Host {
 public:
     // The roots are where procfs, sysfs and /dev are found, so that tests can
@@ -39,10 +42,12 @@ public:
                        std::string dev_root = "/dev");
 
     std::vector<Volume> removable_volumes() override;
-    std::unique_ptr<File> open_uncached(const std::string& path, uint64_t offset) override;
+    std::unique_ptr<File> open_uncached(const std::string& path, uint64_t offset,
+                                        std::string* reason) override;
     long long write_in_place(const std::string& path, const uint8_t* buf, size_t n) override;
-    bool rename_replace(const std::string& from, const std::string& to) override;
-    bool remove_file(const std::string& path) override;
+    // linux_output.cpp
+    bool check_output(const std::string& path, std::string* reason) override;
+    bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
 
 private:
     std::string proc_root_;

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace host {
 
@@ -33,14 +34,23 @@ public:
 
     size_t read(uint8_t* buf, size_t n) override
     {
-        if (n == 0 || n > std::numeric_limits<DWORD>::max() || !reserve(n))
+        error_.clear();
+        if (n == 0 || n > std::numeric_limits<DWORD>::max())
             return 0;
+        if (!reserve(n)) {
+            error_ = win32_error_text(ERROR_NOT_ENOUGH_MEMORY);
+            return 0;
+        }
         DWORD got = 0;
-        if (!ReadFile(h_, bounce_, static_cast<DWORD>(n), &got, nullptr))
+        if (!ReadFile(h_, bounce_, static_cast<DWORD>(n), &got, nullptr)) {
+            error_ = win32_error_text(GetLastError());
             return 0;
+        }
         std::memcpy(buf, bounce_, got);
         return got;
     }
+
+    std::string error() const override { return error_; }
 
 private:
     bool reserve(size_t n)
@@ -60,7 +70,14 @@ private:
     HANDLE h_;
     void* bounce_ = nullptr;
     size_t capacity_ = 0;
+    std::string error_;
 };
+
+void set_reason(std::string* reason, const std::string& text)
+{
+    if (reason)
+        *reason = text;
+}
 
 }  // namespace
 
@@ -86,18 +103,43 @@ std::vector<Volume> Win32Host::removable_volumes()
     return volumes;
 }
 
-std::unique_ptr<File> Win32Host::open_uncached(const std::string& path, uint64_t offset)
+std::string win32_error_text(unsigned long code)
+{
+    char text[512];
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                             sizeof text, nullptr);
+    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ' || text[n - 1] == '.'))
+        --n;
+    if (n == 0)
+        return "Error " + std::to_string(code);
+    return std::string(text, n);
+}
+
+std::unique_ptr<File> Win32Host::open_uncached(const std::string& path, uint64_t offset, std::string* reason)
 {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_NO_BUFFERING, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD err = GetLastError();
+        // A folder cannot be opened as a file; say so rather than "access denied".
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        set_reason(reason, folder ? std::string(reason_folder) : win32_error_text(err));
         return nullptr;
+    }
+    // Pipes and devices (CON, NUL, COM1) are not image files.
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        set_reason(reason, reason_not_regular);
+        return nullptr;
+    }
     // With the high part passed, the low part counts as unsigned: offsets past
     // 2 GiB are positioned correctly instead of failing.
     LONG high = static_cast<LONG>(offset >> 32);
     const DWORD low = SetFilePointer(h, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN);
     if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
         // Reading from the wrong place would hand back wrong data.
+        set_reason(reason, win32_error_text(GetLastError()));
         CloseHandle(h);
         return nullptr;
     }
@@ -120,16 +162,6 @@ long long Win32Host::write_in_place(const std::string& path, const uint8_t* buf,
     if (!flushed)
         return 0;
     return ok ? static_cast<long long>(written) : 0;
-}
-
-bool Win32Host::rename_replace(const std::string& from, const std::string& to)
-{
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
-
-bool Win32Host::remove_file(const std::string& path)
-{
-    return DeleteFileA(path.c_str()) != 0;
 }
 
 }  // namespace host

@@ -13,13 +13,21 @@ public:
     std::vector<Volume> removable_volumes() override;
     // CreateFileA with FILE_FLAG_NO_BUFFERING; reads go through a
     // sector-aligned buffer, since callers' buffers are not aligned.
-    std::unique_ptr<File> open_uncached(const std::string& path, uint64_t offset) override;
+    std::unique_ptr<File> open_uncached(const std::string& path, uint64_t offset,
+                                        std::string* reason) override;
     // CREATE_ALWAYS, one WriteFile, FlushFileBuffers before the handle is
     // closed. 0 when the data is not known to be on the device.
     long long write_in_place(const std::string& path, const uint8_t* buf, size_t n) override;
-    // MoveFileExA, replacing the target, written through.
-    bool rename_replace(const std::string& from, const std::string& to) override;
-    bool remove_file(const std::string& path) override;
+    // win32_output.cpp. The attributes tell a folder and a read-only file;
+    // a symbolic link is replaced itself, not followed.
+    bool check_output(const std::string& path, std::string* reason) override;
+    // A CREATE_NEW temporary file, FlushFileBuffers, then MoveFileExA
+    // replacing the target, written through.
+    bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
 };
+
+// The system's text for an error code (FormatMessageA), without the final
+// full stop and line break.
+std::string win32_error_text(unsigned long code);
 
 }  // namespace host

@@ -33,8 +33,8 @@ struct CartConfig {
 };
 
 // Faults on demand. Operations are counted from the adapter's creation (or
-// the last reset_counters): every open, read, write, rename or removal the
-// host layer makes on the volume is one operation, failed ones included.
+// the last reset_counters): every open, read or write the host layer makes
+// on the volume is one operation, failed ones included.
 struct Faults {
     long remove_after_ops = -1;         // volume disappears once this many operations have run
     long short_read_at = -1;            // DUMP.ROM reads deliver nothing from this offset on
@@ -137,9 +137,6 @@ public:
     bool owns(const std::string& path) const;
     std::unique_ptr<host::File> open_uncached(const std::string& path, uint64_t offset);
     long long write_in_place(const std::string& path, const uint8_t* buf, size_t n);
-    // The adapter's own filesystem: nothing on it can be renamed or removed.
-    bool rename_replace(const std::string& from, const std::string& to);
-    bool remove_file(const std::string& path);
 
     struct Impl;
 
@@ -153,10 +150,12 @@ class SimHost : public host::Host {
 public:
     explicit SimHost(Adapter& adapter, host::Host* base = nullptr);
     std::vector<host::Volume> removable_volumes() override;
-    std::unique_ptr<host::File> open_uncached(const std::string& path, uint64_t offset) override;
+    std::unique_ptr<host::File> open_uncached(const std::string& path, uint64_t offset,
+                                              std::string* reason) override;
     long long write_in_place(const std::string& path, const uint8_t* buf, size_t n) override;
-    bool rename_replace(const std::string& from, const std::string& to) override;
-    bool remove_file(const std::string& path) override;
+    // The adapter's volume takes no files but its command file.
+    bool check_output(const std::string& path, std::string* reason) override;
+    bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
 
     // More volumes, listed in this order (position -1: at the end): another
     // adapter (give it its own root), or a plain volume whose files are the

@@ -45,11 +45,16 @@ std::vector<host::Volume> SimHost::removable_volumes()
     return list;
 }
 
-std::unique_ptr<host::File> SimHost::open_uncached(const std::string& path, uint64_t offset)
+std::unique_ptr<host::File> SimHost::open_uncached(const std::string& path, uint64_t offset,
+                                                   std::string* reason)
 {
-    if (Adapter* a = owner_of(path))
-        return a->open_uncached(path, offset);
-    return base_->open_uncached(path, offset);
+    Adapter* a = owner_of(path);
+    if (!a)
+        return base_->open_uncached(path, offset, reason);
+    std::unique_ptr<host::File> f = a->open_uncached(path, offset);
+    if (!f && reason)
+        *reason = host::reason_no_adapter_file;
+    return f;
 }
 
 long long SimHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n)
@@ -59,20 +64,24 @@ long long SimHost::write_in_place(const std::string& path, const uint8_t* buf, s
     return base_->write_in_place(path, buf, n);
 }
 
-bool SimHost::rename_replace(const std::string& from, const std::string& to)
+bool SimHost::check_output(const std::string& path, std::string* reason)
 {
-    if (Adapter* a = owner_of(to))
-        return a->rename_replace(from, to);
-    if (Adapter* a = owner_of(from))
-        return a->rename_replace(from, to);
-    return base_->rename_replace(from, to);
+    if (owner_of(path)) {
+        if (reason)
+            *reason = host::reason_adapter_volume;
+        return false;
+    }
+    return base_->check_output(path, reason);
 }
 
-bool SimHost::remove_file(const std::string& path)
+bool SimHost::replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason)
 {
-    if (Adapter* a = owner_of(path))
-        return a->remove_file(path);
-    return base_->remove_file(path);
+    if (owner_of(path)) {
+        if (reason)
+            *reason = host::reason_adapter_volume;
+        return false;
+    }
+    return base_->replace_file(path, buf, n, reason);
 }
 
 }  // namespace sim

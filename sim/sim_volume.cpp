@@ -178,23 +178,4 @@ long long Adapter::write_in_place(const std::string& path, const uint8_t* buf, s
     return static_cast<long long>(n);
 }
 
-bool Adapter::rename_replace(const std::string& from, const std::string& to)
-{
-    (void)from;
-    (void)to;
-    std::unique_lock<std::mutex> lock(impl_->mutex);
-    impl_->wait_latency(lock);
-    impl_->begin_operation();
-    return false;
-}
-
-bool Adapter::remove_file(const std::string& path)
-{
-    (void)path;
-    std::unique_lock<std::mutex> lock(impl_->mutex);
-    impl_->wait_latency(lock);
-    impl_->begin_operation();
-    return false;
-}
-
 }  // namespace sim

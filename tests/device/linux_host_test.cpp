@@ -112,7 +112,7 @@ TEST(LinuxFiles, UnalignedReadsAreServedWithoutDirectIo)
     ASSERT_TRUE(write_file(path, content));
     host::LinuxHost h;
     // An offset the device cannot take directly.
-    std::unique_ptr<host::File> f = h.open_uncached(path, 100);
+    std::unique_ptr<host::File> f = h.open_uncached(path, 100, nullptr);
     ASSERT_TRUE(f);
     std::vector<uint8_t> buf(1024 + 3);
     EXPECT_EQ(f->read(buf.data() + 3, 1024), 1024u);

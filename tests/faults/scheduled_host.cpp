@@ -13,6 +13,7 @@ public:
         host_.tick();
         return inner_->read(buf, n);
     }
+    std::string error() const override { return inner_->error(); }
 
 private:
     std::unique_ptr<host::File> inner_;
@@ -54,10 +55,11 @@ std::vector<host::Volume> ScheduledHost::removable_volumes()
     return inner_.removable_volumes();
 }
 
-std::unique_ptr<host::File> ScheduledHost::open_uncached(const std::string& path, uint64_t offset)
+std::unique_ptr<host::File> ScheduledHost::open_uncached(const std::string& path, uint64_t offset,
+                                                         std::string* reason)
 {
     tick();
-    std::unique_ptr<host::File> f = inner_.open_uncached(path, offset);
+    std::unique_ptr<host::File> f = inner_.open_uncached(path, offset, reason);
     if (!f)
         return nullptr;
     return std::make_unique<ScheduledFile>(std::move(f), *this);
@@ -69,14 +71,14 @@ long long ScheduledHost::write_in_place(const std::string& path, const uint8_t* 
     return inner_.write_in_place(path, buf, n);
 }
 
-bool ScheduledHost::rename_replace(const std::string& from, const std::string& to)
+bool ScheduledHost::check_output(const std::string& path, std::string* reason)
 {
     tick();
-    return inner_.rename_replace(from, to);
+    return inner_.check_output(path, reason);
 }
 
-bool ScheduledHost::remove_file(const std::string& path)
+bool ScheduledHost::replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason)
 {
     tick();
-    return inner_.remove_file(path);
+    return inner_.replace_file(path, buf, n, reason);
 }

@@ -22,10 +22,11 @@ public:
     void clear();
 
     std::vector<host::Volume> removable_volumes() override;
-    std::unique_ptr<host::File> open_uncached(const std::string& path, uint64_t offset) override;
+    std::unique_ptr<host::File> open_uncached(const std::string& path, uint64_t offset,
+                                              std::string* reason) override;
     long long write_in_place(const std::string& path, const uint8_t* buf, size_t n) override;
-    bool rename_replace(const std::string& from, const std::string& to) override;
-    bool remove_file(const std::string& path) override;
+    bool check_output(const std::string& path, std::string* reason) override;
+    bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
 
     // Runs the action once the adapter has counted `at` operations.
     void tick();

@@ -24,7 +24,7 @@ TEST_F(SimFaults, RemovedAfterSomeOperations)
 
     EXPECT_FALSE(cmd_write_byte(0x5555, 0xAA));
     EXPECT_EQ(window(0, 1024).size(), 0u);
-    EXPECT_FALSE(host::current().open_uncached(path("X-BRIDGE.DMP"), 0x8000));
+    EXPECT_FALSE(host::current().open_uncached(path("X-BRIDGE.DMP"), 0x8000, nullptr));
     EXPECT_TRUE(host::current().removable_volumes().empty());
     EXPECT_FALSE(find_device("NGP"));
 
@@ -35,7 +35,7 @@ TEST_F(SimFaults, RemovedAfterSomeOperations)
 
 TEST_F(SimFaults, RemovedWhileAFileIsOpen)
 {
-    std::unique_ptr<host::File> f = host::current().open_uncached(path("DUMP.ROM"), 0);
+    std::unique_ptr<host::File> f = host::current().open_uncached(path("DUMP.ROM"), 0, nullptr);
     ASSERT_TRUE(f);
     std::vector<uint8_t> buf(1024);
     EXPECT_EQ(f->read(buf.data(), 1024), 1024u);

@@ -40,7 +40,7 @@ TEST_F(SimVolume, ReadsMustBeAlignedTo512)
     std::vector<uint8_t> buf(2048);
     for (const Case& c : cases) {
         for (const char* name : {"DUMP.ROM", "X-BRIDGE.DMP"}) {
-            std::unique_ptr<host::File> f = host::current().open_uncached(path(name), c.offset);
+            std::unique_ptr<host::File> f = host::current().open_uncached(path(name), c.offset, nullptr);
             ASSERT_TRUE(f) << name;
             EXPECT_EQ(f->read(buf.data(), c.length), c.delivered) << name << " " << c.offset << " " << c.length;
         }
@@ -58,7 +58,7 @@ TEST_F(SimVolume, ReadsPastTheEndDeliverWhatIsLeft)
 TEST_F(SimVolume, NoCartridgeMeansNoWindowFile)
 {
     insert(sim::no_cart());
-    EXPECT_FALSE(host::current().open_uncached(path("DUMP.ROM"), 0));
+    EXPECT_FALSE(host::current().open_uncached(path("DUMP.ROM"), 0, nullptr));
     std::vector<uint8_t> buf(1024);
     EXPECT_EQ(read_cart_window(buf.data(), 1024, 0), 0);
     // The adapter itself still answers.
@@ -74,10 +74,16 @@ TEST_F(SimVolume, OnlyCmdCmdWrittenInPlaceIsACommand)
     host::Host& h = host::current();
     for (const char* name : {"DUMP.ROM", "X-BRIDGE.DMP", "CMD.TMP", "OTHER.BIN"})
         EXPECT_EQ(h.write_in_place(path(name), batch.data(), batch.size()), -1) << name;
-    EXPECT_FALSE(h.rename_replace(path("CMD.TMP"), path("CMD.CMD")));
-    EXPECT_FALSE(h.remove_file(path("CMD.CMD")));
-    // The device link's safe write cannot put a file on the volume either.
-    EXPECT_EQ(write_output_file(path("IMAGE.NGP"), batch.data(), 512), 0);
+    // The device link's safe write cannot put a file on the volume either,
+    // and says why.
+    std::string reason;
+    EXPECT_FALSE(check_output_target(path("IMAGE.NGP"), &reason));
+    EXPECT_EQ(reason, host::reason_adapter_volume);
+    reason.clear();
+    EXPECT_EQ(write_output_file(path("IMAGE.NGP"), batch.data(), 512, &reason), 0);
+    EXPECT_EQ(reason, host::reason_adapter_volume);
+    EXPECT_EQ(read_device_file(path("IMAGE.NGP"), batch.data(), 512, 0, &reason), 0);
+    EXPECT_EQ(reason, host::reason_no_adapter_file);
     EXPECT_EQ(adapter().counters().blocks_received, 0);
 
     EXPECT_EQ(h.write_in_place(path("cmd.cmd"), batch.data(), batch.size()), 512);

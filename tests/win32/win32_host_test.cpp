@@ -79,7 +79,7 @@ TEST_F(Win32HostTest, UncachedReadsStartAtTheOffsetAndGoInTheSizesAsked)
     ASSERT_EQ(whole.size(), 0x8800u);
 
     const uint32_t offset = 0x7C00;
-    auto f = win.open_uncached(path, offset);
+    auto f = win.open_uncached(path, offset, nullptr);
     ASSERT_NE(f, nullptr);
     // Destination aligned to 4 bytes only, as the device link's buffers are.
     std::vector<uint8_t> store(8192 + 4, 0xEE);
@@ -97,15 +97,15 @@ TEST_F(Win32HostTest, UncachedReadsStartAtTheOffsetAndGoInTheSizesAsked)
 
 TEST_F(Win32HostTest, NothingOpensWhereThereIsNoFile)
 {
-    EXPECT_EQ(win.open_uncached(scratch("absent.bin"), 0), nullptr);
-    EXPECT_EQ(win.open_uncached(on(drive_layout().with_role("no-status-file"), "X-BRIDGE.DMP"), 0x8000),
+    EXPECT_EQ(win.open_uncached(scratch("absent.bin"), 0, nullptr), nullptr);
+    EXPECT_EQ(win.open_uncached(on(drive_layout().with_role("no-status-file"), "X-BRIDGE.DMP"), 0x8000, nullptr),
               nullptr);
-    EXPECT_EQ(win.open_uncached("Q:\\X-BRIDGE.DMP", 0), nullptr);
+    EXPECT_EQ(win.open_uncached("Q:\\X-BRIDGE.DMP", 0, nullptr), nullptr);
 }
 
 TEST_F(Win32HostTest, AnOffsetPastTheEndReadsNothing)
 {
-    auto f = win.open_uncached(on(drive_layout().with_role("adapter"), "X-BRIDGE.DMP"), 0x10000);
+    auto f = win.open_uncached(on(drive_layout().with_role("adapter"), "X-BRIDGE.DMP"), 0x10000, nullptr);
     ASSERT_NE(f, nullptr);
     std::vector<uint8_t> buf(1024, 0xEE);
     EXPECT_EQ(f->read(buf.data(), buf.size()), 0u);
@@ -116,7 +116,7 @@ TEST_F(Win32HostTest, TheFileIsClosedWhenItGoesAway)
 {
     const std::string path = scratch("held.bin");
     ASSERT_TRUE(write_file(path, std::vector<uint8_t>(1024, 1)));
-    auto f = win.open_uncached(path, 0);
+    auto f = win.open_uncached(path, 0, nullptr);
     ASSERT_NE(f, nullptr);
     // Open for reading without delete sharing: the file cannot go.
     EXPECT_FALSE(win.remove_file(path));
@@ -135,7 +135,7 @@ TEST_F(Win32HostTest, WriteInPlaceMakesTheBufferTheWholeFile)
     const std::vector<uint8_t> second = bytes_of("second");
     EXPECT_EQ(win.write_in_place(path, second.data(), second.size()), 6);
     EXPECT_EQ(contents(path), second);
-    auto f = win.open_uncached(path, 0);
+    auto f = win.open_uncached(path, 0, nullptr);
     ASSERT_NE(f, nullptr);
     std::vector<uint8_t> back(1024);
     ASSERT_EQ(f->read(back.data(), back.size()), 6u);

@@ -1,0 +1,127 @@
+// Output files of the Win32 host: the check before a job and the replacing
+// write.
+#include "device/host_win32.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+namespace host {
+
+namespace {
+
+// Attributes a replaced file keeps: the others come with the new file.
+constexpr DWORD kept_attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+struct Target {
+    bool exists = false;
+    DWORD attributes = 0;
+};
+
+bool fail(std::string* reason, const std::string& text)
+{
+    if (reason)
+        *reason = text;
+    return false;
+}
+
+// What path names now: nothing (its folder is then checked by creating a
+// file there), a file that may be replaced, or a refusal.
+bool find_target(const std::string& path, Target* t, std::string* reason)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD err = GetLastError();
+        if (err != ERROR_FILE_NOT_FOUND)
+            return fail(reason, win32_error_text(err));
+        t->exists = false;
+        return true;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return fail(reason, reason_folder);
+    // The replacing move would fail on it, and the user marked it so.
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return fail(reason, win32_error_text(ERROR_ACCESS_DENIED));
+    t->exists = true;
+    t->attributes = attributes;
+    return true;
+}
+
+HANDLE create_temp(const std::string& target, std::string* temp)
+{
+    const std::string prefix = folder_prefix(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temp = prefix + temp_file_name();
+        HANDLE h = CreateFileA(temp->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return h;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+bool write_all(HANDLE h, const uint8_t* buf, size_t n)
+{
+    while (n > 0) {
+        const DWORD chunk = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
+        DWORD written = 0;
+        if (!WriteFile(h, buf, chunk, &written, nullptr))
+            return false;
+        if (written == 0) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return false;
+        }
+        buf += written;
+        n -= written;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Win32Host::check_output(const std::string& path, std::string* reason)
+{
+    Target t;
+    if (!find_target(path, &t, reason))
+        return false;
+    std::string probe;
+    HANDLE h = create_temp(path, &probe);
+    if (h == INVALID_HANDLE_VALUE)
+        return fail(reason, win32_error_text(GetLastError()));
+    CloseHandle(h);
+    DeleteFileA(probe.c_str());
+    return true;
+}
+
+bool Win32Host::replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason)
+{
+    Target t;
+    if (!find_target(path, &t, reason))
+        return false;
+    std::string temp;
+    HANDLE h = create_temp(path, &temp);
+    if (h == INVALID_HANDLE_VALUE)
+        return fail(reason, win32_error_text(GetLastError()));
+    bool ok = write_all(h, buf, n) && FlushFileBuffers(h);
+    DWORD err = ok ? ERROR_SUCCESS : GetLastError();
+    CloseHandle(h);
+    if (ok && !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ok = false;
+        err = GetLastError();
+    }
+    if (!ok) {
+        DeleteFileA(temp.c_str());
+        return fail(reason, win32_error_text(err));
+    }
+    if (t.exists && (t.attributes & kept_attributes)) {
+        const DWORD now = GetFileAttributesA(path.c_str());
+        if (now != INVALID_FILE_ATTRIBUTES)
+            SetFileAttributesA(path.c_str(), now | (t.attributes & kept_attributes));
+    }
+    return true;
+}
+
+}  // namespace host
