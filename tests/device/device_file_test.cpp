@@ -1,6 +1,7 @@
 // Uncached reads in 1024-byte steps and the safe replacement of output
 // files, on real files.
 #include "device/channel.h"
+#include "device/host.h"
 #include "support/test_files.h"
 #include "support/test_bytes.h"
 
@@ -108,6 +109,38 @@ TEST(OutputFile, FailedReplacementKeepsWhatWasThere)
     // The folder of the target does not exist: nothing is created anywhere.
     EXPECT_EQ(write_output_file(dir.file("missing/dump.ngp"), data.data(), 4096), 0);
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"taken"});
+}
+
+TEST(OutputFile, EveryFailureHasAReasonAndTheCheckSaysTheSame)
+{
+    TempDir dir;
+    std::vector<uint8_t> data = test_bytes(4096);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file("taken")));
+    for (const std::string& target : {dir.file("taken"), dir.file("missing") + "/dump.ngp"}) {
+        SCOPED_TRACE(target);
+        std::string checked, written;
+        EXPECT_FALSE(check_output_target(target, &checked));
+        EXPECT_EQ(write_output_file(target, data.data(), 4096, &written), 0);
+        EXPECT_FALSE(checked.empty());
+        EXPECT_EQ(written, checked);
+    }
+    std::string reason;
+    EXPECT_FALSE(check_output_target(dir.file("taken"), &reason));
+    EXPECT_EQ(reason, host::reason_folder);
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"taken"});
+}
+
+// The temporary file's name is short: a target name as long as the
+// filesystem allows still works.
+TEST(OutputFile, TheLongestNameWorks)
+{
+    TempDir dir;
+    std::vector<uint8_t> data = test_bytes(4096);
+    const std::string name = std::string(251, 'x') + ".ngp";
+    std::string reason;
+    EXPECT_TRUE(check_output_target(dir.file(name), &reason)) << reason;
+    EXPECT_EQ(write_output_file(dir.file(name), data.data(), 4096, &reason), 4096) << reason;
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{name});
 }
 
 #ifndef _WIN32

@@ -1,5 +1,6 @@
 // host::Win32Host on wine drives: removable volumes, unbuffered reads,
-// in-place writes, renames and removals.
+// in-place writes and the replacing write of output files, with the
+// system's reasons.
 #include "device/host_win32.h"
 #include "support/test_files.h"
 #include "win32/drive_layout.h"
@@ -11,6 +12,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -23,6 +25,14 @@ std::string on(const TestDrive& d, const std::string& name)
 std::vector<uint8_t> bytes_of(const std::string& text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// What the tests put on the scratch drive, without wine's label file.
+std::vector<std::string> on_scratch()
+{
+    std::vector<std::string> names = list_dir(drive_layout().with_role("scratch").root() + "\\");
+    names.erase(std::remove(names.begin(), names.end(), ".windows-label"), names.end());
+    return names;
 }
 
 std::vector<uint8_t> contents(const std::string& path)
@@ -101,6 +111,25 @@ TEST_F(Win32HostTest, NothingOpensWhereThereIsNoFile)
     EXPECT_EQ(win.open_uncached(on(drive_layout().with_role("no-status-file"), "X-BRIDGE.DMP"), 0x8000, nullptr),
               nullptr);
     EXPECT_EQ(win.open_uncached("Q:\\X-BRIDGE.DMP", 0, nullptr), nullptr);
+
+    // Each with the system's reason; a folder is named as one.
+    std::string reason;
+    EXPECT_EQ(win.open_uncached(scratch("absent.bin"), 0, &reason), nullptr);
+    EXPECT_EQ(reason, host::win32_error_text(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(win.open_uncached(drive_layout().with_role("scratch").root() + "\\", 0, &reason), nullptr);
+    EXPECT_EQ(reason, host::reason_folder);
+}
+
+TEST_F(Win32HostTest, ErrorTextsAreTheSystemsWithoutTheFullStop)
+{
+    for (const DWORD code : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_DISK_FULL}) {
+        const std::string text = host::win32_error_text(code);
+        SCOPED_TRACE(text);
+        ASSERT_FALSE(text.empty());
+        EXPECT_NE(text.back(), '.');
+        EXPECT_NE(text.back(), '\n');
+        EXPECT_EQ(text.find("Error "), std::string::npos);
+    }
 }
 
 TEST_F(Win32HostTest, AnOffsetPastTheEndReadsNothing)
@@ -119,9 +148,9 @@ TEST_F(Win32HostTest, TheFileIsClosedWhenItGoesAway)
     auto f = win.open_uncached(path, 0, nullptr);
     ASSERT_NE(f, nullptr);
     // Open for reading without delete sharing: the file cannot go.
-    EXPECT_FALSE(win.remove_file(path));
+    EXPECT_FALSE(DeleteFileA(path.c_str()));
     f.reset();
-    EXPECT_TRUE(win.remove_file(path));
+    EXPECT_TRUE(DeleteFileA(path.c_str()));
 }
 
 TEST_F(Win32HostTest, WriteInPlaceMakesTheBufferTheWholeFile)
@@ -156,27 +185,55 @@ TEST_F(Win32HostTest, WriteInPlaceFailsWithoutCreatingAnything)
     EXPECT_EQ(win.write_in_place("Q:\\out.bin", b, sizeof b), -1);
 }
 
-TEST_F(Win32HostTest, RenameReplacesTheTarget)
+TEST_F(Win32HostTest, ReplaceFileMakesTheBufferTheWholeFileAndLeavesNothingElse)
 {
-    const std::string from = scratch("new.tmp"), to = scratch("target.bin");
-    ASSERT_TRUE(write_file(from, bytes_of("new")));
+    const std::string to = scratch("target.bin");
     ASSERT_TRUE(write_file(to, bytes_of("the old, longer content")));
-    EXPECT_TRUE(win.rename_replace(from, to));
-    EXPECT_FALSE(file_exists(from));
-    EXPECT_EQ(contents(to), bytes_of("new"));
+    // A hidden file stays hidden.
+    ASSERT_TRUE(SetFileAttributesA(to.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    std::string reason;
+    EXPECT_TRUE(win.check_output(to, &reason)) << reason;
+    const std::vector<uint8_t> fresh = bytes_of("new");
+    EXPECT_TRUE(win.replace_file(to, fresh.data(), fresh.size(), &reason)) << reason;
+    EXPECT_EQ(contents(to), fresh);
+    EXPECT_NE(GetFileAttributesA(to.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(on_scratch(), std::vector<std::string>{"target.bin"});
 
-    // No source: nothing happens to the target.
-    EXPECT_FALSE(win.rename_replace(from, to));
-    EXPECT_EQ(contents(to), bytes_of("new"));
+    const std::string created = scratch("created.bin");
+    EXPECT_TRUE(win.replace_file(created, fresh.data(), fresh.size(), &reason)) << reason;
+    EXPECT_EQ(contents(created), fresh);
 }
 
-TEST_F(Win32HostTest, RemoveFileSaysWhetherThereWasOne)
+TEST_F(Win32HostTest, ReplaceFileRefusesWhatItMustNotReplace)
 {
-    const std::string path = scratch("gone.bin");
-    ASSERT_TRUE(write_file(path, bytes_of("x")));
-    EXPECT_TRUE(win.remove_file(path));
-    EXPECT_FALSE(file_exists(path));
-    EXPECT_FALSE(win.remove_file(path));
+    const std::string folder = scratch("taken.ngp");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string read_only = scratch("kept.ngp");
+    ASSERT_TRUE(write_file(read_only, bytes_of("kept")));
+    ASSERT_TRUE(SetFileAttributesA(read_only.c_str(), FILE_ATTRIBUTE_READONLY));
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {"a folder", folder, host::reason_folder},
+        {"a read-only file", read_only, host::win32_error_text(ERROR_ACCESS_DENIED)},
+        {"no such folder", scratch("no-such-folder\\x.ngp"), host::win32_error_text(ERROR_PATH_NOT_FOUND)},
+    };
+    const std::vector<uint8_t> image(4096, 0x42);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string reason;
+        EXPECT_FALSE(win.check_output(c.path, &reason));
+        EXPECT_EQ(reason, c.reason);
+        reason.clear();
+        EXPECT_FALSE(win.replace_file(c.path, image.data(), image.size(), &reason));
+        EXPECT_EQ(reason, c.reason);
+    }
+    EXPECT_EQ(contents(read_only), bytes_of("kept"));
+    SetFileAttributesA(read_only.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryA(folder.c_str());
+    EXPECT_EQ(on_scratch(), std::vector<std::string>{"kept.ngp"});
 }
 
 }  // namespace
