@@ -78,8 +78,12 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, QString* error)
         *error = cli_tr("unexpected argument '%1'").arg(arg_text(words[wanted]));
         return false;
     }
-    if (wanted == 2)
+    if (wanted == 2) {
+        // A name that is not valid in the locale's encoding does not survive
+        // a QString: the jobs get the bytes themselves.
         request.file = arg_text(words[1]);
+        request.file_path = words[1];
+    }
     *out = request;
     return true;
 }

@@ -5,11 +5,14 @@
 
 #include <QString>
 
+#include <string>
+
 enum class CliCommand { info, dump, flash, help, version };
 
 struct CliRequest {
     CliCommand command = CliCommand::help;
-    QString file;  // dump and flash: the ROM image file
+    QString file;          // dump and flash: the ROM image file, for the log
+    std::string file_path;  // the same as given, byte for byte, for the filesystem
     DeviceOptions device;
 };
 

@@ -2,6 +2,7 @@
 #include "cli/command_line.h"
 #include "cli/interrupt.h"
 #include "cli/run_command.h"
+#include "cli/standard_output.h"
 #include "device/discovery.h"
 #include "device_choice/device_options.h"
 
@@ -53,12 +54,16 @@ int main(int argc, char** argv)
     }
 
     switch (request.command) {
-    case CliCommand::help:
-        std::fputs(usage_text().toLocal8Bit().constData(), stdout);
-        return 0;
-    case CliCommand::version:
-        std::printf("kestrel-cli %s\n", KESTREL_VERSION);
-        return 0;
+    case CliCommand::help: {
+        const QByteArray text = usage_text().toLocal8Bit();
+        write_stdout(text.constData(), static_cast<size_t>(text.size()));
+        return finish_stdout(0);
+    }
+    case CliCommand::version: {
+        const std::string text = std::string("kestrel-cli ") + KESTREL_VERSION + "\n";
+        write_stdout(text.data(), text.size());
+        return finish_stdout(0);
+    }
     default:
         break;
     }
@@ -74,11 +79,11 @@ int main(int argc, char** argv)
 
     switch (request.command) {
     case CliCommand::info:
-        return run_info();
+        return finish_stdout(run_info());
     case CliCommand::dump:
-        return run_dump(request.file);
+        return finish_stdout(run_dump(request.file, request.file_path));
     case CliCommand::flash:
-        return run_flash(request.file);
+        return finish_stdout(run_flash(request.file, request.file_path));
     default:
         return 2;
     }

@@ -4,6 +4,7 @@
 #include "cli/interrupt.h"
 #include "cli/plain_text.h"
 #include "cli/progress_bar.h"
+#include "cli/standard_output.h"
 #include "jobs/dump_thread.h"
 #include "jobs/flash_thread.h"
 #include "jobs/info_report.h"
@@ -37,12 +38,11 @@ void print_log_line(const QString& line, ProgressBar* bar = nullptr)
     if (bar)
         bar->clear();
     for (const QString& text : plain_lines(line)) {
-        const QByteArray bytes = text.toLocal8Bit();
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-        std::fputc('\n', stdout);
+        const QByteArray bytes = text.toLocal8Bit() + '\n';
+        write_stdout(bytes.constData(), static_cast<size_t>(bytes.size()));
     }
     // Scripts and terminals see each line when it happens.
-    std::fflush(stdout);
+    flush_stdout();
 }
 
 // The window's print_error: the result line and the separator.
@@ -56,7 +56,7 @@ void print_result(int err)
 }
 
 template <typename Worker>
-int run_job(const QString& file)
+int run_job(const QString& file, const std::string& path)
 {
     // Pressed before the job started: the job would clear the request.
     if (interrupt_count() > 0) {
@@ -66,6 +66,7 @@ int run_job(const QString& file)
 
     Worker worker;
     worker.file_name = file;
+    worker.file_path = path;
     ProgressBar bar(isatty(2) != 0);
     QEventLoop loop;
     int result = -1;
@@ -125,12 +126,12 @@ int run_info()
     return complete ? 0 : 1;
 }
 
-int run_flash(const QString& file)
+int run_flash(const QString& file, const std::string& path)
 {
-    return run_job<FlashThread>(file);
+    return run_job<FlashThread>(file, path);
 }
 
-int run_dump(const QString& file)
+int run_dump(const QString& file, const std::string& path)
 {
-    return run_job<DumpThread>(file);
+    return run_job<DumpThread>(file, path);
 }

@@ -8,6 +8,7 @@
 #include "device/discovery.h"
 #include "flash/chip_sizes.h"
 #include "jobs/dump_thread.h"
+#include "jobs/file_reason.h"
 #include "jobs/local_path.h"
 
 #include <cstring>
@@ -53,8 +54,9 @@ DumpResult dump_image(int32_t dump_size, const std::string& path, const DumpProg
     if (header && std::memcmp(rom_buffer, header, 1024) != 0)
         return {DumpStop::header_changed, 0};
     progress(100, 100);
-    if (write_output_file(path, rom_buffer, dump_size) == 0)
-        return {DumpStop::write_failed, read.address};
+    std::string reason;
+    if (write_output_file(path, rom_buffer, dump_size, &reason) == 0)
+        return {DumpStop::write_failed, read.address, reason};
     return read;
 }
 
@@ -62,9 +64,23 @@ void DumpThread::run()
 {
     cancel_flag.store(0, std::memory_order_relaxed);
 
+    const auto write_fail = [this](const std::string& reason) {
+        emit show(tr("Cannot write %1: %2.").arg(file_name, file_reason_text(reason)));
+        emit show(tr("Dump rom fail!"));
+        emit error(0);
+    };
+
     if (!find_device("NGP")) {
         emit show(tr("Can not open device."));
         emit error(0);
+        return;
+    }
+    // Before the cartridge is read: a place that cannot take the file
+    // fails now, not after minutes of reading.
+    const std::string path = job_file_path(file_name, file_path);
+    std::string reason;
+    if (!check_output_target(path, &reason)) {
+        write_fail(reason);
         return;
     }
     if (read_cart_window(scratch_buffer, 1024, 0) != 1024) {
@@ -78,6 +94,7 @@ void DumpThread::run()
     uint8_t header[1024];
     std::memcpy(header, scratch_buffer, sizeof header);
     const DumpSize size = choose_dump_size(scratch_buffer);
+    emit show(tr("FILE: ") + file_name);
     const QString kib = QString::number(size.size / 1024);
     switch (size.source) {
     case DumpSizeSource::database:
@@ -94,8 +111,7 @@ void DumpThread::run()
     }
 
     const DumpResult result = dump_image(
-        size.size, local_file_path(file_name), [this](int ile, int max) { emit set_progress(ile, max); },
-        cancel_flag, header);
+        size.size, path, [this](int ile, int max) { emit set_progress(ile, max); }, cancel_flag, header);
 
     switch (result.stop) {
     case DumpStop::canceled:
@@ -107,8 +123,7 @@ void DumpThread::run()
         emit error(0);
         return;
     case DumpStop::write_failed:
-        emit show(tr("Dump rom fail!"));
-        emit error(0);
+        write_fail(result.reason);
         return;
     case DumpStop::header_changed:
         emit show(tr("The cartridge did not read the same twice; no file was written."));

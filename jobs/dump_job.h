@@ -45,6 +45,8 @@ struct DumpResult {
     DumpStop stop;
     // short_read: the cartridge address at which the data stopped.
     uint32_t address;
+    // write_failed: why, as the host layer says it.
+    std::string reason = {};
 };
 
 // Reads cartridge addresses 0 to dump_size - 1 (0 < dump_size <=
@@ -57,7 +59,8 @@ DumpResult dump_windows(int32_t dump_size, const DumpProgress& progress,
 
 // dump_windows, then progress (100, 100) and the first dump_size bytes of
 // rom_buffer written as the whole file at path (8-bit file name). An
-// existing file is replaced only when the write succeeded. With header (the
+// existing file is replaced only when the write succeeded. The caller
+// checks path with check_output_target before the reading starts. With header (the
 // 1024 bytes read at address 0 before), nothing is written unless the
 // windows begin with the same bytes.
 DumpResult dump_image(int32_t dump_size, const std::string& path, const DumpProgress& progress,

@@ -10,6 +10,7 @@
 #include "flash/chip_id.h"
 #include "flash/erase.h"
 #include "flash/sector_map.h"
+#include "jobs/file_reason.h"
 #include "jobs/local_path.h"
 
 #include <QElapsedTimer>
@@ -67,9 +68,17 @@ void FlashThread::run()
         return;
     }
 
-    const std::string path = local_file_path(file_name);
-    const int32_t image_size = read_device_file(path, rom_buffer, rom_buffer_size, 0);
+    const std::string path = job_file_path(file_name, file_path);
+    std::string reason;
+    const int32_t image_size = read_device_file(path, rom_buffer, rom_buffer_size, 0, &reason);
+    // A read that failed part way would flash the part before it.
+    if (!reason.empty()) {
+        emit show(tr("Cannot read %1: %2.").arg(file_name, file_reason_text(reason)));
+        fail(tr("open rom file error."));
+        return;
+    }
     if (image_size <= 0) {
+        emit show(tr("The ROM file %1 is empty.").arg(file_name));
         fail(tr("open rom file error."));
         return;
     }

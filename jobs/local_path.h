@@ -7,3 +7,6 @@
 // The chosen file name as the 8-bit path the host's file services take: the
 // local code page on Windows, the file-name encoding elsewhere.
 std::string local_file_path(const QString& name);
+
+// The path a job works on: path when it is given, else name converted.
+std::string job_file_path(const QString& name, const std::string& path);

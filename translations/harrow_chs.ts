@@ -39,6 +39,10 @@
 <context>
     <name>Cli</name>
     <message>
+        <source>cannot write standard output: %1</source>
+        <translation>无法写入标准输出：%1</translation>
+    </message>
+    <message>
         <source>unknown option '%1'</source>
         <translation>未知选项“%1”</translation>
     </message>
@@ -112,6 +116,14 @@ Ctrl-C 会在下一步停止正在进行的导出或烧录。
 <context>
     <name>DumpThread</name>
     <message>
+        <source>Cannot write %1: %2.</source>
+        <translation>无法写入 %1：%2。</translation>
+    </message>
+    <message>
+        <source>FILE: </source>
+        <translation>文件：</translation>
+    </message>
+    <message>
         <source>Can not open device.</source>
         <translation>无法打开设备。</translation>
     </message>
@@ -157,7 +169,38 @@ Ctrl-C 会在下一步停止正在进行的导出或烧录。
     </message>
 </context>
 <context>
+    <name>FileReason</name>
+    <message>
+        <source>Is a folder</source>
+        <translation>是一个文件夹</translation>
+    </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>Symbolic link to a missing file</source>
+        <translation>指向不存在的文件的符号链接</translation>
+    </message>
+    <message>
+        <source>The adapter&apos;s volume has no such file</source>
+        <translation>适配器的卷上没有此文件</translation>
+    </message>
+    <message>
+        <source>The adapter&apos;s volume takes no other files</source>
+        <translation>适配器的卷不接受其他文件</translation>
+    </message>
+</context>
+<context>
     <name>FlashThread</name>
+    <message>
+        <source>Cannot read %1: %2.</source>
+        <translation>无法读取 %1：%2。</translation>
+    </message>
+    <message>
+        <source>The ROM file %1 is empty.</source>
+        <translation>ROM 文件 %1 是空的。</translation>
+    </message>
     <message>
         <source>Can not open device.</source>
         <translation>无法打开设备。</translation>

@@ -1,5 +1,6 @@
 // The Dump job through the real worker on the simulated adapter: the lines,
 // the progress, the result and the file it leaves behind.
+#include "device/host_linux.h"
 #include "jobs/dump_thread.h"
 #include "report/cart_blocks.h"
 #include "support/sim_env.h"
@@ -12,12 +13,21 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // What the window would receive from one run: the worker's signals, queued
 // to this (the GUI) thread as the window's connections are.
@@ -118,6 +128,7 @@ TEST(DumpJob, CartridgeTheDatabaseKnows)
     DumpRun job;
     const JobLog& log = job.run(out);
     EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "FILE: " + out,
                              "Cartridge size: 32KB (from the game database).",
                              "Dump rom success!",
                              "Image CRC-32: 0d47aa91, matches the database entry \"3D Engine V2 "
@@ -157,11 +168,12 @@ TEST_P(DumpBySize, CartridgeTheDatabaseDoesNotKnowIsSizedByItsChip)
     DumpRun job;
     const JobLog& log = job.run(out);
     ASSERT_EQ(log.results, std::vector<int>{1});
-    ASSERT_EQ(log.lines.size(), 3u);
-    EXPECT_EQ(log.lines[0], c.size_line);
-    EXPECT_EQ(log.lines[1], "Dump rom success!");
-    EXPECT_EQ(log.lines[2].rfind("Image CRC-32: ", 0), 0u);
-    EXPECT_NE(log.lines[2].find(", not in the game database."), std::string::npos);
+    ASSERT_EQ(log.lines.size(), 4u);
+    EXPECT_EQ(log.lines[0], "FILE: " + out);
+    EXPECT_EQ(log.lines[1], c.size_line);
+    EXPECT_EQ(log.lines[2], "Dump rom success!");
+    EXPECT_EQ(log.lines[3].rfind("Image CRC-32: ", 0), 0u);
+    EXPECT_NE(log.lines[3].find(", not in the game database."), std::string::npos);
     EXPECT_EQ(log.progress, full_progress(c.size));
 
     const auto file = file_bytes(out);
@@ -198,8 +210,8 @@ TEST(DumpJob, StopDuringReadingWritesNoFileAndKeepsTheOldOne)
     job.stop_at_first_progress = true;
     const JobLog& log = job.run(out);
     EXPECT_EQ(log.results, std::vector<int>{0});
-    EXPECT_EQ(log.lines, std::vector<std::string>{
-                             "Cartridge size: 4096KB (from the cartridge's flash chip)."});
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "FILE: " + out, "Cartridge size: 4096KB (from the cartridge's flash chip)."}));
     ASSERT_FALSE(log.progress.empty());
     EXPECT_EQ(log.progress.back(), std::make_pair(0x400000, 0x400000));
     EXPECT_LT(log.progress.size(), 1024u);
@@ -222,6 +234,7 @@ TEST(DumpJob, ShortWindowReadFailsWithTheAddressAndWritesNoFile)
     const JobLog& log = job.run(out);
     EXPECT_EQ(log.results, std::vector<int>{0});
     EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "FILE: " + out,
                              "Cartridge size: 32KB (from the game database).",
                              "Reading the cartridge stopped at address 0x5000.",
                          }));
@@ -230,22 +243,124 @@ TEST(DumpJob, ShortWindowReadFailsWithTheAddressAndWritesNoFile)
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
 }
 
-TEST(DumpJob, OutputFolderThatDoesNotExist)
+// Each output target the job must refuse: one line with the name and the
+// reason, then the job's own failure line, before the cartridge is read at
+// all; what was at the name stays as it was.
+struct RefusedOutput {
+    const char* name;
+    std::function<std::string(const TempDir&)> make;  // returns the target
+    std::string reason;
+    bool as_root_too;
+};
+
+TEST(DumpJobOutput, RefusedBeforeTheCartridgeIsRead)
+{
+    const std::vector<RefusedOutput> cases = {
+        {"folder missing", [](const TempDir& d) { return d.file("missing") + "/out.ngp"; },
+         host::errno_text(ENOENT), true},
+        {"a folder",
+         [](const TempDir& d) {
+             fs::create_directory(d.file("out.ngp"));
+             return d.file("out.ngp");
+         },
+         "Is a folder", true},
+        {"a FIFO",
+         [](const TempDir& d) {
+             mkfifo(d.file("out.ngp").c_str(), 0644);
+             return d.file("out.ngp");
+         },
+         "Not a regular file", true},
+        {"a link to a missing file",
+         [](const TempDir& d) {
+             fs::create_symlink("gone.ngp", d.file("out.ngp"));
+             return d.file("out.ngp");
+         },
+         "Symbolic link to a missing file", true},
+        {"a read-only file",
+         [](const TempDir& d) {
+             write_file(d.file("out.ngp"), {'o', 'l', 'd'});
+             chmod(d.file("out.ngp").c_str(), 0444);
+             return d.file("out.ngp");
+         },
+         host::errno_text(EACCES), false},
+    };
+    for (const RefusedOutput& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.as_root_too && geteuid() == 0) {
+            std::printf("skipped as the superuser: %s\n", c.name);
+            continue;
+        }
+        SimEnv env;
+        const auto image = known_small_image();
+        env.adapter.load_memory(image.data(), image.size());
+        TempDir dir;
+        const std::string out = c.make(dir);
+        const auto before = list_dir(dir.path());
+
+        DumpRun job;
+        const JobLog& log = job.run(out);
+        EXPECT_EQ(log.results, std::vector<int>{0});
+        EXPECT_EQ(log.lines, (std::vector<std::string>{"Cannot write " + out + ": " + c.reason + ".",
+                                                       "Dump rom fail!"}));
+        EXPECT_TRUE(log.progress.empty());
+        EXPECT_EQ(env.adapter.counters().window_reads, 0) << "not a window read of the cartridge";
+        EXPECT_EQ(list_dir(dir.path()), before);
+    }
+}
+
+// Targets the job writes: the file a link names (the link stays), a name as
+// long as the filesystem takes, a file whose mode is kept.
+TEST(DumpJobOutput, WrittenWhereTheNameLeads)
 {
     SimEnv env;
     const auto image = known_small_image();
     env.adapter.load_memory(image.data(), image.size());
     TempDir dir;
+    fs::create_directory(dir.file("roms"));
+    ASSERT_TRUE(write_file(dir.file("roms/real.ngp"), {'o', 'l', 'd'}));
+    ASSERT_EQ(chmod(dir.file("roms/real.ngp").c_str(), 0640), 0);
+    fs::create_symlink("roms/real.ngp", dir.file("link.ngp"));
+    const std::string long_name = dir.file(std::string(251, 'L') + ".ngp");
 
-    DumpRun job;
-    const JobLog& log = job.run(dir.file("missing") + "/out.ngp");
-    EXPECT_EQ(log.results, std::vector<int>{0});
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
-                             "Cartridge size: 32KB (from the game database).",
-                             "Dump rom fail!",
-                         }));
-    EXPECT_EQ(log.progress, full_progress(32768));  // the whole cartridge was read first
-    EXPECT_TRUE(list_dir(dir.path()).empty());
+    for (const std::string& out : {dir.file("link.ngp"), long_name}) {
+        SCOPED_TRACE(out.size());
+        DumpRun job;
+        const JobLog& log = job.run(out);
+        ASSERT_EQ(log.results, std::vector<int>{1});
+        EXPECT_EQ(log.lines.front(), "FILE: " + out);
+        EXPECT_EQ(file_bytes(out), image);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.ngp")));
+    EXPECT_EQ(file_bytes(dir.file("roms/real.ngp")), image);
+    EXPECT_EQ(fs::status(dir.file("roms/real.ngp")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(list_dir(dir.file("roms")), std::vector<std::string>{"real.ngp"});
+    EXPECT_EQ(list_dir(dir.path()).size(), 3u);
+}
+
+// A filesystem that fills up during the write: the check passed (a small
+// file fits), the write itself fails with the system's reason, and the old
+// file stays. Needs a small tmpfs, which not every machine lets a test mount.
+TEST(DumpJobOutput, AFullFilesystemKeepsTheOldFile)
+{
+    TempDir dir;
+    if (mount("kestrel-test", dir.path().c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << host::errno_text(errno);
+    const std::string out = dir.file("out.ngp");
+    ASSERT_TRUE(write_file(out, {'o', 'l', 'd'}));
+    {
+        SimEnv env;  // 4 MiB, more than the filesystem holds
+        DumpRun job;
+        const JobLog& log = job.run(out);
+        EXPECT_EQ(log.results, std::vector<int>{0});
+        ASSERT_GE(log.lines.size(), 2u);
+        EXPECT_EQ(log.lines[log.lines.size() - 2], "Cannot write " + out + ": " + host::errno_text(ENOSPC) + ".");
+        EXPECT_EQ(log.lines.back(), "Dump rom fail!");
+        EXPECT_EQ(log.progress.back(), std::make_pair(100, 100)) << "the whole cartridge was read";
+        EXPECT_EQ(file_bytes(out), (std::vector<uint8_t>{'o', 'l', 'd'}));
+        EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
+    }
+    umount2(dir.path().c_str(), MNT_DETACH);
 }
 
 TEST(DumpJob, NoAdapter)

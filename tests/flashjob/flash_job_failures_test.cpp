@@ -3,16 +3,22 @@
 // back as written, an erase that never ends.
 #include "flash_run.h"
 
+#include "device/host_linux.h"
 #include "flash/erase.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <ostream>
+#include <sys/stat.h>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const QString adapter_line =
     "The adapter did not take a command; the cartridge was not written completely.";
@@ -50,12 +56,16 @@ struct RefusalCase {
     std::function<void(sim::Adapter&)> setup;
     std::function<void(const TempDir&)> make_file;  // of "rom.ngp"
     const char* line;
+    // The line before it with the file's name (%1) and why it could not be
+    // read (%2), when there is one.
+    const char* reason_line = nullptr;
+    std::string reason = {};
 };
 static void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class FlashJobRefusals : public ::testing::TestWithParam<RefusalCase> {};
 
-TEST_P(FlashJobRefusals, StopWithOneLineBeforeAnythingIsErased)
+TEST_P(FlashJobRefusals, StopBeforeAnythingIsErased)
 {
     const RefusalCase& c = GetParam();
     SimEnv env(quick_cart());
@@ -69,7 +79,13 @@ TEST_P(FlashJobRefusals, StopWithOneLineBeforeAnythingIsErased)
     FlashThread flash;
     const FlashRun run = run_flash(flash, dir.file("rom.ngp"));
     ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.lines(), QStringList{QString::fromLatin1(c.line)});
+    QStringList expected;
+    if (c.reason_line) {
+        QString line = QString::fromLatin1(c.reason_line).arg(QString::fromStdString(dir.file("rom.ngp")));
+        expected << (c.reason.empty() ? line : line.arg(QString::fromStdString(c.reason)));
+    }
+    expected << QString::fromLatin1(c.line);
+    EXPECT_EQ(run.lines(), expected);
     EXPECT_TRUE(run.progress().empty());
     EXPECT_EQ(run.results(), 1);
     EXPECT_EQ(run.result(), 0);
@@ -111,8 +127,15 @@ INSTANTIATE_TEST_SUITE_P(
                         a.set_cart(cart);
                     },
                     [](const TempDir& d) { write_image(d, 1024); }, "Can not found flash cart."},
-        RefusalCase{"MissingFile", nullptr, nullptr, "open rom file error."},
-        RefusalCase{"EmptyFile", nullptr, [](const TempDir& d) { write_image(d, 0); }, "open rom file error."},
+        RefusalCase{"MissingFile", nullptr, nullptr, "open rom file error.", "Cannot read %1: %2.",
+                    host::errno_text(ENOENT)},
+        RefusalCase{"AFolder", nullptr, [](const TempDir& d) { ASSERT_TRUE(fs::create_directory(d.file("rom.ngp"))); },
+                    "open rom file error.", "Cannot read %1: %2.", "Is a folder"},
+        // Opening it for reading would wait for a writer that never comes.
+        RefusalCase{"AFifo", nullptr, [](const TempDir& d) { ASSERT_EQ(mkfifo(d.file("rom.ngp").c_str(), 0644), 0); },
+                    "open rom file error.", "Cannot read %1: %2.", "Not a regular file"},
+        RefusalCase{"EmptyFile", nullptr, [](const TempDir& d) { write_image(d, 0); }, "open rom file error.",
+                    "The ROM file %1 is empty."},
         RefusalCase{"LargerThanCartridge", nullptr, [](const TempDir& d) { write_image(d, 0x400001); },
                     "The ROM file is larger than 4 MiB and does not fit a cartridge."}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });

@@ -145,7 +145,7 @@ TEST_F(DeviceLinkTest, TheCommandFileHoldsExactlyTheLastBatch)
     std::vector<std::string> after = files_on(adapter);
     after.erase(std::remove(after.begin(), after.end(), command_file_name), after.end());
     EXPECT_EQ(after, before);
-    DeleteFileA(cmd.c_str());
+    std::filesystem::remove(cmd);
 }
 
 TEST_F(DeviceLinkTest, AnOutputFileIsReplacedWholeOnSuccess)
