@@ -103,6 +103,12 @@ CliRun run_cli(const CliCall& call)
     int err_pipe[2];
     if (pipe2(out_pipe, O_CLOEXEC) != 0)
         return run;
+    const bool out_elsewhere = !call.stdout_file.empty() || call.stdout_reader_gone;
+    if (call.stdout_reader_gone) {
+        // Every write the child makes meets a pipe nobody reads.
+        close(out_pipe[0]);
+        out_pipe[0] = -1;
+    }
     if (call.stderr_on_terminal) {
         if (openpty(&err_pipe[0], &err_pipe[1], nullptr, nullptr, nullptr) != 0)
             return run;
@@ -115,7 +121,10 @@ CliRun run_cli(const CliCall& call)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    if (!call.stdout_file.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, call.stdout_file.c_str(), O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
     // The child starts with the default handling of Ctrl-C, whatever ours is.
     posix_spawnattr_t attr;
@@ -138,13 +147,18 @@ CliRun run_cli(const CliCall& call)
     close(out_pipe[1]);
     close(err_pipe[1]);
     if (spawned != 0) {
-        close(out_pipe[0]);
+        if (out_pipe[0] >= 0)
+            close(out_pipe[0]);
         close(err_pipe[0]);
         return run;
     }
+    if (out_elsewhere && out_pipe[0] >= 0) {
+        close(out_pipe[0]);
+        out_pipe[0] = -1;
+    }
 
     Stream streams[2] = {{out_pipe[0], &run.out}, {err_pipe[0], &run.err}};
-    bool open[2] = {true, true};
+    bool open[2] = {!out_elsewhere, true};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(call.timeout_ms);
     while (open[0] || open[1]) {
         if (!call.interrupt_after.empty() && !run.interrupted &&
@@ -179,7 +193,8 @@ CliRun run_cli(const CliCall& call)
             if (fds[k].revents != 0 && !drain(streams[which[k]]))
                 open[which[k]] = false;
     }
-    close(out_pipe[0]);
+    if (out_pipe[0] >= 0)
+        close(out_pipe[0]);
     close(err_pipe[0]);
 
     int status = 0;

@@ -9,6 +9,10 @@ struct CliCall {
     std::vector<std::string> env;  // NAME=VALUE added to the test's environment
     std::string exe;               // empty: the kestrel-cli of this build
     bool stderr_on_terminal = false;
+    // Standard output somewhere else: this file (e.g. /dev/full), or a pipe
+    // whose reading end is already closed. out then stays empty.
+    std::string stdout_file;
+    bool stdout_reader_gone = false;
     // When not empty: `interrupt_signal` (Ctrl-C's SIGINT unless changed) is
     // sent, `interrupts` times, once this text has appeared on standard output.
     std::string interrupt_after;

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -300,6 +303,72 @@ TEST(CliCatalogue, TranslatesWhenBesideTheExecutable)
     const CliRun run = run_cli(call);
     EXPECT_EQ(run.exit_code, 1) << describe(run);
     EXPECT_EQ(run.lines(), (std::vector<std::string>{"无法打开设备。", ">失败！", rule})) << describe(run);
+}
+
+// Names given on the command line reach the filesystem byte for byte, also
+// where they are not valid in the locale's encoding.
+TEST(CliFileNames, BytesThatAreNotUtf8ReachTheFilesystem)
+{
+    TempDir dir;
+    const std::string rom_name = "rom-\xff\xfe.ngp";
+    const std::string out_name = "out-caf\xe9.ngp";
+    const std::vector<uint8_t> image = noise_bytes(0x20000, 9);
+    ASSERT_TRUE(write_file(dir.file(rom_name), image));
+    const std::string cart = dir.file("cart.bin");
+
+    const CliRun flash = run_cli(cli_call({"--simulate=" + cart, "flash", dir.file(rom_name)}));
+    ASSERT_EQ(flash.exit_code, 0) << describe(flash);
+    const CliRun dump = run_cli(cli_call({"--simulate=" + cart, "dump", dir.file(out_name)}));
+    ASSERT_EQ(dump.exit_code, 0) << describe(dump);
+
+    std::vector<std::string> expected = {"cart.bin", out_name, rom_name};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(list_dir(dir.path()), expected);
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(read_file(dir.file(out_name), &back));
+    ASSERT_EQ(back.size(), 0x400000u);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), back.begin()));
+}
+
+struct LostOutputCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool to_full_disk;  // else a pipe nobody reads
+    int err;
+};
+
+// When standard output cannot take the log (a full disk, a reader that went
+// away), the program says so and exits 1; a closed pipe does not kill it,
+// and a dump still finishes its file.
+TEST(CliStandardOutput, LostOutputIsSaidAndFails)
+{
+    const std::vector<LostOutputCase> cases = {
+        {"version to a full disk", {"--version"}, true, ENOSPC},
+        {"help to a closed pipe", {"--help"}, false, EPIPE},
+        {"info to a full disk", {"--simulate={cart}", "info"}, true, ENOSPC},
+        {"dump to a closed pipe", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, false, EPIPE},
+        {"dump to a full disk", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, true, ENOSPC},
+    };
+    for (const LostOutputCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        CliCall call = cli_call(with_paths(c.args, dir));
+        if (c.to_full_disk)
+            call.stdout_file = "/dev/full";
+        else
+            call.stdout_reader_gone = true;
+        const CliRun run = run_cli(call);
+        EXPECT_EQ(run.signal, 0) << describe(run);
+        EXPECT_EQ(run.exit_code, 1) << describe(run);
+        EXPECT_EQ(run.err, "kestrel-cli: cannot write standard output: " + std::generic_category().message(c.err) +
+                               "\n")
+            << describe(run);
+        if (c.args.back() == "{dir}/out.ngp") {
+            std::vector<uint8_t> back;
+            EXPECT_TRUE(read_file(dir.file("out.ngp"), &back));
+            EXPECT_EQ(back.size(), 0x400000u);
+        }
+    }
 }
 
 }  // namespace

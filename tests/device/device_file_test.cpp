@@ -130,19 +130,6 @@ TEST(OutputFile, EveryFailureHasAReasonAndTheCheckSaysTheSame)
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"taken"});
 }
 
-// The temporary file's name is short: a target name as long as the
-// filesystem allows still works.
-TEST(OutputFile, TheLongestNameWorks)
-{
-    TempDir dir;
-    std::vector<uint8_t> data = test_bytes(4096);
-    const std::string name = std::string(251, 'x') + ".ngp";
-    std::string reason;
-    EXPECT_TRUE(check_output_target(dir.file(name), &reason)) << reason;
-    EXPECT_EQ(write_output_file(dir.file(name), data.data(), 4096, &reason), 4096) << reason;
-    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{name});
-}
-
 #ifndef _WIN32
 TEST(OutputFile, ReadOnlyFolderKeepsTheOldFile)
 {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -94,6 +95,14 @@ const std::vector<FlashCase>& flash_cases()
          [](const SweepBench& b, std::vector<uint8_t>*) { return case_dir(b, "a-folder.ngp"); }, false},
         {"empty file name", as_set_up, [](const SweepBench&, std::vector<uint8_t>*) { return std::string(); },
          false},
+        // Opened for reading, it would wait for a writer.
+        {"FIFO as ROM file", as_set_up,
+         [](const SweepBench& b, std::vector<uint8_t>*) {
+             const std::string path = (fs::path(case_dir(b, "bad-flash")) / "fifo.ngp").string();
+             mkfifo(path.c_str(), 0644);
+             return path;
+         },
+         false},
         {"ROM file of 4 MiB and one byte", as_set_up, rom_of(0x400001, "huge.ngp"), false},
         {"ROM file of one byte", as_set_up, rom_of(1, "one.ngp"), true},
         {"ROM file of 1000 bytes", as_set_up, rom_of(1000, "odd.ngc"), true},
@@ -172,6 +181,31 @@ const std::vector<DumpCase>& dump_cases()
          },
          false},
         {"empty file name", as_set_up, [](const SweepBench&) { return std::string(); }, false},
+        // Opened for writing, it would wait for a reader.
+        {"output is a FIFO", as_set_up,
+         [](const SweepBench& b) {
+             const std::string path = (fs::path(case_dir(b, "fifo")) / "copy.ngp").string();
+             mkfifo(path.c_str(), 0644);
+             return path;
+         },
+         false},
+        {"output is a link to a missing file", as_set_up,
+         [](const SweepBench& b) {
+             const fs::path path = fs::path(case_dir(b, "dangling")) / "copy.ngp";
+             std::error_code ec;
+             fs::create_symlink("gone.ngp", path, ec);
+             return path.string();
+         },
+         false},
+        {"output is a link to a file", as_set_up,
+         [](const SweepBench& b) {
+             const fs::path dir = case_dir(b, "linked");
+             write_file((dir / "real.ngp").string(), old_file_bytes());
+             std::error_code ec;
+             fs::create_symlink("real.ngp", dir / "copy.ngp", ec);
+             return (dir / "copy.ngp").string();
+         },
+         true},
         {"output name outside ASCII", as_set_up,
          [](const SweepBench& b) { return (fs::path(b.out_dir()) / "c\xC3\xB6py \xC3\xA9.ngp").string(); }, true},
         {"erased flash cartridge", erased_flash_cartridge, usual_output, true, 0x400000},
