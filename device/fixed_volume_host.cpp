@@ -51,4 +51,9 @@ bool FixedVolumeHost::replace_file(const std::string& path, const uint8_t* buf, 
     return base_.replace_file(path, buf, n, reason);
 }
 
+ClaimResult FixedVolumeHost::claim_adapter(const std::string& root)
+{
+    return base_.claim_adapter(root);
+}
+
 }  // namespace host

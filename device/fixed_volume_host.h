@@ -18,6 +18,7 @@ public:
     long long write_in_place(const std::string& path, const uint8_t* buf, size_t n) override;
     bool check_output(const std::string& path, std::string* reason) override;
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
+    ClaimResult claim_adapter(const std::string& root) override;
 
 private:
     Host& base_;

@@ -17,6 +17,19 @@ struct Volume {
     std::string label;  // volume label, bytes as the filesystem gives them
 };
 
+// A job's hold on one adapter: the adapter is free for other processes
+// again once it is destroyed (or the process ends, however it ends).
+class Claim {
+public:
+    virtual ~Claim() = default;
+};
+
+// The answer to Host::claim_adapter.
+struct ClaimResult {
+    std::unique_ptr<Claim> held;  // empty: another process holds the adapter
+    long holder_pid = 0;          // refused: that process's id, 0 when the platform does not tell
+};
+
 // A file opened for uncached reading.
 class File {
 public:
@@ -69,7 +82,16 @@ public:
     // check_output refuses.
     virtual bool replace_file(const std::string& path, const uint8_t* buf, size_t n,
                               std::string* reason) = 0;
+
+    // Claims the adapter at volume root for this process, for one whole
+    // job, without waiting: held by another process means refused. Claims
+    // made within one process share one hold and never refuse each other.
+    // Where the platform can lock nothing, the claim is granted unlocked.
+    virtual ClaimResult claim_adapter(const std::string& root) = 0;
 };
+
+// A claim that holds no lock: for an adapter no other process can reach.
+std::unique_ptr<Claim> private_claim();
 
 // Reasons of our own, for refusals the system has no words for. The front
 // ends translate them; every other reason is the system's own text.

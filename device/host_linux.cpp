@@ -1,6 +1,8 @@
 // File services of the Linux host layer.
 #include "device/host_linux.h"
 
+#include "device/file_lock.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -182,6 +184,11 @@ long long LinuxHost::write_in_place(const std::string& path, const uint8_t* buf,
     if (written < 0 || !synced || !closed)
         return -1;
     return written;
+}
+
+ClaimResult LinuxHost::claim_adapter(const std::string& root)
+{
+    return lock_file(root);
 }
 
 }  // namespace host

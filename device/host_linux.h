@@ -48,6 +48,10 @@ public:
     // linux_output.cpp
     bool check_output(const std::string& path, std::string* reason) override;
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
+    // flock on the volume's root folder itself: the folder exists as long
+    // as the volume does, every user who can read it meets the same lock,
+    // and two folders standing in for adapters (--device) never share one.
+    ClaimResult claim_adapter(const std::string& root) override;
 
 private:
     std::string proc_root_;

@@ -24,6 +24,8 @@ public:
     // A CREATE_NEW temporary file, FlushFileBuffers, then MoveFileExA
     // replacing the target, written through.
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
+    // A named mutex of the session, taken with no wait (adapter_mutex_win32.cpp).
+    ClaimResult claim_adapter(const std::string& root) override;
 };
 
 // The system's text for an error code (FormatMessageA), without the final

@@ -51,8 +51,10 @@ struct Adapter::Impl {
     uint8_t status_byte_at(uint64_t at) const;
 
     // The firmware (firmware.cpp): one CMD.CMD write as the adapter carries
-    // it out.
-    void run_batch(const uint8_t* data, size_t n, long batch);
+    // it out. False when its change of the cartridge could not be kept in
+    // the cartridge file: the cartridge is then what the file holds, as if
+    // the batch never came.
+    bool run_batch(const uint8_t* data, size_t n, long batch);
 };
 
 }  // namespace sim

@@ -4,52 +4,47 @@
 
 namespace sim {
 
+namespace {
+
+constexpr std::ios::openmode read_write = std::ios::in | std::ios::out | std::ios::binary;
+constexpr std::ios::openmode read_only = std::ios::in | std::ios::binary;
+
+}  // namespace
+
 bool CartFile::attach(const std::string& path, std::vector<uint8_t>& memory, std::string* error)
 {
     stream_.close();
     path_ = path;
     error_.clear();
-    std::ios::openmode mode = std::ios::in | std::ios::out | std::ios::binary;
-    stream_.open(path, mode);
+    writable_ = true;
+    stream_.open(path, read_write);
     if (!stream_.is_open()) {
-        if (std::ifstream(path, std::ios::in | std::ios::binary).is_open()) {
-            // There but not writable: never replace what the user has.
-            if (error)
-                *error = "Can not write to the cartridge file " + path;
-            return false;
+        stream_.open(path, read_only);
+        if (stream_.is_open()) {
+            // There but not writable: read, never replaced.
+            writable_ = false;
+        } else {
+            // Missing: create it, erased.
+            std::ofstream create(path, std::ios::out | std::ios::binary | std::ios::trunc);
+            std::fill(memory.begin(), memory.end(), uint8_t(0xFF));
+            if (!create.write(reinterpret_cast<const char*>(memory.data()), std::streamsize(memory.size()))
+                || !create.flush()) {
+                if (error)
+                    *error = "Can not create the cartridge file " + path;
+                return false;
+            }
+            create.close();
+            stream_.open(path, read_write);
+            if (!stream_.is_open()) {
+                if (error)
+                    *error = "Can not open the cartridge file " + path;
+                return false;
+            }
+            size_ = memory.size();
+            return true;
         }
-        // Missing: create it, erased.
-        std::ofstream create(path, std::ios::out | std::ios::binary | std::ios::trunc);
-        std::fill(memory.begin(), memory.end(), uint8_t(0xFF));
-        if (!create.write(reinterpret_cast<const char*>(memory.data()), std::streamsize(memory.size()))
-            || !create.flush()) {
-            if (error)
-                *error = "Can not create the cartridge file " + path;
-            return false;
-        }
-        create.close();
-        stream_.open(path, mode);
-        if (!stream_.is_open()) {
-            if (error)
-                *error = "Can not open the cartridge file " + path;
-            return false;
-        }
-        size_ = memory.size();
-        return true;
     }
-    stream_.seekg(0, std::ios::end);
-    const std::streamoff end = stream_.tellg();
-    if (end < 0) {
-        stream_.close();
-        if (error)
-            *error = "Can not read the cartridge file " + path;
-        return false;
-    }
-    size_ = uint64_t(end);
-    const size_t n = size_t(std::min<uint64_t>(size_, memory.size()));
-    std::fill(memory.begin(), memory.end(), uint8_t(0xFF));
-    stream_.seekg(0);
-    if (n > 0 && !stream_.read(reinterpret_cast<char*>(memory.data()), std::streamsize(n))) {
+    if (!load(memory)) {
         stream_.close();
         if (error)
             *error = "Can not read the cartridge file " + path;
@@ -58,11 +53,43 @@ bool CartFile::attach(const std::string& path, std::vector<uint8_t>& memory, std
     return true;
 }
 
-bool CartFile::write_back(const std::vector<uint8_t>& memory,
-                          const std::vector<std::pair<uint32_t, uint32_t>>& ranges)
+bool CartFile::reload(std::vector<uint8_t>& memory)
 {
     if (!stream_.is_open())
         return true;
+    // Opened anew, so that nothing this process buffered hides what another
+    // one wrote.
+    stream_.close();
+    stream_.open(path_, writable_ ? read_write : read_only);
+    if (stream_.is_open() && load(memory))
+        return true;
+    error_ = "Can not read the cartridge file " + path_;
+    return false;
+}
+
+bool CartFile::load(std::vector<uint8_t>& memory)
+{
+    stream_.clear();
+    stream_.seekg(0, std::ios::end);
+    const std::streamoff end = stream_.tellg();
+    if (end < 0)
+        return false;
+    size_ = uint64_t(end);
+    const size_t n = size_t(std::min<uint64_t>(size_, memory.size()));
+    std::fill(memory.begin(), memory.end(), uint8_t(0xFF));
+    stream_.seekg(0);
+    return n == 0 || stream_.read(reinterpret_cast<char*>(memory.data()), std::streamsize(n));
+}
+
+bool CartFile::write_back(const std::vector<uint8_t>& memory,
+                          const std::vector<std::pair<uint32_t, uint32_t>>& ranges)
+{
+    if (!stream_.is_open() || ranges.empty())
+        return true;
+    if (!writable_) {
+        error_ = "Can not write to the cartridge file " + path_;
+        return false;
+    }
     bool ok = true;
     for (const auto& r : ranges) {
         const uint64_t from = std::min<uint64_t>(r.first, size_);

@@ -79,7 +79,7 @@ void run_block(Adapter::Impl& a, const uint8_t* block, BlowfishContext& ctx, boo
 
 }  // namespace
 
-void Adapter::Impl::run_batch(const uint8_t* data, size_t n, long batch)
+bool Adapter::Impl::run_batch(const uint8_t* data, size_t n, long batch)
 {
     const bool trace_on = owner->trace_enabled;
     if (n % block_size != 0) {
@@ -90,7 +90,7 @@ void Adapter::Impl::run_batch(const uint8_t* data, size_t n, long batch)
             if (trace_on)
                 trace.push_back(trace_of(data + at, std::min(block_size, n - at), true, batch));
         }
-        return;
+        return true;
     }
     cartridge.erase_never_ends = owner->faults.erase_never_ends;
     const long erases_before = cartridge.erases_started();
@@ -110,8 +110,10 @@ void Adapter::Impl::run_batch(const uint8_t* data, size_t n, long batch)
     if (cartridge.erases_started() != erases_before)
         ++counters.erase_batches;
     const auto changed = cartridge.take_dirty();
-    if (!changed.empty())
-        cart_file.write_back(cartridge.memory(), changed);
+    if (changed.empty() || cart_file.write_back(cartridge.memory(), changed))
+        return true;
+    cart_file.reload(cartridge.memory());
+    return false;
 }
 
 }  // namespace sim

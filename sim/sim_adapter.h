@@ -43,6 +43,7 @@ struct Faults {
     bool erase_never_ends = false;      // DQ6 keeps toggling for ever
     long corrupt_batch_at = -1;         // the nth CMD.CMD write arrives with a bad CRC in its first block
     uint32_t latency_us = 0;            // added to every operation
+    long claimed_by = -1;               // claims refused as if this process held the adapter (0: unnamed)
 };
 
 // The kinds of cartridge, ready made.
@@ -113,8 +114,11 @@ public:
     // Puts bytes straight into the chips (no programming rules), and into
     // the cartridge file when one is attached.
     void load_memory(const uint8_t* data, size_t n, uint32_t at = 0);
-    // Virtual cartridge file: loaded now, written back after every batch
-    // that changed the cartridge. Created erased when missing.
+    // Virtual cartridge file: loaded now and again with every claim,
+    // written back after every batch that changed the cartridge. Created
+    // erased when missing. A file that cannot be written still serves Info
+    // and Dump; a batch whose change cannot be written back is undone and
+    // its write of CMD.CMD fails.
     bool attach_cart_file(const std::string& path, std::string* error);
     std::string cart_file_error() const;  // last failed write-back, empty when none
 
@@ -137,6 +141,12 @@ public:
     bool owns(const std::string& path) const;
     std::unique_ptr<host::File> open_uncached(const std::string& path, uint64_t offset);
     long long write_in_place(const std::string& path, const uint8_t* buf, size_t n);
+    // A job's claim (used by SimHost). With a cartridge file it is a lock on
+    // that file, so processes sharing the virtual cartridge are kept apart as
+    // with a real adapter, and the cartridge is loaded from the file again:
+    // another process may have changed it. Without a file the adapter is
+    // this process's own and every claim is granted.
+    host::ClaimResult claim();
 
     struct Impl;
 
@@ -156,6 +166,7 @@ public:
     // The adapter's volume takes no files but its command file.
     bool check_output(const std::string& path, std::string* reason) override;
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
+    host::ClaimResult claim_adapter(const std::string& root) override;
 
     // More volumes, listed in this order (position -1: at the end): another
     // adapter (give it its own root), or a plain volume whose files are the

@@ -84,4 +84,11 @@ bool SimHost::replace_file(const std::string& path, const uint8_t* buf, size_t n
     return base_->replace_file(path, buf, n, reason);
 }
 
+host::ClaimResult SimHost::claim_adapter(const std::string& root)
+{
+    if (Adapter* a = owner_of(root))
+        return a->claim();
+    return base_->claim_adapter(root);
+}
+
 }  // namespace sim

@@ -1,8 +1,10 @@
 // The adapter's volume: its three files (CMD.CMD, X-BRIDGE.DMP, DUMP.ROM),
 // their reads and writes, and the faults the volume shows (removal, short
-// reads, failed or corrupted command writes, latency).
+// reads, failed or corrupted command writes, latency), and its claim.
 #include "sim/adapter_impl.h"
 #include "sim/block_check.h"
+
+#include "device/file_lock.h"
 
 #include <algorithm>
 #include <cctype>
@@ -168,14 +170,34 @@ long long Adapter::write_in_place(const std::string& path, const uint8_t* buf, s
     if (faults.fail_all_command_writes || index == faults.fail_command_write_at)
         return -1;
     impl_->counters.bytes_written += static_cast<long long>(n);
+    bool kept;
     if (index == faults.corrupt_batch_at && n >= block_size) {
         std::vector<uint8_t> copy(buf, buf + n);
         copy[block_size - 1] ^= 0x5A;  // the CRC no longer matches
-        impl_->run_batch(copy.data(), n, index);
+        kept = impl_->run_batch(copy.data(), n, index);
     } else {
-        impl_->run_batch(buf, n, index);
+        kept = impl_->run_batch(buf, n, index);
     }
-    return static_cast<long long>(n);
+    return kept ? static_cast<long long>(n) : -1;
+}
+
+host::ClaimResult Adapter::claim()
+{
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (faults.claimed_by >= 0)
+            return {nullptr, faults.claimed_by};
+        if (!impl_->cart_file.attached())
+            return {host::private_claim(), 0};
+        path = impl_->cart_file.path();
+    }
+    host::ClaimResult claim = host::lock_file(path);
+    if (claim.held) {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->cart_file.reload(impl_->cartridge.memory());
+    }
+    return claim;
 }
 
 }  // namespace sim

@@ -82,3 +82,9 @@ bool ScheduledHost::replace_file(const std::string& path, const uint8_t* buf, si
     tick();
     return inner_.replace_file(path, buf, n, reason);
 }
+
+// Not an operation on the volume: the schedule does not count it.
+host::ClaimResult ScheduledHost::claim_adapter(const std::string& root)
+{
+    return inner_.claim_adapter(root);
+}

@@ -27,6 +27,7 @@ public:
     long long write_in_place(const std::string& path, const uint8_t* buf, size_t n) override;
     bool check_output(const std::string& path, std::string* reason) override;
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
+    host::ClaimResult claim_adapter(const std::string& root) override;
 
     // Runs the action once the adapter has counted `at` operations.
     void tick();
