@@ -51,3 +51,8 @@ bool find_device(const char* prefix)
     }
     return false;
 }
+
+host::ClaimResult claim_device()
+{
+    return host::current().claim_adapter(device_root);
+}

@@ -1,6 +1,8 @@
 // Finding the adapter volume among the host's removable volumes.
 #pragma once
 
+#include "device/host.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -21,3 +23,9 @@ extern std::FILE* firmware_line_stream;
 // three characters of prefix. Prints "FW:%s\n" to standard output for each
 // identification block read. True when found.
 bool find_device(const char* prefix);
+
+// Claims the adapter the last successful find_device found, for the job
+// about to drive it: taken before the job's first command and kept until its
+// last read is done. Refused, without waiting, while another process holds
+// that adapter; the job then sends nothing.
+host::ClaimResult claim_device();

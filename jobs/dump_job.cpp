@@ -7,6 +7,7 @@
 #include "device/channel.h"
 #include "device/discovery.h"
 #include "flash/chip_sizes.h"
+#include "jobs/adapter_in_use.h"
 #include "jobs/dump_thread.h"
 #include "jobs/file_reason.h"
 #include "jobs/local_path.h"
@@ -72,6 +73,12 @@ void DumpThread::run()
 
     if (!find_device("NGP")) {
         emit show(tr("Can not open device."));
+        emit error(0);
+        return;
+    }
+    const host::ClaimResult claim = claim_device();
+    if (!claim.held) {
+        emit show(adapter_in_use_line(claim));
         emit error(0);
         return;
     }

@@ -10,6 +10,7 @@
 #include "flash/chip_id.h"
 #include "flash/erase.h"
 #include "flash/sector_map.h"
+#include "jobs/adapter_in_use.h"
 #include "jobs/file_reason.h"
 #include "jobs/local_path.h"
 
@@ -61,6 +62,11 @@ void FlashThread::run()
 
     if (!find_device("NGP")) {
         fail(tr("Can not open device."));
+        return;
+    }
+    const host::ClaimResult claim = claim_device();
+    if (!claim.held) {
+        fail(adapter_in_use_line(claim));
         return;
     }
     if (!flash_id_probe()) {

@@ -4,6 +4,7 @@
 #include "device/bus.h"
 #include "device/discovery.h"
 #include "flash/chip_id.h"
+#include "jobs/adapter_in_use.h"
 
 #include <QCoreApplication>
 
@@ -41,6 +42,11 @@ bool info_report(const std::function<void(const QString&)>& append_line)
 {
     if (!find_device("NGP")) {
         append_line(QCoreApplication::translate("Gui", "Can not found device."));
+        return false;
+    }
+    const host::ClaimResult claim = claim_device();
+    if (!claim.held) {
+        append_line(adapter_in_use_line(claim));
         return false;
     }
 

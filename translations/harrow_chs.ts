@@ -265,6 +265,14 @@ Ctrl-C 会在下一步停止正在进行的导出或烧录。
 <context>
     <name>Gui</name>
     <message>
+        <source>The adapter is in use by another Kestrel job (process %1).</source>
+        <translation>适配器正被另一个 Kestrel 任务使用（进程 %1）。</translation>
+    </message>
+    <message>
+        <source>The adapter is in use by another Kestrel job.</source>
+        <translation>适配器正被另一个 Kestrel 任务使用。</translation>
+    </message>
+    <message>
         <source>Kestrel 1.0 build 160914</source>
         <translation>Kestrel 1.0 构建 160914</translation>
     </message>

@@ -1,0 +1,9 @@
+// The line a job ends with, having sent nothing, when another process holds
+// its adapter.
+#pragma once
+
+#include "device/host.h"
+
+#include <QString>
+
+QString adapter_in_use_line(const host::ClaimResult& refused);
