@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -76,9 +77,8 @@ std::vector<std::string> CliRun::lines() const
     return result;
 }
 
-CliRun run_cli(const CliCall& call)
+CliProcess::CliProcess(const CliCall& call) : call_(call)
 {
-    CliRun run;
     const std::string exe = call.exe.empty() ? cli_path() : call.exe;
 
     std::vector<std::string> args = {exe};
@@ -102,7 +102,7 @@ CliRun run_cli(const CliCall& call)
     int out_pipe[2];
     int err_pipe[2];
     if (pipe2(out_pipe, O_CLOEXEC) != 0)
-        return run;
+        return;
     const bool out_elsewhere = !call.stdout_file.empty() || call.stdout_reader_gone;
     if (call.stdout_reader_gone) {
         // Every write the child makes meets a pipe nobody reads.
@@ -111,11 +111,11 @@ CliRun run_cli(const CliCall& call)
     }
     if (call.stderr_on_terminal) {
         if (openpty(&err_pipe[0], &err_pipe[1], nullptr, nullptr, nullptr) != 0)
-            return run;
+            return;
         fcntl(err_pipe[0], F_SETFD, FD_CLOEXEC);
         fcntl(err_pipe[1], F_SETFD, FD_CLOEXEC);
     } else if (pipe2(err_pipe, O_CLOEXEC) != 0) {
-        return run;
+        return;
     }
 
     posix_spawn_file_actions_t actions;
@@ -150,59 +150,117 @@ CliRun run_cli(const CliCall& call)
         if (out_pipe[0] >= 0)
             close(out_pipe[0]);
         close(err_pipe[0]);
-        return run;
+        return;
     }
     if (out_elsewhere && out_pipe[0] >= 0) {
         close(out_pipe[0]);
         out_pipe[0] = -1;
     }
+    pid_ = pid;
+    fds_[0] = out_pipe[0];
+    fds_[1] = err_pipe[0];
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(call.timeout_ms);
+}
 
-    Stream streams[2] = {{out_pipe[0], &run.out}, {err_pipe[0], &run.err}};
-    bool open[2] = {!out_elsewhere, true};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(call.timeout_ms);
-    while (open[0] || open[1]) {
-        if (!call.interrupt_after.empty() && !run.interrupted &&
-            run.out.find(call.interrupt_after) != std::string::npos) {
-            for (int i = 0; i < call.interrupts; ++i) {
+CliProcess::~CliProcess()
+{
+    if (pid_ > 0 && !reaped_) {
+        kill(pid_, SIGKILL);
+        (void)finish();
+    }
+    for (int fd : fds_)
+        if (fd >= 0)
+            close(fd);
+}
+
+// Reads what the child says until done() holds, both streams are closed or
+// the call's time is up (then the child is killed).
+void CliProcess::pump(const std::function<bool()>& done)
+{
+    Stream streams[2] = {{fds_[0], &run_.out}, {fds_[1], &run_.err}};
+    while ((fds_[0] >= 0 || fds_[1] >= 0) && !done()) {
+        if (!call_.interrupt_after.empty() && !run_.interrupted &&
+            run_.out.find(call_.interrupt_after) != std::string::npos) {
+            for (int i = 0; i < call_.interrupts; ++i) {
                 if (i > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                kill(pid, call.interrupt_signal);
+                kill(pid_, call_.interrupt_signal);
             }
-            run.interrupted = true;
+            run_.interrupted = true;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
+                              deadline_ - std::chrono::steady_clock::now())
                               .count();
         if (left <= 0) {
-            run.timed_out = true;
-            kill(pid, SIGKILL);
+            run_.timed_out = true;
+            kill(pid_, SIGKILL);
             break;
         }
         pollfd fds[2];
         nfds_t count = 0;
         int which[2];
         for (int i = 0; i < 2; ++i) {
-            if (open[i]) {
-                fds[count] = {streams[i].fd, POLLIN, 0};
+            if (fds_[i] >= 0) {
+                fds[count] = {fds_[i], POLLIN, 0};
                 which[count++] = i;
             }
         }
         if (poll(fds, count, static_cast<int>(left)) < 0 && errno != EINTR)
             break;
-        for (nfds_t k = 0; k < count; ++k)
-            if (fds[k].revents != 0 && !drain(streams[which[k]]))
-                open[which[k]] = false;
+        for (nfds_t k = 0; k < count; ++k) {
+            if (fds[k].revents != 0 && !drain(streams[which[k]])) {
+                close(fds_[which[k]]);
+                fds_[which[k]] = -1;
+            }
+        }
     }
-    if (out_pipe[0] >= 0)
-        close(out_pipe[0]);
-    close(err_pipe[0]);
+}
 
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+bool CliProcess::wait_for_output(const std::string& text)
+{
+    if (pid_ <= 0)
+        return false;
+    pump([&] { return run_.out.find(text) != std::string::npos; });
+    return run_.out.find(text) != std::string::npos;
+}
+
+void CliProcess::send_signal(int sig)
+{
+    if (pid_ > 0 && !reaped_)
+        kill(pid_, sig);
+}
+
+bool CliProcess::running() const
+{
+    if (pid_ <= 0 || reaped_)
+        return false;
+    // Looked at, not reaped: finish() still collects the status.
+    siginfo_t info = {};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+CliRun CliProcess::finish()
+{
+    if (pid_ <= 0 || reaped_)
+        return run_;
+    pump([] { return false; });
+    for (int& fd : fds_) {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
     }
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    reaped_ = true;
     if (WIFEXITED(status))
-        run.exit_code = WEXITSTATUS(status);
+        run_.exit_code = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
-        run.signal = WTERMSIG(status);
-    return run;
+        run_.signal = WTERMSIG(status);
+    return run_;
+}
+
+CliRun run_cli(const CliCall& call)
+{
+    return CliProcess(call).finish();
 }

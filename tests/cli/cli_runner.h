@@ -1,8 +1,12 @@
 // Runs the real kestrel-cli as a child process and collects what it says.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 struct CliCall {
     std::vector<std::string> args;
@@ -33,6 +37,34 @@ struct CliRun {
 };
 
 CliRun run_cli(const CliCall& call);
+
+// kestrel-cli running beside the test, for tests of two processes at once.
+class CliProcess {
+public:
+    explicit CliProcess(const CliCall& call);  // started at once
+    ~CliProcess();                             // killed when not finished
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Collects its output until text has appeared on standard output; false
+    // when it ended (or the call's time ran out) first.
+    bool wait_for_output(const std::string& text);
+    void send_signal(int sig);
+    bool running() const;  // not ended yet
+    // Collects the rest and waits for its end.
+    CliRun finish();
+
+private:
+    void pump(const std::function<bool()>& done);
+
+    CliCall call_;
+    CliRun run_;
+    pid_t pid_ = -1;
+    int fds_[2] = {-1, -1};
+    bool reaped_ = false;
+    std::chrono::steady_clock::time_point deadline_;
+};
 
 // A call with these arguments and nothing else.
 CliCall cli_call(std::vector<std::string> args);

@@ -38,6 +38,21 @@ void erased_flash_cartridge(Rig& rig)
 {
     rig.adapter.set_cart(sim::flash_cart(0x85));
 }
+// Another process's job holds the adapter: every claim is refused.
+constexpr long other_holder = 4242;
+void held_by_another_job(Rig& rig)
+{
+    rig.adapter.faults.claimed_by = other_holder;
+}
+
+// A job refused before its first command must have sent none.
+void check_sent_nothing(bool must, const Rig& rig, Verdict* v)
+{
+    if (must && rig.adapter.counters().command_writes != 0) {
+        v->other = true;
+        v->notes.push_back("refused, yet it sent commands");
+    }
+}
 
 // A folder or a missing name reads as nothing.
 bool read_regular(const std::string& path, std::vector<uint8_t>* bytes)
@@ -63,6 +78,7 @@ struct FlashCase {
     // must hold on success.
     std::function<std::string(const SweepBench&, std::vector<uint8_t>* image)> input;
     bool succeeds;
+    bool sends_nothing = false;
 };
 
 std::string usual_rom(const SweepBench& bench, std::vector<uint8_t>* image)
@@ -85,6 +101,7 @@ const std::vector<FlashCase>& flash_cases()
 {
     static const std::vector<FlashCase> cases = {
         {"no adapter", no_adapter, usual_rom, false},
+        {"adapter held by another job", held_by_another_job, usual_rom, false, true},
         {"no cartridge", no_cartridge, usual_rom, false},
         {"retail cartridge", retail_cartridge, usual_rom, false},
         {"flash chip type 0x81", unsupported_flash_type, usual_rom, false},
@@ -144,6 +161,7 @@ Verdict run_flash_case(SweepBench& bench, const FlashCase& c)
         v.other = true;
         v.notes.push_back("the ROM file changed");
     }
+    check_sent_nothing(c.sends_nothing, rig, &v);
     if (v.any())
         v.notes.push_back("log: " + w.log);
     return v;
@@ -157,6 +175,7 @@ struct DumpCase {
     std::function<std::string(const SweepBench&)> output;
     bool succeeds;
     uint32_t size = 0;  // of the image on success; 0: the job's usual one
+    bool sends_nothing = false;
 };
 
 std::string usual_output(const SweepBench& bench)
@@ -168,6 +187,7 @@ const std::vector<DumpCase>& dump_cases()
 {
     static const std::vector<DumpCase> cases = {
         {"no adapter", no_adapter, usual_output, false},
+        {"adapter held by another job", held_by_another_job, usual_output, false, 0, true},
         {"no cartridge", no_cartridge, usual_output, false},
         {"output folder missing", as_set_up,
          [](const SweepBench& b) { return (fs::path(b.dir().file("missing")) / "copy.ngp").string(); }, false},
@@ -281,6 +301,7 @@ Verdict run_dump_case(SweepBench& bench, const DumpCase& c)
         v.partial_file = true;
         v.notes.push_back("stray files beside the output");
     }
+    check_sent_nothing(c.sends_nothing, rig, &v);
     if (v.any())
         v.notes.push_back("log: " + w.log);
     return v;
@@ -292,6 +313,7 @@ struct InfoCase {
     const char* name;
     Arrange arrange;
     std::function<bool(const QString&)> honest;
+    bool sends_nothing = false;
 };
 
 const std::vector<InfoCase>& info_cases()
@@ -299,6 +321,11 @@ const std::vector<InfoCase>& info_cases()
     static const std::vector<InfoCase> cases = {
         {"no adapter", no_adapter,
          [](const QString& t) { return t == QStringLiteral("Can not found device."); }},
+        {"adapter held by another job", held_by_another_job,
+         [](const QString& t) {
+             return t == QStringLiteral("The adapter is in use by another Kestrel job (process %1).").arg(other_holder);
+         },
+         true},
         {"no cartridge", no_cartridge,
          [](const QString& t) {
              return t.contains(QStringLiteral("Can not Detected Cartridge info.")) && !t.contains("Title: ");
@@ -332,6 +359,7 @@ Verdict run_info_case(SweepBench& bench, const InfoCase& c)
         v.other = true;
         v.notes.push_back("the report changed the cartridge");
     }
+    check_sent_nothing(c.sends_nothing, rig, &v);
     return v;
 }
 

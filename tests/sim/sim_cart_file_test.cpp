@@ -5,7 +5,49 @@
 #include "device/bus.h"
 #include "support/test_files.h"
 
+#include <filesystem>
 #include <fstream>
+
+#ifndef _WIN32
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The superuser writes read-only files all the same: while this lives, the
+// calling thread cannot (its power to override file permissions is set
+// aside, and given back after).
+class PermissionsBind {
+public:
+    PermissionsBind()
+    {
+#ifndef _WIN32
+        if (syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct less[2] = {saved_[0], saved_[1]};
+        less[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        changed_ = syscall(SYS_capset, &header_, less) == 0;
+#endif
+    }
+    ~PermissionsBind()
+    {
+#ifndef _WIN32
+        if (changed_)
+            syscall(SYS_capset, &header_, saved_);
+#endif
+    }
+
+private:
+#ifndef _WIN32
+    __user_cap_header_struct header_ = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+    bool changed_ = false;
+#endif
+};
+
+}  // namespace
 
 class SimCartFile : public SimTest {
 protected:
@@ -87,6 +129,47 @@ TEST_F(SimCartFile, EraseIsSavedAndTheFileSurvivesTheAdapter)
     ASSERT_TRUE(again.attach_cart_file(cart, &error)) << error;
     EXPECT_EQ(again.memory()[0x3FC000], 0xFF);
     EXPECT_EQ(again.memory()[0], 0x00);
+}
+
+TEST_F(SimCartFile, ReadOnlyFileIsReadAndAChangeItCannotKeepFailsItsWrite)
+{
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(write_file(cart, std::vector<uint8_t>(0x400000, 0xFF)));
+    fs::permissions(cart, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string error;
+    bool attached;
+    {
+        PermissionsBind bind;
+        attached = adapter().attach_cart_file(cart, &error);
+    }
+    ASSERT_TRUE(attached) << error;
+    EXPECT_EQ(window(0, 512), std::vector<uint8_t>(512, 0xFF));
+
+    const uint8_t data = 0x42;
+    EXPECT_FALSE(cmd_write_data(0x100, &data, 1));
+    // Undone: the cartridge is what the file holds.
+    EXPECT_EQ(adapter().memory_copy(0x100, 1), std::vector<uint8_t>{0xFF});
+    EXPECT_EQ(window(0, 512), std::vector<uint8_t>(512, 0xFF));
+    EXPECT_EQ(file_bytes(), std::vector<uint8_t>(0x400000, 0xFF));
+    EXPECT_FALSE(adapter().cart_file_error().empty());
+    fs::permissions(cart, fs::perms::owner_all);
+}
+
+TEST_F(SimCartFile, AClaimLoadsWhatTheFileHoldsNow)
+{
+    std::string error;
+    ASSERT_TRUE(adapter().attach_cart_file(cart, &error)) << error;
+    {
+        // As another process using the same cartridge would leave it.
+        std::fstream f(cart, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(0x200);
+        f.put(char(0x11));
+    }
+    EXPECT_EQ(adapter().memory()[0x200], 0xFF);
+    const host::ClaimResult claim = host().claim_adapter(adapter().root());
+    ASSERT_TRUE(claim.held);
+    EXPECT_EQ(adapter().memory()[0x200], 0x11);
+    EXPECT_EQ(window(0, 1024)[0x200], 0x11);
 }
 
 TEST_F(SimCartFile, NoCartridgeNoFile)

@@ -20,6 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 struct Buttons {
@@ -428,4 +432,55 @@ TEST_F(GuiJob, LeavingStopsTheRunningJobAndWaitsForIt)
     EXPECT_FALSE(gui.dump_thread->isRunning());
     EXPECT_EQ(results.count(), 1);
     stop_jobs(gui);  // nothing running: returns at once
+}
+
+// Another holder of the virtual cartridge's lock: an open file of its own
+// with an flock on it, as a second process's claim would be.
+class ForeignLock {
+public:
+    explicit ForeignLock(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        held_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~ForeignLock() { release(); }
+    bool held() const { return held_; }
+    void release()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+TEST_F(GuiJob, AJobRefusedForAnotherHolderEndsAsAFailureAndSendsNothing)
+{
+    std::string error;
+    ASSERT_TRUE(sim.adapter.attach_cart_file(dir.file("cart.bin"), &error)) << error;
+    ForeignLock other(dir.file("cart.bin"));
+    ASSERT_TRUE(other.held());
+    // The lock is this process's, through a file of its own: /proc/locks names it.
+    const QString in_use =
+        QStringLiteral("The adapter is in use by another Kestrel job (process %1).").arg(getpid());
+
+    gui.status();
+    log << in_use;
+    EXPECT_EQ(log_html(gui.console), log_of(log));
+    EXPECT_EQ(buttons(gui), idle);
+
+    run_job(&Gui::dump, gui.dump_thread, QString::fromStdString(dir.file("copy.ngp")));
+    run_job(&Gui::flash, gui.flash_thread, rom("game.ngp"));
+    const QStringList refused = {in_use, ">Failure!", "<hr><br>"};
+    EXPECT_EQ(log.mid(log.size() - 6), refused + refused);
+    EXPECT_EQ(sim.adapter.counters().command_writes, 0);
+    EXPECT_FALSE(file_exists(dir.file("copy.ngp")));
+
+    // Once the other has let go, the next job runs.
+    other.release();
+    run_job(&Gui::dump, gui.dump_thread, QString::fromStdString(dir.file("copy.ngp")));
+    EXPECT_EQ(log[log.size() - 2], ">Success!");
+    EXPECT_TRUE(file_exists(dir.file("copy.ngp")));
 }
