@@ -140,6 +140,10 @@ TEST_F(SimCartFile, ReadOnlyFileIsReadAndAChangeItCannotKeepFailsItsWrite)
     bool attached;
     {
         PermissionsBind bind;
+        if (std::ofstream(cart, std::ios::binary | std::ios::app).is_open()) {
+            fs::permissions(cart, fs::perms::owner_all);
+            GTEST_SKIP() << "read-only files can be written here (the superuser under wine)";
+        }
         attached = adapter().attach_cart_file(cart, &error);
     }
     ASSERT_TRUE(attached) << error;
