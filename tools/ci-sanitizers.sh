@@ -17,12 +17,12 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 
 # The tests of the thread subset: the window's jobs and Stop, the workers,
 # the jobs on their threads, and Ctrl-C in the command-line front end.
-# Left out: two window tests whose own bookkeeping is handed between the
-# threads only through Qt (a slot object freed on one thread after the
-# other called it), which ThreadSanitizer cannot follow in an uninstrumented
-# Qt (see tools/tsan.supp).
+# Left out: the window tests that run their jobs through the fixture's
+# run_job, whose own bookkeeping is handed between the threads only through
+# Qt (a slot object freed on one thread after the other called it), which
+# ThreadSanitizer cannot follow in an uninstrumented Qt (see tools/tsan.supp).
 tsan_tests='^(Gui|GuiJob|Workers|About|WindowStop|DumpJob|DumpWindows|FlashJob[A-Za-z]*|SimFaults|CliInterrupt|CliRoundTrip)\.|/(FlashJob[A-Za-z]*|DumpBySize|DumpAfterStuckProbe)\.'
-tsan_left_out='^GuiJob\.(ASecondFlashReusesTheWorkerWithTheNewName|DumpThenFlashOnTheirOwnWorkers)$'
+tsan_left_out='^GuiJob\.(ASecondFlashReusesTheWorkerWithTheNewName|DumpThenFlashOnTheirOwnWorkers|AJobRefusedForAnotherHolderEndsAsAFailureAndSendsNothing)$'
 
 export QT_QPA_PLATFORM=offscreen
 
