@@ -19,7 +19,6 @@ namespace {
 
 constexpr int block_size = 512;
 constexpr int max_sequence = 10;
-constexpr int data_piece = 502;
 
 constexpr uint8_t group_bus = 0x08;
 constexpr uint8_t op_bus_op1 = 0x01;
@@ -34,6 +33,21 @@ void put_address(uint8_t* block, uint32_t address)
     block[3] = static_cast<uint8_t>(address);
     block[4] = static_cast<uint8_t>(address >> 8);
     block[5] = static_cast<uint8_t>(address >> 16);
+}
+
+// A data-write block for length (1..data_piece_size) bytes at address;
+// what follows the payload up to the CRC is 0xFF, and so is byte 0 until
+// the channel writes its signature.
+void put_data_block(uint8_t* block, uint32_t address, const uint8_t* data, int length)
+{
+    block[0] = 0xFF;
+    block[1] = group_bus;
+    block[2] = op_write_data;
+    put_address(block, address);
+    block[6] = static_cast<uint8_t>(length);
+    block[7] = static_cast<uint8_t>(length >> 8);
+    std::memcpy(block + 8, data, static_cast<size_t>(length));
+    std::memset(block + 8 + length, 0xFF, static_cast<size_t>(510 - 8 - length));
 }
 
 bool send_single(uint8_t group, uint8_t opcode, uint32_t address, uint8_t byte)
@@ -62,7 +76,14 @@ bool cmd_write_sequence(const uint32_t* addresses, const uint8_t* bytes, int n)
 {
     if (n > max_sequence)
         return false;
-    uint8_t blocks[max_sequence * block_size] = {};
+    return cmd_write_cycles(addresses, bytes, n);
+}
+
+bool cmd_write_cycles(const uint32_t* addresses, const uint8_t* bytes, int n)
+{
+    if (n > max_cycle_batch)
+        return false;
+    uint8_t blocks[max_cycle_batch * block_size] = {};
     if (n < 0)
         n = 0;
     for (int i = 0; i < n; ++i) {
@@ -89,23 +110,27 @@ bool cmd_write_data(uint32_t address, const uint8_t* data, int length)
 {
     if (length > max_write_data_length)
         return false;
-    int pieces = length > 0 ? (length - 1) / data_piece + 1 : 0;
+    int pieces = length > 0 ? (length - 1) / data_piece_size + 1 : 0;
     // Only the blocks that are sent are built: the rest of the buffer is
     // never looked at.
     for (int k = 0; k < pieces; ++k) {
-        uint8_t* block = write_buffer + k * block_size;
-        int done = k * data_piece;
-        int piece = length - done < data_piece ? length - done : data_piece;
-        block[0] = 0xFF;
-        block[1] = group_bus;
-        block[2] = op_write_data;
-        put_address(block, address + static_cast<uint32_t>(done));
-        block[6] = static_cast<uint8_t>(piece);
-        block[7] = static_cast<uint8_t>(piece >> 8);
-        std::memcpy(block + 8, data + done, static_cast<size_t>(piece));
-        std::memset(block + 8 + piece, 0xFF, static_cast<size_t>(510 - 8 - piece));
+        int done = k * data_piece_size;
+        int piece = length - done < data_piece_size ? length - done : data_piece_size;
+        put_data_block(write_buffer + k * block_size, address + static_cast<uint32_t>(done), data + done, piece);
     }
     return send_command_blocks(write_buffer, pieces * block_size);
+}
+
+bool cmd_write_pieces(const DataPiece* pieces, int n)
+{
+    if (n < 0 || n > max_data_pieces)
+        return false;
+    for (int k = 0; k < n; ++k)
+        if (pieces[k].length < 1 || pieces[k].length > data_piece_size)
+            return false;
+    for (int k = 0; k < n; ++k)
+        put_data_block(write_buffer + k * block_size, pieces[k].address, pieces[k].data, pieces[k].length);
+    return send_command_blocks(write_buffer, n * block_size);
 }
 
 int cmd_fetch_key_block(uint8_t* buf)

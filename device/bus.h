@@ -9,6 +9,10 @@ bool cmd_write_byte(uint32_t address, uint8_t byte);
 // n pairs (at most 10) in one write of the command file. More than 10 is
 // refused (false, nothing sent); 0 or less sends an empty batch.
 bool cmd_write_sequence(const uint32_t* addresses, const uint8_t* bytes, int n);
+// The same for up to max_cycle_batch pairs: room for both chips' erase
+// cycles in one write, so that both chips start erasing from one command.
+constexpr int max_cycle_batch = 20;
+bool cmd_write_cycles(const uint32_t* addresses, const uint8_t* bytes, int n);
 // Byte at address, read back from the status file. *ok (when given) is false
 // when the command did not reach the adapter or the status read was short.
 uint8_t cmd_read_byte(uint32_t address, bool* ok = nullptr);
@@ -16,6 +20,19 @@ uint8_t cmd_read_byte(uint32_t address, bool* ok = nullptr);
 // write of the command file. A longer length is refused (false, nothing
 // sent); a length of 0 or less sends an empty batch.
 bool cmd_write_data(uint32_t address, const uint8_t* data, int length);
+// One data-write block's payload: 1 to data_piece_size bytes at address.
+constexpr int data_piece_size = 502;
+struct DataPiece {
+    uint32_t address;
+    const uint8_t* data;
+    int length;
+};
+// Each piece as one data-write block carrying its own address, all in one
+// write of the command file, so pieces need not follow one another. More
+// than max_data_pieces pieces, or a piece of a length outside 1 to
+// data_piece_size, is refused (false, nothing sent).
+constexpr int max_data_pieces = 6144;
+bool cmd_write_pieces(const DataPiece* pieces, int n);
 // Sends the key-block command and reads 2048 bytes of the status file into
 // buf. Returns the number of bytes read (0 when the command did not reach
 // the adapter).

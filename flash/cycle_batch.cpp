@@ -4,7 +4,7 @@
 void add_cycle(CycleBatch& batch, uint32_t address, uint8_t byte)
 {
     if (batch.n >= CycleBatch::capacity)
-        return;  // callers send at most nine; never overrun the arrays
+        return;  // callers send at most eighteen; never overrun the arrays
     batch.addresses[batch.n] = address;
     batch.bytes[batch.n] = byte;
     ++batch.n;
@@ -18,5 +18,5 @@ void add_cycles(CycleBatch& batch, const FlashCycle* cycles, int count, uint32_t
 
 bool send_batch(const CycleBatch& batch)
 {
-    return cmd_write_sequence(batch.addresses, batch.bytes, batch.n);
+    return cmd_write_cycles(batch.addresses, batch.bytes, batch.n);
 }

@@ -24,11 +24,16 @@ uint32_t chip_base(int i)
 }
 
 // The nine cycles of a sector erase on the chip at base.
+void add_erase_cycles(CycleBatch& batch, uint32_t base, uint32_t sector_address)
+{
+    add_cycles(batch, erase_setup_cycles, erase_setup_cycle_count, base);
+    add_cycle(batch, sector_address, sector_erase_command);
+}
+
 bool send_erase_cycles(uint32_t base, uint32_t sector_address)
 {
     CycleBatch batch;
-    add_cycles(batch, erase_setup_cycles, erase_setup_cycle_count, base);
-    add_cycle(batch, sector_address, sector_erase_command);
+    add_erase_cycles(batch, base, sector_address);
     return send_batch(batch);
 }
 
@@ -51,6 +56,16 @@ int wait_for_chip(uint32_t address, Clock::time_point deadline)
             return erase_timed_out;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+// Both chips erase at once, so one deadline covers the pair.
+int wait_for_both_chips()
+{
+    Clock::time_point deadline = erase_deadline();
+    int result = wait_for_chip(0, deadline);
+    if (result != erase_done)
+        return result;
+    return wait_for_chip(second_chip_base, deadline);
 }
 
 }  // namespace
@@ -83,11 +98,19 @@ int erase_sector_pair(int i)
         return erase_link_failed;
     if (!send_erase_cycles(second_chip_base, sector_table[chip_sector_count + i]))
         return erase_link_failed;
+    return wait_for_both_chips();
+}
 
-    // Both chips erase at once, so one deadline covers the pair.
-    Clock::time_point deadline = erase_deadline();
-    int result = wait_for_chip(0, deadline);
-    if (result != erase_done)
-        return result;
-    return wait_for_chip(second_chip_base, deadline);
+int erase_sector_pair_at_once(int i)
+{
+    build_sector_table();
+    if (i < 0 || i >= chip_sector_count)
+        return erase_bad_index;
+
+    CycleBatch both;
+    add_erase_cycles(both, 0, sector_table[i]);
+    add_erase_cycles(both, second_chip_base, sector_table[chip_sector_count + i]);
+    if (!send_batch(both))
+        return erase_link_failed;
+    return wait_for_both_chips();
 }

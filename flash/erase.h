@@ -21,3 +21,7 @@ int erase_sector(int i);
 // Erases sector i of chip 0 and sector 35 + i of chip 1 together (i 0..34):
 // polls chip 0, then chip 1; no reset follows. Returns an EraseResult.
 int erase_sector_pair(int i);
+// The same pair with both chips' nine cycles in one write, so that the pair
+// costs one erase command batch rather than two: polls chip 0, then chip 1;
+// no reset follows. Returns an EraseResult.
+int erase_sector_pair_at_once(int i);

@@ -3,6 +3,8 @@
 // chip 0, 0x200000 for chip 1).
 #pragma once
 
+#include "device/bus.h"
+
 #include <cstdint>
 
 struct FlashCycle {
@@ -23,9 +25,10 @@ extern const FlashCycle autoselect_cycles[autoselect_cycle_count];
 extern const FlashCycle erase_setup_cycles[erase_setup_cycle_count];
 constexpr uint8_t sector_erase_command = 0x30;
 
-// Up to ten (address, byte) pairs for one write of the command file.
+// (address, byte) pairs for one write of the command file: a sequence of
+// one chip, or both chips' erase sequences at once.
 struct CycleBatch {
-    static constexpr int capacity = 10;
+    static constexpr int capacity = max_cycle_batch;
     uint32_t addresses[capacity];
     uint8_t bytes[capacity];
     int n = 0;

@@ -22,3 +22,18 @@ int erase_count(int32_t image_size)
             return row.steps;
     return erase_steps_all;
 }
+
+uint32_t sector_end(int i)
+{
+    build_sector_table();
+    return i + 1 < sector_count ? sector_table[i + 1] : 2 * second_chip_base;
+}
+
+int sectors_covered(uint32_t image_size)
+{
+    build_sector_table();
+    int n = 0;
+    while (n < sector_count && sector_table[n] < image_size)
+        ++n;
+    return n;
+}

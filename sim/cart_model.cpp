@@ -30,6 +30,16 @@ SectorSpan chip_sector_at(uint32_t offset)
     return {0x1FC000, 0x4000};
 }
 
+int sector_index_at(uint32_t address)
+{
+    // 31 sectors of 64 KiB, then the boot sectors one by one.
+    const uint32_t start = chip_sector_at(address % chip_window).start;
+    int index = int(std::min<uint32_t>(start >> 16, 31));
+    for (uint32_t boot = 0x1F0000; boot < start; boot = boot + chip_sector_at(boot).size)
+        ++index;
+    return address < chip_window ? index : 35 + index;
+}
+
 Cartridge::Cartridge(const CartConfig& cart)
 {
     configure(cart);
@@ -180,6 +190,7 @@ void Cartridge::write_cycle(uint32_t address, uint8_t byte)
             c.erasing = true;
             ++erases_started_;
             c.sector = {uint32_t(chip) * chip_window + s.start, s.size};
+            last_erase_start_ = c.sector.start;
             c.status_reads = 0;
             c.toggle = false;
             c.started = std::chrono::steady_clock::now();
@@ -188,9 +199,18 @@ void Cartridge::write_cycle(uint32_t address, uint8_t byte)
     }
 }
 
+void Cartridge::wear(uint32_t from, uint32_t to)
+{
+    if (stuck_at < 0 || uint64_t(stuck_at) < from || uint64_t(stuck_at) >= to || size_t(stuck_at) >= memory_.size())
+        return;
+    uint8_t& cell = memory_[size_t(stuck_at)];
+    cell = uint8_t((cell & ~stuck_mask) | (stuck_bits & stuck_mask));
+}
+
 void Cartridge::finish_erase(Chip& c)
 {
     std::memset(memory_.data() + c.sector.start, 0xFF, c.sector.size);
+    wear(c.sector.start, c.sector.start + c.sector.size);
     mark_dirty(c.sector.start, c.sector.start + c.sector.size);
     c.erasing = false;
     c.mode = Mode::read;
@@ -262,11 +282,11 @@ void Cartridge::program(uint32_t address, const uint8_t* data, uint32_t n)
             continue;
         // The adapter's own program cycles end any half-sent sequence.
         c.step = Step::idle;
-        const uint8_t now = uint8_t(memory_[a] & data[i]);  // bits only go from 1 to 0
-        if (now != memory_[a]) {
-            memory_[a] = now;
+        const uint8_t before = memory_[a];
+        memory_[a] = uint8_t(before & data[i]);  // bits only go from 1 to 0
+        wear(a, a + 1);
+        if (memory_[a] != before)
             mark_dirty(a, a + 1);
-        }
     }
 }
 

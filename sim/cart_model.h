@@ -24,6 +24,9 @@ struct SectorSpan {
     uint32_t size;
 };
 SectorSpan chip_sector_at(uint32_t offset);
+// Which of the 70 sectors of both chips holds cartridge address (below 4
+// MiB), in address order.
+int sector_index_at(uint32_t address);
 
 class Cartridge {
 public:
@@ -52,8 +55,14 @@ public:
     std::vector<std::pair<uint32_t, uint32_t>> take_dirty();
 
     bool erase_never_ends = false;
-    // Sector erases started so far, on either chip.
+    // The worn cell of Faults (stuck_at < 0: none).
+    long stuck_at = -1;
+    uint8_t stuck_mask = 0;
+    uint8_t stuck_bits = 0;
+    // Sector erases started so far, on either chip, and where the last one
+    // started (its sector's first address).
     long erases_started() const { return erases_started_; }
+    uint32_t last_erase_start() const { return last_erase_start_; }
 
 private:
     enum class Mode { read, autoselect };
@@ -75,12 +84,14 @@ private:
     uint8_t status_byte(bool toggle) const;
     void break_sequence(Chip& c, uint8_t byte);
     void finish_erase(Chip& c);
+    void wear(uint32_t from, uint32_t to);
 
     CartConfig cart_;
     std::vector<uint8_t> memory_;
     Chip chips_[2];
     std::vector<uint8_t> dirty_;
     long erases_started_ = 0;
+    uint32_t last_erase_start_ = 0;
 };
 
 }  // namespace sim

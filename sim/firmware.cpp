@@ -45,9 +45,13 @@ void run_block(Adapter::Impl& a, const uint8_t* block, BlowfishContext& ctx, boo
     switch (block[2]) {
     case op_bus1:
         break;
-    case op_write_byte:
+    case op_write_byte: {
+        const long erases = a.cartridge.erases_started();
         a.cartridge.write_cycle(address, block[6]);
+        if (a.cartridge.erases_started() != erases)
+            ++a.counters.sector_erases[size_t(sector_index_at(a.cartridge.last_erase_start()))];
         break;
+    }
     case op_read_byte:
         std::memset(a.status, 0, 1024);
         a.status[0] = a.cartridge.read_cycle(address);
@@ -93,6 +97,9 @@ bool Adapter::Impl::run_batch(const uint8_t* data, size_t n, long batch)
         return true;
     }
     cartridge.erase_never_ends = owner->faults.erase_never_ends;
+    cartridge.stuck_at = owner->faults.stuck_at;
+    cartridge.stuck_mask = owner->faults.stuck_mask;
+    cartridge.stuck_bits = owner->faults.stuck_bits;
     const long erases_before = cartridge.erases_started();
     bool keyed = false;
     BlowfishContext ctx;

@@ -5,6 +5,7 @@
 
 #include "device/host.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +45,13 @@ struct Faults {
     long corrupt_batch_at = -1;         // the nth CMD.CMD write arrives with a bad CRC in its first block
     uint32_t latency_us = 0;            // added to every operation
     long claimed_by = -1;               // claims refused as if this process held the adapter (0: unnamed)
+    // A worn cell: at cartridge address stuck_at, the bits of stuck_mask
+    // keep the value they have in stuck_bits whatever is programmed or
+    // erased (a bit stuck at 1 never programs to 0, one stuck at 0 never
+    // erases to 1). load_memory is not affected.
+    long stuck_at = -1;
+    uint8_t stuck_mask = 0;
+    uint8_t stuck_bits = 0;
 };
 
 // The kinds of cartridge, ready made.
@@ -76,6 +84,9 @@ struct Counters {
     long long bytes_written = 0;     // taken by CMD.CMD writes
     long long bytes_programmed = 0;  // payload of data-write blocks carried out
     long erase_batches = 0;          // CMD.CMD writes that started a sector erase
+    // Erases started per sector of the chips, in address order: 0..34 chip
+    // 0, 35..69 chip 1 (a retail cartridge erases nothing).
+    std::array<long, 70> sector_erases{};
 };
 
 // Thread safety: every file service and every accessor below takes the

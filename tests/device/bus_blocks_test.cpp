@@ -229,3 +229,59 @@ TEST_F(BusBlocks, ResultFilesAreReadFromTheAdapterVolume)
     std::vector<uint8_t> status(1024);
     EXPECT_EQ(read_status_file(status.data(), 1024), 1024);
 }
+
+TEST_F(BusBlocks, BothChipsEraseCyclesFitOneWrite)
+{
+    std::vector<uint32_t> addresses(21);
+    std::vector<uint8_t> bytes(21);
+    for (size_t i = 0; i < addresses.size(); ++i) {
+        addresses[i] = 0x200000 * (i / 9) + static_cast<uint32_t>(i);
+        bytes[i] = static_cast<uint8_t>(0xA0 + i);
+    }
+    ASSERT_TRUE(cmd_write_cycles(addresses.data(), bytes.data(), 18));
+    std::vector<uint8_t> file = adapter.command_file();
+    ASSERT_EQ(file.size(), 18u * 512);
+    for (size_t i = 0; i < 18; ++i) {
+        expect_framed(file, i);
+        const uint8_t* b = block_at(file, i);
+        EXPECT_EQ(b[2], 0x02);
+        EXPECT_EQ(static_cast<uint32_t>(b[3] | b[4] << 8 | b[5] << 16), addresses[i]) << i;
+        EXPECT_EQ(b[6], bytes[i]) << i;
+    }
+
+    ASSERT_TRUE(cmd_write_cycles(addresses.data(), bytes.data(), max_cycle_batch));
+    EXPECT_EQ(adapter.command_file().size(), 512u * max_cycle_batch);
+    EXPECT_FALSE(cmd_write_cycles(addresses.data(), bytes.data(), max_cycle_batch + 1));
+    EXPECT_EQ(adapter.command_file().size(), 512u * max_cycle_batch);
+}
+
+TEST_F(BusBlocks, PiecesCarryTheirOwnAddressesInOneWrite)
+{
+    const std::vector<uint8_t> data = test_bytes(2048, 4);
+    const DataPiece pieces[] = {
+        {0x000000, data.data(), 502},
+        {0x010000, data.data() + 600, 1},        // far from the first
+        {0x3FFF00, data.data() + 1000, 256},     // in the second chip
+    };
+    ASSERT_TRUE(cmd_write_pieces(pieces, 3));
+    std::vector<uint8_t> file = adapter.command_file();
+    ASSERT_EQ(file.size(), 3u * 512);
+    for (size_t k = 0; k < 3; ++k) {
+        expect_framed(file, k);
+        const uint8_t* b = block_at(file, k);
+        const size_t length = static_cast<size_t>(pieces[k].length);
+        EXPECT_EQ(b[1], 0x08);
+        EXPECT_EQ(b[2], 0x04);
+        EXPECT_EQ(static_cast<uint32_t>(b[3] | b[4] << 8 | b[5] << 16), pieces[k].address) << k;
+        EXPECT_EQ(static_cast<size_t>(b[6] | b[7] << 8), length) << k;
+        EXPECT_TRUE(std::equal(b + 8, b + 8 + length, pieces[k].data)) << k;
+        EXPECT_TRUE(all_equal(b + 8 + length, b + 510, 0xFF)) << k;
+    }
+
+    // A piece no block can carry: refused, the file stays.
+    const DataPiece empty[] = {{0, data.data(), 502}, {600, data.data(), 0}};
+    const DataPiece too_long[] = {{0, data.data(), 503}};
+    EXPECT_FALSE(cmd_write_pieces(empty, 2));
+    EXPECT_FALSE(cmd_write_pieces(too_long, 1));
+    EXPECT_EQ(adapter.command_file().size(), 3u * 512);
+}

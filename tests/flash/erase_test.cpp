@@ -65,6 +65,19 @@ TEST_F(Erase, PairPollsBothChipsAndSendsNoReset)
     EXPECT_EQ(command_writes(), 6);
 }
 
+TEST_F(Erase, PairAtOnceSendsBothChipsCyclesInOneWrite)
+{
+    insert(quick_flash_cart());
+    EXPECT_EQ(erase_sector_pair_at_once(34), erase_done);
+    std::vector<BusCycle> polls = {R(0), R(0), R(0x200000), R(0x200000)};
+    EXPECT_EQ(bus_cycles(), erase_cycles(0, 0x1FC000) + erase_cycles(0x200000, 0x3FC000) + polls);
+    const sim::Counters c = adapter().counters();
+    EXPECT_EQ(c.command_writes, 5);  // eighteen cycles, four reads
+    EXPECT_EQ(c.erase_batches, 1);   // one command started both erases
+    EXPECT_EQ(c.sector_erases[34], 1);
+    EXPECT_EQ(c.sector_erases[69], 1);
+}
+
 TEST_F(Erase, ChipStillErasingIsPolledUntilTwoReadsAgree)
 {
     insert(sim::flash_cart());  // the chip toggles for a few reads
@@ -80,32 +93,53 @@ TEST_F(Erase, ChipStillErasingIsPolledUntilTwoReadsAgree)
     EXPECT_EQ(reads % 2, 0);  // always fresh pairs
 }
 
+enum How { single, pair, pair_at_once };
+
+int erase_as(How how, int index)
+{
+    switch (how) {
+    case single:
+        return erase_sector(index);
+    case pair:
+        return erase_sector_pair(index);
+    case pair_at_once:
+        break;
+    }
+    return erase_sector_pair_at_once(index);
+}
+
+const char* name_of(How how)
+{
+    return how == single ? "sector " : how == pair ? "pair " : "pair at once ";
+}
+
 // Sector ranges [first, end) on a cartridge programmed to 0x00 everywhere.
 struct SectorRange {
     int index;
-    bool pair;
+    How how;
     uint32_t first, end;  // chip 0's sector (for a pair, chip 1's is 0x200000 higher)
 };
 
 TEST_F(Erase, ErasesExactlyTheSectorAndLeavesNeighboursAlone)
 {
     const SectorRange cases[] = {
-        {0, false, 0x000000, 0x010000},  {1, false, 0x010000, 0x020000},
-        {31, false, 0x1F0000, 0x1F8000}, {32, false, 0x1F8000, 0x1FA000},
-        {33, false, 0x1FA000, 0x1FC000}, {34, false, 0x1FC000, 0x200000},
-        {35, false, 0x200000, 0x210000}, {69, false, 0x3FC000, 0x400000},
-        {0, true, 0x000000, 0x010000},   {34, true, 0x1FC000, 0x200000},
+        {0, single, 0x000000, 0x010000},  {1, single, 0x010000, 0x020000},
+        {31, single, 0x1F0000, 0x1F8000}, {32, single, 0x1F8000, 0x1FA000},
+        {33, single, 0x1FA000, 0x1FC000}, {34, single, 0x1FC000, 0x200000},
+        {35, single, 0x200000, 0x210000}, {69, single, 0x3FC000, 0x400000},
+        {0, pair, 0x000000, 0x010000},    {34, pair, 0x1FC000, 0x200000},
+        {0, pair_at_once, 0x000000, 0x010000}, {32, pair_at_once, 0x1F8000, 0x1FA000},
     };
     for (const SectorRange& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.pair ? "pair " : "sector ") << c.index);
+        SCOPED_TRACE(testing::Message() << name_of(c.how) << c.index);
         insert(sim::flash_cart());
         std::vector<uint8_t> zeros(0x400000, 0x00);
         adapter().load_memory(zeros.data(), zeros.size());
 
-        EXPECT_EQ(c.pair ? erase_sector_pair(c.index) : erase_sector(c.index), erase_done);
+        EXPECT_EQ(erase_as(c.how, c.index), erase_done);
 
         std::vector<std::pair<uint32_t, uint32_t>> erased{{c.first, c.end}};
-        if (c.pair)
+        if (c.how != single)
             erased.push_back({c.first + 0x200000, c.end + 0x200000});
         const std::vector<uint8_t>& mem = adapter().memory();
         size_t wrong = 0;
@@ -127,12 +161,12 @@ TEST_F(Erase, ErasesExactlyTheSectorAndLeavesNeighboursAlone)
 
 TEST_F(Erase, ChipThatNeverFinishesTimesOut)
 {
-    for (bool pair : {false, true}) {
-        SCOPED_TRACE(pair ? "pair" : "single");
+    for (How how : {single, pair, pair_at_once}) {
+        SCOPED_TRACE(name_of(how));
         insert(sim::flash_cart());
         adapter().faults.erase_never_ends = true;
         erase_timeout_ms = 20;
-        EXPECT_EQ(pair ? erase_sector_pair(2) : erase_sector(2), erase_timed_out);
+        EXPECT_EQ(erase_as(how, 2), erase_timed_out);
     }
 }
 
@@ -140,17 +174,18 @@ TEST_F(Erase, LinkFailureIsNeverTakenForAFinishedErase)
 {
     // Which command-file write fails, counted from the erase's first:
     // single erase 0 cycles, 1 and 2 the poll reads, 3 the reset;
-    // pair erase 0 chip 0, 1 chip 1, 2..5 the poll reads.
-    struct { bool pair; long failing_write; } cases[] = {
-        {false, 0}, {false, 1}, {false, 2}, {false, 3},
-        {true, 0},  {true, 1},  {true, 2},  {true, 3}, {true, 4}, {true, 5},
+    // pair erase 0 chip 0, 1 chip 1, 2..5 the poll reads;
+    // pair at once 0 both chips, 1..4 the poll reads.
+    struct { How how; long failing_write; } cases[] = {
+        {single, 0}, {single, 1}, {single, 2}, {single, 3},
+        {pair, 0},  {pair, 1},  {pair, 2},  {pair, 3}, {pair, 4}, {pair, 5},
+        {pair_at_once, 0}, {pair_at_once, 1}, {pair_at_once, 4},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.pair ? "pair" : "single") << ", write "
-                                        << c.failing_write);
+        SCOPED_TRACE(testing::Message() << name_of(c.how) << ", write " << c.failing_write);
         insert(quick_flash_cart());
         adapter().faults.fail_command_write_at = c.failing_write;
-        EXPECT_EQ(c.pair ? erase_sector_pair(0) : erase_sector(0), erase_link_failed);
+        EXPECT_EQ(erase_as(c.how, 0), erase_link_failed);
     }
 }
 
@@ -172,6 +207,8 @@ TEST_F(Erase, IndexOutsideTheTableSendsNothing)
     EXPECT_EQ(erase_sector(-1), erase_bad_index);
     EXPECT_EQ(erase_sector(70), erase_bad_index);
     EXPECT_EQ(erase_sector_pair(35), erase_bad_index);
+    EXPECT_EQ(erase_sector_pair_at_once(-1), erase_bad_index);
+    EXPECT_EQ(erase_sector_pair_at_once(35), erase_bad_index);
     EXPECT_EQ(command_writes(), 0);
 }
 

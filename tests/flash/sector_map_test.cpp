@@ -39,3 +39,21 @@ TEST(EraseCount, FirstMatchingRowWithSignedSizes)
     for (const auto& c : cases)
         EXPECT_EQ(erase_count(c.size), c.steps) << "size 0x" << std::hex << c.size;
 }
+
+TEST(SectorTable, EndsAndSectorsAnImageCovers)
+{
+    struct { int sector; uint32_t end; } ends[] = {
+        {0, 0x10000}, {30, 0x1F0000}, {31, 0x1F8000}, {33, 0x1FC000},
+        {34, 0x200000}, {35, 0x210000}, {68, 0x3FC000}, {69, 0x400000},
+    };
+    for (const auto& c : ends)
+        EXPECT_EQ(sector_end(c.sector), c.end) << "sector " << c.sector;
+
+    struct { uint32_t size; int sectors; } covers[] = {
+        {0, 0},        {1, 1},        {0x10000, 1},  {0x10001, 2},  {0x1F0000, 31},
+        {0x1F8001, 33}, {0x1FC000, 34}, {0x1FC001, 35}, {0x200000, 35}, {0x200001, 36},
+        {0x3FC001, 70}, {0x400000, 70},
+    };
+    for (const auto& c : covers)
+        EXPECT_EQ(sectors_covered(c.size), c.sectors) << "size 0x" << std::hex << c.size;
+}

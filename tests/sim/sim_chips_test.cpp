@@ -6,6 +6,7 @@
 #include "device/bus.h"
 #include "support/test_bytes.h"
 
+#include <array>
 #include <cstring>
 #include <thread>
 
@@ -183,11 +184,12 @@ TEST_F(SimChips, EraseTakesTheSectorHoldingTheAddress)
         uint32_t address;  // anywhere in the sector
         uint32_t start;
         uint32_t size;
+        int index;  // in the counters' sector_erases
     };
     const Case cases[] = {
-        {0x000000, 0x000000, 0x10000}, {0x1E8000, 0x1E0000, 0x10000}, {0x1F7FFF, 0x1F0000, 0x8000},
-        {0x1F8000, 0x1F8000, 0x2000},  {0x1FB123, 0x1FA000, 0x2000},  {0x1FC000, 0x1FC000, 0x4000},
-        {0x200000, 0x200000, 0x10000}, {0x3F1000, 0x3F0000, 0x8000},  {0x3FFFFF, 0x3FC000, 0x4000},
+        {0x000000, 0x000000, 0x10000, 0}, {0x1E8000, 0x1E0000, 0x10000, 30}, {0x1F7FFF, 0x1F0000, 0x8000, 31},
+        {0x1F8000, 0x1F8000, 0x2000, 32}, {0x1FB123, 0x1FA000, 0x2000, 33},  {0x1FC000, 0x1FC000, 0x4000, 34},
+        {0x200000, 0x200000, 0x10000, 35}, {0x3F1000, 0x3F0000, 0x8000, 66}, {0x3FFFFF, 0x3FC000, 0x4000, 69},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.address));
@@ -204,6 +206,9 @@ TEST_F(SimChips, EraseTakesTheSectorHoldingTheAddress)
         if (c.start + c.size < m.size()) {
             EXPECT_EQ(m[c.start + c.size], image[c.start + c.size]);
         }
+        std::array<long, 70> erases{};
+        erases[size_t(c.index)] = 1;
+        EXPECT_EQ(adapter().counters().sector_erases, erases);
     }
 }
 
@@ -260,6 +265,35 @@ TEST_F(SimChips, ProgrammingOnlyClearsBitsAndOnlyInReadMode)
     const uint8_t zero = 0x00;
     ASSERT_TRUE(cmd_write_data(0x4001, &zero, 1));
     EXPECT_EQ(adapter().memory()[0x4001], 0x3C);
+}
+
+TEST_F(SimChips, WornCellKeepsItsStuckBits)
+{
+    // Bit 0 stuck at 1 at 0x1234, bit 7 stuck at 0 at 0x210000.
+    struct Case {
+        uint32_t at;
+        uint8_t mask, bits;
+        uint8_t after_erase, after_programming_0x00;
+    } cases[] = {
+        {0x1234, 0x01, 0x01, 0xFF, 0x01},
+        {0x210000, 0x80, 0x00, 0x7F, 0x00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at));
+        start(sim::CartConfig{});
+        adapter().faults.stuck_at = c.at;
+        adapter().faults.stuck_mask = c.mask;
+        adapter().faults.stuck_bits = c.bits;
+        const uint32_t base = c.at & 0x200000;
+        start_erase(base, c.at);
+        ASSERT_GT(poll(base), 0);
+        EXPECT_EQ(adapter().memory()[c.at], c.after_erase);
+        EXPECT_EQ(adapter().memory()[c.at + 1], 0xFF);
+        const uint8_t zeros[2] = {0x00, 0x00};
+        ASSERT_TRUE(cmd_write_data(c.at, zeros, 2));
+        EXPECT_EQ(adapter().memory()[c.at], c.after_programming_0x00);
+        EXPECT_EQ(adapter().memory()[c.at + 1], 0x00);
+    }
 }
 
 TEST_F(SimChips, HeaderIsDecryptedBlockByBlockWhenCoveredWhole)
