@@ -21,6 +21,11 @@ bool has_signature(const uint8_t* header)
 
 }  // namespace
 
+bool has_cart_signature(const uint8_t* bytes, size_t count)
+{
+    return count >= 8 && has_signature(bytes);
+}
+
 std::string latin1_to_utf8(const uint8_t* bytes, size_t count)
 {
     std::string text;

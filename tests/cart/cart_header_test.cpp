@@ -63,6 +63,10 @@ TEST(ParseCartHeader, SignatureIsTheFirstEightBytesOfEitherWord)
         std::memcpy(block.data(), c.first_nine, 9);
         CartInfo info;
         EXPECT_EQ(parse_cart_header(block.data(), info), c.accepted) << c.first_nine;
+        // The same test for a ROM file's first bytes, which may be fewer.
+        EXPECT_EQ(has_cart_signature(block.data(), 9), c.accepted) << c.first_nine;
+        EXPECT_EQ(has_cart_signature(block.data(), 8), c.accepted) << c.first_nine;
+        EXPECT_FALSE(has_cart_signature(block.data(), 7)) << c.first_nine;
     }
 }
 

@@ -1,0 +1,170 @@
+#include "cart/rom_name.h"
+
+#include "cart/cart_header.h"
+#include "cart/crc32.h"
+#include "cart/game_db.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t max_stem_bytes = 150;
+const char fallback_stem[] = "cartridge";
+
+// One code point of UTF-8 text at text[i], advancing i; 0xFFFD for a byte
+// that starts no valid sequence (it is then dropped like a control).
+uint32_t next_code_point(const std::string& text, size_t& i)
+{
+    const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+    const uint8_t lead = byte(i);
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    uint32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    i += length;
+    return cp;
+}
+
+bool is_control(uint32_t cp)
+{
+    return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0xFFFD;
+}
+
+bool is_ascii_letter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool is_ascii_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Windows opens a device for these names, whatever follows the first dot.
+bool is_device_name(const std::string& part)
+{
+    std::string word;
+    for (char c : part)
+        word += upper(c);
+    while (!word.empty() && word.back() == ' ')
+        word.pop_back();
+    if (word == "CON" || word == "PRN" || word == "AUX" || word == "NUL")
+        return true;
+    return word.size() == 4 && (word.compare(0, 3, "COM") == 0 || word.compare(0, 3, "LPT") == 0)
+           && is_ascii_digit(word[3]);
+}
+
+void trim_ends(std::string& name)
+{
+    size_t begin = 0;
+    while (begin < name.size() && (name[begin] == ' ' || name[begin] == '.'))
+        ++begin;
+    name.erase(0, begin);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.'))
+        name.pop_back();
+}
+
+// At most bytes bytes, never ending inside a code point.
+void cut_to(std::string& name, size_t bytes)
+{
+    if (name.size() <= bytes)
+        return;
+    size_t end = bytes;
+    while (end > 0 && (static_cast<uint8_t>(name[end]) & 0xC0) == 0x80)
+        --end;
+    name.resize(end);
+}
+
+}  // namespace
+
+RomName default_rom_name()
+{
+    return RomName{fallback_stem, ".ngp"};
+}
+
+std::string file_safe_name(const std::string& text)
+{
+    std::string name;
+    bool space_pending = false;
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        const uint32_t cp = next_code_point(text, i);
+        if (is_control(cp) || cp == ' ' || cp == 0xA0) {
+            space_pending = true;
+            continue;
+        }
+        if (space_pending && !name.empty())
+            name += ' ';
+        space_pending = false;
+        if (cp < 0x80 && std::strchr("/\\:*?\"<>|", static_cast<char>(cp)))
+            name += '_';
+        else
+            name.append(text, start, i - start);
+    }
+    trim_ends(name);
+    cut_to(name, max_stem_bytes);
+    trim_ends(name);
+    const size_t dot = name.find('.');
+    if (is_device_name(name.substr(0, dot)))
+        name.insert(dot == std::string::npos ? name.size() : dot, "_");
+    return name;
+}
+
+RomName suggest_rom_name(const uint8_t* header)
+{
+    RomName name = default_rom_name();
+    CartInfo info;
+    if (!parse_cart_header(header, info))
+        return name;
+    name.extension = info.system_code == cart_color_system ? ".ngc" : ".ngp";
+
+    // In the order the parse identifies the game, so the name is the game
+    // the Info report names.
+    std::string known;
+    if (const CatalogRow* row = find_catalog_row(static_cast<uint32_t>(info.catalog_number)))
+        known = row->english_title;
+    else if (const CrcRow* row = find_crc_row(crc32_buffer(cart_header_size, header)))
+        known = row->name;
+
+    for (const std::string& text : {known, info.header_title}) {
+        const std::string stem = file_safe_name(text);
+        if (!stem.empty()) {
+            name.stem = stem;
+            break;
+        }
+    }
+    return name;
+}
+
+bool has_file_extension(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = last.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return false;
+    const std::string extension = last.substr(dot + 1);
+    if (extension.empty() || extension.size() > 4)
+        return false;
+    bool letter = false;
+    for (char c : extension) {
+        if (!is_ascii_letter(c) && !is_ascii_digit(c))
+            return false;
+        letter = letter || is_ascii_letter(c);
+    }
+    return letter;
+}

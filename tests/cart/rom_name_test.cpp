@@ -1,0 +1,139 @@
+#include "cart/rom_name.h"
+
+#include "cart/cart_header.h"
+#include "support/crc_patch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A header block with a catalog number, a system code and up to 12 title
+// bytes; with header_crc set, four bytes at 0x100 give the block that CRC-32.
+std::vector<uint8_t> header(uint16_t catalog, uint8_t system, const std::string& title,
+                            const uint32_t* header_crc = nullptr)
+{
+    std::vector<uint8_t> block(cart_header_size, 0x00);
+    std::memcpy(block.data(), " LICENSED BY SNK CORPORATION", 28);
+    block[0x20] = static_cast<uint8_t>(catalog & 0xFF);
+    block[0x21] = static_cast<uint8_t>(catalog >> 8);
+    block[0x23] = system;
+    std::memcpy(block.data() + 0x24, title.data(), std::min<size_t>(title.size(), 12));
+    if (header_crc) {
+        EXPECT_TRUE(patch_crc32(block.data(), block.size(), 0x100, *header_crc));
+    }
+    return block;
+}
+
+constexpr uint8_t mono = 0x00;
+constexpr uint8_t color = 0x10;
+// Catalog numbers no row carries: the checksum or the title decides.
+constexpr uint16_t unlisted = 0x0100;
+const uint32_t engine_demo_crc = 0x9d8f5b73;  // "3D Engine V2 (PD)", by header checksum only
+
+}  // namespace
+
+TEST(SuggestRomName, KnownGameThenHeaderTitleThenFallback)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> block;
+        const char* file_name;
+    };
+    std::vector<uint8_t> erased(cart_header_size, 0xFF);
+    const Case cases[] = {
+        {"catalog row, monochrome", header(7, mono, "BASEBALL"),
+         "Pocket Sports Series - Baseball Stars (Euro, Jpn).ngp"},
+        {"catalog row, Color", header(37, color, "BASEBALL"),
+         "Pocket Sport Series - Baseball Stars Color (World).ngc"},
+        {"catalog row whose name starts with a space", header(148, color, "ROCKMAN"), "Fighters (Jpn).ngc"},
+        {"known by the header checksum", header(unlisted, color, "3DENGINE", &engine_demo_crc),
+         "3D Engine V2 (PD).ngc"},
+        {"header title", header(unlisted, mono, "MY GAME"), "MY GAME.ngp"},
+        {"title with separators and a colon", header(unlisted, color, "AC/DC:R\\N?"), "AC_DC_R_N_.ngc"},
+        {"Latin-1 title with trailing spaces", header(unlisted, color, "CAF\xC9 ROYALE "), "CAF\xC3\x89 ROYALE.ngc"},
+        {"title with control bytes", header(unlisted, mono, "\x01TAB\tBED\x7F"), "TAB BED.ngp"},
+        {"hidden-file dots", header(unlisted, mono, "..DOTS.."), "DOTS.ngp"},
+        {"device name of Windows", header(unlisted, color, "CON"), "CON_.ngc"},
+        {"empty title", header(unlisted, color, ""), "cartridge.ngc"},
+        {"title of spaces and dots", header(unlisted, mono, " . . "), "cartridge.ngp"},
+        {"no signature", erased, "cartridge.ngp"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(suggest_rom_name(c.block.data()).file_name(), c.file_name) << c.what;
+}
+
+TEST(SuggestRomName, ExtensionFollowsTheSystemCodeOnly)
+{
+    // 0x10 alone means Color; other codes (0x11 included) are monochrome.
+    EXPECT_EQ(suggest_rom_name(header(unlisted, 0x10, "X").data()).extension, ".ngc");
+    for (uint8_t system : {0x00, 0x01, 0x11, 0xFF})
+        EXPECT_EQ(suggest_rom_name(header(unlisted, system, "X").data()).extension, ".ngp") << int(system);
+    EXPECT_EQ(default_rom_name().file_name(), "cartridge.ngp");
+}
+
+TEST(FileSafeName, WhatBothFilesystemsAccept)
+{
+    struct Case {
+        std::string text;
+        std::string safe;
+    };
+    const std::string long_text(200, 'a');
+    // 149 ASCII bytes then a two-byte letter: cutting at 150 would split it.
+    const std::string split_letter = std::string(149, 'b') + "\xC3\xA9" + "tail";
+    const Case cases[] = {
+        {"Plain Name (Jpn)", "Plain Name (Jpn)"},
+        {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
+        {"  many   inner \t\n spaces  ", "many inner spaces"},
+        {std::string("nul\0inside", 10), "nul inside"},
+        {"no\xC2\xA0" "break\xC2\x85space", "no break space"},  // U+00A0 and the C1 control U+0085
+        {"bad \xFF\xC3 bytes", "bad bytes"},
+        {".hidden", "hidden"},
+        {"ends with dots...", "ends with dots"},
+        {"...", ""},
+        {"", ""},
+        {"\x01\x02\x1F", ""},
+        {"nul", "nul_"},
+        {"Lpt1.txt", "Lpt1_.txt"},
+        {"com9 .x", "com9 _.x"},
+        {"COM10", "COM10"},
+        {"CONSOLE", "CONSOLE"},
+        {"\xE3\x83\x95\xE3\x82\xA1\xE3\x83\xBC\xE3\x82\xBC\xE3\x83\xA9\xE3\x82\xA4!",
+         "\xE3\x83\x95\xE3\x82\xA1\xE3\x83\xBC\xE3\x82\xBC\xE3\x83\xA9\xE3\x82\xA4!"},
+        {long_text, std::string(150, 'a')},
+        {split_letter, std::string(149, 'b')},
+        {std::string(149, 'c') + " .d", std::string(149, 'c')},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(file_safe_name(c.text), c.safe) << c.text;
+}
+
+TEST(HasFileExtension, ADotThenOneToFourLettersOrDigits)
+{
+    struct Case {
+        const char* path;
+        bool has;
+    };
+    const Case cases[] = {
+        {"game.ngc", true},
+        {"/home/u/roms/game.ngpc", true},
+        {"backup.bin", true},
+        {"a.7z", true},
+        {"Mr. Driller", false},
+        {"Version V1.1", false},
+        {"game", false},
+        {"notes.", false},
+        {".ngc", false},
+        {"name.toolong", false},
+        {"odd.n-c", false},
+        {"dir.d/game", false},
+        {"C:\\roms.d\\game", false},
+        {"C:\\roms\\game.NGP", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(has_file_extension(c.path), c.has) << c.path;
+}
