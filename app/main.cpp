@@ -1,37 +1,37 @@
-// The window program: options, style, names, the optional Chinese catalogue,
+// The window program: the optional Chinese catalogue, options, style, names,
 // the main window and the event loop.
-#include "device_choice/device_options.h"
 #include "ui/catalogue.h"
 #include "ui/gui.h"
 #include "ui/stop_jobs.h"
+#include "ui/window_options.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QTranslator>
 
 #include <cstdio>
-#include <string>
 
 int main(int argc, char** argv)
 {
+    if (asks_only_for_text(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "minimal");
     QApplication app(argc, argv);
 
-    // Our own options, once Qt has taken its own out of argv.
-    DeviceOptions options;
-    std::string message;
-    if (!take_device_options(argc, argv, &options, &message) || !apply_device_options(options, &message)) {
-        std::fprintf(stderr, "%s\n", message.c_str());
-        return 2;
-    }
+    // First, so that the help and any set-up error are translated too.
+    QTranslator translator;
+    install_catalogue(&translator, QCoreApplication::applicationDirPath());
+
+    // Our own options, once Qt has taken its own out of argv, and before
+    // the names below replace the program's own in --help and --version.
+    const int status = read_window_options(argc, argv, stderr);
+    if (status >= 0)
+        return status;
 
     // Unknown to Qt 6, which then keeps its default style.
     QApplication::setStyle(QString::fromLatin1("plastique"));
     QCoreApplication::setOrganizationName(QString::fromLatin1("Dummy Project"));
     QCoreApplication::setApplicationName(QString::fromLatin1("Dummy name"));
     QApplication::setWindowIcon(QIcon(QString::fromLatin1(":/kestrel.png")));
-
-    QTranslator translator;
-    install_catalogue(&translator, QCoreApplication::applicationDirPath());
 
     Gui gui;
     gui.show();

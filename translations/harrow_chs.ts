@@ -398,6 +398,50 @@ Ctrl-C 会在下一步停止正在进行的导出或烧录。
         <source>Monochrome</source>
         <translation>黑白</translation>
     </message>
+    <message>
+        <source>nothing that could be read (no adapter or no cartridge)</source>
+        <translation>无法读取的内容（没有适配器或没有卡带）</translation>
+    </message>
+    <message>
+        <source>no game (no cartridge header)</source>
+        <translation>没有游戏（没有卡带头）</translation>
+    </message>
+    <message>
+        <source>a game without a title</source>
+        <translation>一个没有标题的游戏</translation>
+    </message>
+    <message>
+        <source>the game &quot;%1&quot;</source>
+        <translation>游戏“%1”</translation>
+    </message>
+    <message>
+        <source>This file has no cartridge header; the console will not start it. Erase the cartridge and write it anyway?</source>
+        <translation>此文件没有卡带头，游戏机将无法启动它。仍要擦除卡带并写入吗？</translation>
+    </message>
+    <message>
+        <source>Flash the file %1?
+The cartridge now holds %2. It will be erased.</source>
+        <translation>烧录文件 %1 吗？
+卡带中现有%2，它将被擦除。</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 已存在。
+要替换它吗？</translation>
+    </message>
+    <message>
+        <source>Reads and writes NEO GEO Pocket cartridges through the USB adapter.</source>
+        <translation>通过 USB 适配器读写 NEO GEO Pocket 卡带。</translation>
+    </message>
+    <message>
+        <source>Use the adapter volume mounted at &lt;DIR&gt;, without a scan.</source>
+        <translation>使用挂载在 &lt;DIR&gt; 的适配器卷，不进行扫描。</translation>
+    </message>
+    <message>
+        <source>Use a simulated adapter holding a demo cartridge; --simulate=CART uses the cartridge file CART (created erased when missing, kept up to date).</source>
+        <translation>使用装有演示卡带的模拟适配器；--simulate=CART 使用卡带文件 CART（不存在时创建为已擦除状态，并保持更新）。</translation>
+    </message>
 </context>
 <context>
     <name>UpFWThread</name>

@@ -32,6 +32,9 @@ About::About(QWidget* parent) : QDialog(parent)
            "- test written by yourself games directly on console \n"
            "  (rewritable cartridge required).\n"),
         group_box);
+    // Its lines are longer than the fixed width in some fonts and languages:
+    // wrapped, nothing is cut off at the right edge.
+    description_label->setWordWrap(true);
     group_layout->addWidget(description_label);
 
     main_layout->addWidget(group_box);

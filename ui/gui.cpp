@@ -1,23 +1,57 @@
 #include "ui/gui.h"
 
+#include "cart/cart_header.h"
+#include "cart/rom_name.h"
 #include "jobs/dump_thread.h"
 #include "jobs/flash_thread.h"
+#include "jobs/header_peek.h"
 #include "jobs/info_report.h"
 #include "jobs/upfw_thread.h"
 #include "ui/about.h"
 #include "ui/console.h"
+#include "ui/dialog_folders.h"
+#include "ui/flash_confirm.h"
 
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+#include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstdint>
+
 namespace {
+
 const char separator[] = "<hr><br>";
+
+QString from_utf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// The one local ROM file a drag carries, else an empty string.
+QString dropped_rom_file(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls()[0].isLocalFile())
+        return QString();
+    const QString path = data->urls()[0].toLocalFile();
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().toLower();
+    if (info.isDir() || (suffix != QLatin1String("ngp") && suffix != QLatin1String("ngpc") && suffix != QLatin1String("ngc")))
+        return QString();
+    return path;
+}
+
+}  // namespace
 
 Gui::Gui(QWidget* parent) : QWidget(parent)
 {
@@ -61,6 +95,8 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
     button_column->addStretch(1);
     grid_layout->addLayout(button_column, 0, 1);
 
+    setAcceptDrops(true);
+
     flash_thread = new FlashThread;
     dump_thread = new DumpThread;
     upfw_thread = new UpFWThread;
@@ -103,9 +139,17 @@ void Gui::info(QString line)
 
 void Gui::flash()
 {
-    const QString name = QFileDialog::getOpenFileName(this, tr("Get ROM File."), QString::fromLatin1("."),
+    const QString name = QFileDialog::getOpenFileName(this, tr("Get ROM File."), dialog_folder("flash"),
                                                       tr("NGP Roms (*.ngp *.ngpc *.ngc)"));
     if (name == QString())
+        return;
+    remember_dialog_folder("flash", name);
+    flash_file(name);
+}
+
+void Gui::flash_file(const QString& name)
+{
+    if (!confirm_flash_without_header(this, name))
         return;
     flash_thread->file_name = name;
     flash_button->setEnabled(false);
@@ -115,12 +159,55 @@ void Gui::flash()
     flash_thread->start(QThread::NormalPriority);
 }
 
+void Gui::flash_dropped(const QString& name)
+{
+    // A job may have started while the drop waited to be served.
+    if (!flash_button->isEnabled())
+        return;
+    if (!confirm_dropped_flash(this, name))
+        return;
+    flash_file(name);
+}
+
+void Gui::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (flash_button->isEnabled() && !dropped_rom_file(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Gui::dropEvent(QDropEvent* event)
+{
+    const QString name = dropped_rom_file(event->mimeData());
+    if (!flash_button->isEnabled() || name.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The program the file came from waits until the drop is over: ask after.
+    QMetaObject::invokeMethod(this, [this, name] { flash_dropped(name); }, Qt::QueuedConnection);
+}
+
 void Gui::dump()
 {
-    const QString name = QFileDialog::getSaveFileName(this, tr("ROM File."), QString::fromLatin1("."),
-                                                      tr("NGP Roms (*.ngp *.ngpc *.ngc)"));
+    uint8_t header[cart_header_size];
+    const RomName suggestion = peek_cart_header(header) ? suggest_rom_name(header) : default_rom_name();
+    const QString start = QDir(dialog_folder("dump")).filePath(from_utf8(suggestion.file_name()));
+    QString name = QFileDialog::getSaveFileName(this, tr("ROM File."), start, tr("NGP Roms (*.ngp *.ngpc *.ngc)"));
     if (name == QString())
         return;
+    remember_dialog_folder("dump", name);
+    if (!has_file_extension(name.toStdString())) {
+        // The dialog asked about the name as typed, not about this one.
+        name += from_utf8(suggestion.extension);
+        const QFileInfo target(name);
+        if ((target.exists() || target.isSymLink())
+            && QMessageBox::question(this, tr("Dump"),
+                                     tr("%1 already exists.\nDo you want to replace it?")
+                                         .arg(QDir::toNativeSeparators(name)),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                   != QMessageBox::Yes)
+            return;
+    }
     dump_thread->file_name = name;
     flash_button->setEnabled(false);
     info_button->setEnabled(false);

@@ -7,6 +7,8 @@
 class Console;
 class DumpThread;
 class FlashThread;
+class QDragEnterEvent;
+class QDropEvent;
 class QGridLayout;
 class QHBoxLayout;
 class QProgressBar;
@@ -46,4 +48,15 @@ public slots:
     void about();
     void setProgress(int ile, int max);
     void setEnabledButtons(bool state);
+
+public:
+    // Flash of a chosen or dropped file, once the user has confirmed what
+    // needs confirming. Plain members: the window's slots stay as they are.
+    void flash_file(const QString& name);
+    void flash_dropped(const QString& name);
+
+protected:
+    // A ROM file dropped on the idle window is flashed after a question.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };

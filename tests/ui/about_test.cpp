@@ -5,9 +5,11 @@
 #include "ui/gui.h"
 #include "ui_test_util.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -89,4 +91,53 @@ TEST(About, TheWindowShowsAFreshModalDialogThatKeepsServingTheJobs)
         EXPECT_TRUE(gui.findChildren<About*>().isEmpty()) << "destroyed after exec";
         (void)shown;
     }
+}
+
+namespace {
+
+// Whether every label of the group box shows its whole text: inside the
+// box's contents, wide enough for its longest unbreakable line and tall
+// enough for all its lines at that width.
+void expect_whole_text(About& about, const char* language)
+{
+    about.show();
+    ASSERT_TRUE(serve_until([&] { return about.isVisible(); }));
+    about.adjustSize();
+    QCoreApplication::processEvents();
+    const QRect inside = about.group_box->contentsRect();
+    for (QLabel* label : about.group_box->findChildren<QLabel*>()) {
+        const QString what = QString::fromLatin1(language) + ": " + label->text().left(30);
+        EXPECT_TRUE(inside.contains(label->geometry())) << what.toStdString();
+        EXPECT_GE(label->width(), label->minimumSizeHint().width()) << what.toStdString();
+        const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        EXPECT_GE(label->height(), needed) << what.toStdString();
+        if (!label->wordWrap()) {
+            EXPECT_GE(label->width(), label->sizeHint().width()) << what.toStdString();
+        }
+    }
+    EXPECT_EQ(about.group_box->width(), 400);
+}
+
+}  // namespace
+
+TEST(About, EveryLineShowsWhole)
+{
+    QWidget owner;
+    About about(&owner);
+    expect_whole_text(about, "English");
+    EXPECT_TRUE(about.description_label->wordWrap());
+}
+
+TEST(About, EveryLineShowsWholeInChinese)
+{
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QString::fromUtf8(KESTREL_TEST_CATALOGUE)));
+    QCoreApplication::installTranslator(&translator);
+    {
+        QWidget owner;
+        About about(&owner);
+        ASSERT_EQ(about.windowTitle(), QString::fromUtf8("关于"));
+        expect_whole_text(about, "Chinese");
+    }
+    QCoreApplication::removeTranslator(&translator);
 }

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -349,10 +350,13 @@ protected:
     Gui gui;
     QStringList log = startup_lines();  // what the window's log should hold
 
+    // A small image that starts with a cartridge header.
     QString rom(const char* name)
     {
         const std::string path = dir.file(name);
-        write_file(path, std::vector<uint8_t>(1024, 0x5A));
+        std::vector<uint8_t> image(1024, 0x5A);
+        std::memcpy(image.data(), " LICENSED BY SNK CORPORATION", 28);
+        write_file(path, image);
         return QString::fromStdString(path);
     }
 

@@ -1,0 +1,12 @@
+#include "jobs/header_peek.h"
+
+#include "cart/cart_header.h"
+#include "device/bus.h"
+#include "device/discovery.h"
+
+bool peek_cart_header(uint8_t* header)
+{
+    if (!find_device("NGP"))
+        return false;
+    return read_cart_window(header, cart_header_size, 0) == cart_header_size;
+}

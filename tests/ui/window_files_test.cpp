@@ -1,0 +1,436 @@
+// The window's file handling on the simulated adapter: the name Dump's Save
+// dialog suggests, the extension added to a typed name, the folders the
+// dialogs remember, the question before flashing a file without a header,
+// and a ROM file dropped on the window.
+#include "jobs/dump_thread.h"
+#include "jobs/flash_thread.h"
+#include "report/cart_blocks.h"
+#include "support/sim_env.h"
+#include "support/test_files.h"
+#include "ui/console.h"
+#include "ui/gui.h"
+#include "ui_test_util.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t color = 0x10;
+constexpr uint8_t mono = 0x00;
+constexpr uint16_t unlisted = 0x0100;  // no catalog row carries it
+
+const QString no_header_question = QStringLiteral(
+    "This file has no cartridge header; the console will not start it. "
+    "Erase the cartridge and write it anyway?");
+
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// A ROM image of n bytes; with a header it starts with one.
+std::vector<uint8_t> image(size_t n, bool with_header, uint32_t seed = 3)
+{
+    std::vector<uint8_t> bytes = noise_bytes(n, seed);
+    if (with_header) {
+        const std::vector<uint8_t> h = header_block(unlisted, color, "NEW GAME", seed);
+        std::copy(h.begin(), h.end(), bytes.begin());
+    }
+    return bytes;
+}
+
+bool idle(const Gui& gui)
+{
+    return gui.flash_button->isEnabled() && gui.dump_button->isEnabled() && !gui.stop_button->isEnabled();
+}
+
+// Waits until the worker has run and the window is idle again.
+bool job_done(Gui& gui, QThread* worker)
+{
+    const bool done = serve_until([&] { return worker->isFinished() && idle(gui); }, 60000);
+    worker->wait(10000);
+    QCoreApplication::processEvents();
+    return done;
+}
+
+bool log_ends_with(const Gui& gui, const QString& line)
+{
+    return gui.console->toPlainText().trimmed().endsWith(line);
+}
+
+// Answers the next file dialog with path (or cancels it, for an empty one)
+// after noting where it opened and what it preselected.
+struct FileDialogSeen {
+    ModalWatch watch;
+    QString directory;
+    QString preselected;
+};
+void answer_file_dialog(FileDialogSeen* seen, const QString& path)
+{
+    on_modal<QFileDialog>(
+        [seen, path](QFileDialog* d) {
+            seen->directory = d->directory().absolutePath();
+            seen->preselected = d->selectedFiles().value(0);
+            if (path.isEmpty()) {
+                d->reject();
+                return;
+            }
+            d->selectFile(path);
+            QMetaObject::invokeMethod(d, "accept");
+        },
+        &seen->watch);
+}
+
+// Answers the next question box with button after noting its text.
+struct QuestionSeen {
+    ModalWatch watch;
+    QString text;
+};
+void answer_question(QuestionSeen* seen, QMessageBox::StandardButton button)
+{
+    on_modal<QMessageBox>(
+        [seen, button](QMessageBox* box) {
+            seen->text = box->text();
+            box->button(button)->click();
+        },
+        &seen->watch);
+}
+
+// Whether a modal widget showed up while f ran (each one is closed at once).
+bool modal_shown_during(const std::function<void()>& f)
+{
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&shown] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            shown = true;
+            w->close();
+        }
+    });
+    poll.start();
+    f();
+    return shown;
+}
+
+}  // namespace
+
+class WindowFiles : public ::testing::Test {
+protected:
+    SimEnv sim;
+    TempDir dir;
+    Gui gui;
+
+    void insert(const std::vector<uint8_t>& memory) { sim.adapter.load_memory(memory.data(), memory.size()); }
+    long commands_sent() const { return sim.adapter.counters().command_writes; }
+};
+
+TEST_F(WindowFiles, DumpSuggestsTheCartridgesName)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> header;  // empty: no cartridge
+        const char* suggested;
+    } cases[] = {
+        {"known game", header_block(37, color, "BASEBALL"), "Pocket Sport Series - Baseball Stars Color (World).ngc"},
+        {"header title", header_block(unlisted, mono, "MY:GAME  "), "MY_GAME.ngp"},
+        {"empty title", header_block(unlisted, color, ""), "cartridge.ngc"},
+        {"no header", std::vector<uint8_t>(1024, 0xFF), "cartridge.ngp"},
+        {"no cartridge", {}, "cartridge.ngp"},
+    };
+    for (const Case& c : cases) {
+        if (c.header.empty()) {
+            sim.adapter.set_cart(sim::no_cart());
+        } else {
+            sim.adapter.set_cart(sim::flash_cart());
+            insert(c.header);
+        }
+        FileDialogSeen seen;
+        answer_file_dialog(&seen, QString());
+        gui.dump();
+        ASSERT_TRUE(seen.watch.found) << c.what;
+        EXPECT_EQ(QFileInfo(seen.preselected).fileName(), QString::fromUtf8(c.suggested)) << c.what;
+        EXPECT_EQ(seen.directory, QDir::current().absolutePath()) << c.what;
+        EXPECT_EQ(commands_sent(), 0) << c.what;  // a look at the header only
+    }
+}
+
+TEST_F(WindowFiles, ATypedNameWithoutExtensionGetsTheSuggestedOne)
+{
+    const std::vector<uint8_t> memory = image(0x8000, true);
+    insert(memory);
+    struct Case {
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {"copy", "copy.ngc"},
+        {"Mr. Driller", "Mr. Driller.ngc"},
+        {"backup.bin", "backup.bin"},
+        {"mine.ngp", "mine.ngp"},
+    };
+    for (const Case& c : cases) {
+        FileDialogSeen seen;
+        answer_file_dialog(&seen, q(dir.file(c.typed)));
+        gui.dump();
+        ASSERT_TRUE(seen.watch.found) << c.typed;
+        EXPECT_EQ(gui.dump_thread->file_name, q(dir.file(c.written))) << c.typed;
+        ASSERT_TRUE(job_done(gui, gui.dump_thread)) << c.typed;
+        EXPECT_TRUE(log_ends_with(gui, ">Success!")) << c.typed;
+        std::vector<uint8_t> written;
+        ASSERT_TRUE(read_file(dir.file(c.written), &written)) << c.typed;
+        ASSERT_GE(written.size(), memory.size()) << c.typed;
+        EXPECT_TRUE(std::equal(memory.begin(), memory.end(), written.begin())) << c.typed;
+        EXPECT_FALSE(file_exists(dir.file(c.typed)) && std::string(c.typed) != c.written) << c.typed;
+    }
+}
+
+TEST_F(WindowFiles, AnExtendedNameThatExistsIsReplacedOnlyWhenTheUserSaysSo)
+{
+    insert(image(0x8000, true));
+    const std::string target = dir.file("copy.ngc");
+    const std::vector<uint8_t> old_bytes = {'o', 'l', 'd'};
+    write_file(target, old_bytes);
+
+    FileDialogSeen seen;
+    QuestionSeen asked;
+    answer_file_dialog(&seen, q(dir.file("copy")));
+    answer_question(&asked, QMessageBox::No);
+    gui.dump();
+    ASSERT_TRUE(asked.watch.found);
+    EXPECT_EQ(asked.text, q(target) + " already exists.\nDo you want to replace it?");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(gui.dump_thread->isRunning());
+    EXPECT_TRUE(idle(gui));
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(read_file(target, &kept));
+    EXPECT_EQ(kept, old_bytes);
+    EXPECT_EQ(commands_sent(), 0);
+
+    FileDialogSeen again;
+    QuestionSeen yes;
+    answer_file_dialog(&again, q(dir.file("copy")));
+    answer_question(&yes, QMessageBox::Yes);
+    gui.dump();
+    ASSERT_TRUE(yes.watch.found);
+    ASSERT_TRUE(job_done(gui, gui.dump_thread));
+    EXPECT_TRUE(log_ends_with(gui, ">Success!"));
+    ASSERT_TRUE(read_file(target, &kept));
+    EXPECT_GT(kept.size(), old_bytes.size());
+}
+
+TEST_F(WindowFiles, EachDialogOpensWhereAFileWasLastChosenWithIt)
+{
+    TempDir dumps, roms;
+    const std::string rom = roms.file("game.ngc");
+    write_file(rom, image(0x4000, true));
+    insert(image(0x4000, true));
+
+    FileDialogSeen first_dump, first_flash;
+    answer_file_dialog(&first_dump, q(dumps.file("copy.ngc")));
+    gui.dump();
+    ASSERT_TRUE(job_done(gui, gui.dump_thread));
+    answer_file_dialog(&first_flash, q(rom));
+    gui.flash();
+    ASSERT_TRUE(job_done(gui, gui.flash_thread));
+    EXPECT_EQ(first_dump.directory, QDir::current().absolutePath());
+    EXPECT_EQ(first_flash.directory, QDir::current().absolutePath());
+
+    // Kept under the program's names, for the next start of the window.
+    QSettings settings(QStringLiteral("Dummy Project"), QStringLiteral("Dummy name"));
+    EXPECT_EQ(settings.value("folders/dump").toString(), QFileInfo(q(dumps.path())).absoluteFilePath());
+    EXPECT_EQ(settings.value("folders/flash").toString(), QFileInfo(q(roms.path())).absoluteFilePath());
+
+    Gui next;
+    FileDialogSeen dump_seen, flash_seen;
+    answer_file_dialog(&dump_seen, QString());
+    next.dump();
+    answer_file_dialog(&flash_seen, QString());
+    next.flash();
+    ASSERT_TRUE(dump_seen.watch.found && flash_seen.watch.found);
+    EXPECT_EQ(dump_seen.directory, QFileInfo(q(dumps.path())).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(dump_seen.preselected).absolutePath(), QFileInfo(q(dumps.path())).absoluteFilePath());
+    EXPECT_EQ(flash_seen.directory, QFileInfo(q(roms.path())).absoluteFilePath());
+    EXPECT_TRUE(idle(next));
+}
+
+TEST_F(WindowFiles, AFolderThatIsGoneOpensTheCurrentFolder)
+{
+    std::string gone;
+    {
+        TempDir removed;
+        gone = removed.path();
+    }
+    QSettings().setValue("folders/flash", q(gone));
+    FileDialogSeen seen;
+    answer_file_dialog(&seen, QString());
+    gui.flash();
+    ASSERT_TRUE(seen.watch.found);
+    EXPECT_EQ(seen.directory, QDir::current().absolutePath());
+}
+
+TEST_F(WindowFiles, AFileWithoutHeaderIsFlashedOnlyAfterYes)
+{
+    const std::string rom = dir.file("raw.ngp");
+    const std::vector<uint8_t> raw = image(0x4000, false);
+    write_file(rom, raw);
+    const std::vector<uint8_t> before = sim.adapter.memory_copy(0, 0x4000);
+
+    FileDialogSeen seen;
+    QuestionSeen asked;
+    answer_file_dialog(&seen, q(rom));
+    answer_question(&asked, QMessageBox::No);
+    sim.adapter.reset_counters();
+    gui.flash();
+    ASSERT_TRUE(asked.watch.found);
+    EXPECT_EQ(asked.text, no_header_question);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(gui.flash_thread->isRunning());
+    EXPECT_TRUE(idle(gui));
+    const sim::Counters none = sim.adapter.counters();
+    EXPECT_EQ(none.operations, 0);  // not even a look for the adapter
+    EXPECT_EQ(none.command_writes, 0);
+    EXPECT_EQ(sim.adapter.memory_copy(0, 0x4000), before);
+
+    FileDialogSeen again;
+    QuestionSeen yes;
+    answer_file_dialog(&again, q(rom));
+    answer_question(&yes, QMessageBox::Yes);
+    gui.flash();
+    ASSERT_TRUE(yes.watch.found);
+    ASSERT_TRUE(job_done(gui, gui.flash_thread));
+    EXPECT_TRUE(log_ends_with(gui, ">Success!"));
+    EXPECT_EQ(sim.adapter.memory_copy(0, 0x4000), raw);
+}
+
+TEST_F(WindowFiles, OnlyFilesWithoutSignatureAreQuestioned)
+{
+    // A header signed either way, and files the job itself refuses, start
+    // at once: the job finds a missing or empty file and says so.
+    std::vector<uint8_t> copyright = image(0x4000, false);
+    std::memcpy(copyright.data(), "COPYRIGHT BY SNK CORPORATION", 28);
+    write_file(dir.file("signed.ngc"), copyright);
+    write_file(dir.file("licensed.ngc"), image(0x4000, true));
+    write_file(dir.file("empty.ngc"), {});
+    for (const char* name : {"signed.ngc", "licensed.ngc", "empty.ngc", "missing.ngc"}) {
+        const bool asked = modal_shown_during([&] {
+            gui.flash_file(q(dir.file(name)));
+            EXPECT_TRUE(job_done(gui, gui.flash_thread)) << name;
+        });
+        EXPECT_FALSE(asked) << name;
+        EXPECT_EQ(gui.flash_thread->file_name, q(dir.file(name))) << name;
+    }
+}
+
+class WindowDrop : public WindowFiles {
+protected:
+    // A drag of these files over the log, as a file manager sends it.
+    bool drag_accepted(const QStringList& files)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& f : files)
+            urls << QUrl::fromLocalFile(f);
+        data.setUrls(urls);
+        QWidget* target = gui.console->viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    }
+};
+
+TEST_F(WindowDrop, ARomFileIsFlashedAfterAQuestionNamingItAndTheGame)
+{
+    insert(header_block(unlisted, color, "OLD GAME"));
+    const std::string rom = dir.file("new.ngc");
+    const std::vector<uint8_t> bytes = image(0x4000, true);
+    write_file(rom, bytes);
+
+    QuestionSeen no;
+    answer_question(&no, QMessageBox::No);
+    sim.adapter.reset_counters();
+    ASSERT_TRUE(drag_accepted({q(rom)}));
+    ASSERT_TRUE(serve_until([&] { return no.watch.found; }));
+    EXPECT_EQ(no.text, "Flash the file " + q(rom) + "?\nThe cartridge now holds the game \"OLD GAME\". It will be erased.");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(gui.flash_thread->isRunning());
+    EXPECT_EQ(commands_sent(), 0);
+
+    QuestionSeen yes;
+    answer_question(&yes, QMessageBox::Yes);
+    ASSERT_TRUE(drag_accepted({q(rom)}));
+    ASSERT_TRUE(serve_until([&] { return yes.watch.found; }));
+    EXPECT_EQ(gui.flash_thread->file_name, q(rom));
+    ASSERT_TRUE(job_done(gui, gui.flash_thread));
+    EXPECT_TRUE(log_ends_with(gui, ">Success!"));
+    EXPECT_EQ(sim.adapter.memory_copy(0, 0x4000), bytes);
+}
+
+TEST_F(WindowDrop, TheQuestionSaysWhatTheCartridgeHolds)
+{
+    const std::string rom = dir.file("new.ngp");
+    write_file(rom, image(0x4000, true));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> memory;  // empty: no cartridge
+        const char* holds;
+    } cases[] = {
+        {"known game", header_block(37, color, "BASEBALL"),
+         "the game \"Pocket Sport Series - Baseball Stars Color (World)\""},
+        {"untitled", header_block(unlisted, mono, ""), "a game without a title"},
+        {"erased", std::vector<uint8_t>(1024, 0xFF), "no game (no cartridge header)"},
+        {"no cartridge", {}, "nothing that could be read (no adapter or no cartridge)"},
+    };
+    for (const Case& c : cases) {
+        if (c.memory.empty()) {
+            sim.adapter.set_cart(sim::no_cart());
+        } else {
+            sim.adapter.set_cart(sim::flash_cart());
+            insert(c.memory);
+        }
+        QuestionSeen asked;
+        answer_question(&asked, QMessageBox::No);
+        ASSERT_TRUE(drag_accepted({q(rom)})) << c.what;
+        ASSERT_TRUE(serve_until([&] { return asked.watch.found; })) << c.what;
+        EXPECT_EQ(asked.text, "Flash the file " + q(rom) + "?\nThe cartridge now holds " + c.holds
+                                  + ". It will be erased.")
+            << c.what;
+    }
+}
+
+TEST_F(WindowDrop, OnlyOneRomFileOnAnIdleWindowIsTaken)
+{
+    const std::string rom = dir.file("game.ngpc");
+    write_file(rom, image(0x4000, true));
+    write_file(dir.file("notes.txt"), {'x'});
+    EXPECT_FALSE(drag_accepted({q(dir.file("notes.txt"))}));
+    EXPECT_FALSE(drag_accepted({q(rom), q(rom)}));
+    EXPECT_FALSE(drag_accepted({q(dir.path())}));
+    gui.setEnabledButtons(false);  // as while a job runs
+    EXPECT_FALSE(drag_accepted({q(rom)}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(gui.flash_thread->isRunning());
+}

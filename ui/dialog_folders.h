@@ -1,0 +1,11 @@
+// The folder each of the window's file dialogs opens in: the one the user
+// last chose a file in with that dialog, kept with QSettings under the
+// application's organisation and application names.
+#pragma once
+
+#include <QString>
+
+// dialog: "dump" or "flash". "." (the current folder) until a file was
+// chosen there, or when that folder is gone.
+QString dialog_folder(const char* dialog);
+void remember_dialog_folder(const char* dialog, const QString& chosen_file);

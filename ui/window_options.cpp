@@ -1,0 +1,97 @@
+#include "ui/window_options.h"
+
+#include "device_choice/device_options.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QStringList>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool is_text_option(const char* arg)
+{
+    for (const char* word : {"-h", "-?", "--help", "--help-all", "-v", "--version"})
+        if (std::strcmp(arg, word) == 0)
+            return true;
+    return false;
+}
+
+int set_up_error(std::FILE* err, const QString& message)
+{
+    std::fprintf(err, "kestrel: %s\n", message.toLocal8Bit().constData());
+    std::fflush(err);
+    // A box nobody can see would wait for ever.
+    if (QGuiApplication::platformName() != QLatin1String("minimal"))
+        QMessageBox::critical(nullptr, QStringLiteral("Kestrel"), message);
+    return 2;
+}
+
+QString local_text(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+int read_window_options(int& argc, char** argv, std::FILE* err)
+{
+    // --simulate takes an optional value, which Qt's parser cannot read:
+    // the device options leave argv first, and the parser sees the rest.
+    DeviceOptions device;
+    std::string message;
+    if (!take_device_options(argc, argv, &device, &message))
+        return set_up_error(err, local_text(message));
+
+    QCoreApplication::setApplicationVersion(QStringLiteral(KESTREL_VERSION));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QCoreApplication::translate("Gui", "Reads and writes NEO GEO Pocket cartridges through the USB adapter."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("device")},
+                                        QCoreApplication::translate("Gui", "Use the adapter volume mounted at <DIR>, without a scan."),
+                                        QStringLiteral("DIR")));
+    parser.addOption(QCommandLineOption(
+        QStringList{QStringLiteral("simulate")},
+        QCoreApplication::translate("Gui", "Use a simulated adapter holding a demo cartridge; --simulate=CART uses the "
+               "cartridge file CART (created erased when missing, kept up to date).")));
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!parser.parse(arguments))
+        return set_up_error(err, parser.errorText());
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")) || parser.isSet(version))
+        parser.process(arguments);  // prints and ends the process
+
+    if (!apply_device_options(device, &message))
+        return set_up_error(err, local_text(message));
+    return -1;
+}
+
+bool asks_only_for_text(int argc, char** argv)
+{
+    // As read_window_options will see them: a folder named "--help" after
+    // --device is no request for help.
+    std::vector<char*> copy(argv, argv + argc);
+    copy.push_back(nullptr);
+    int count = argc;
+    DeviceOptions device;
+    std::string message;
+    if (!take_device_options(count, copy.data(), &device, &message))
+        return false;
+    for (int i = 1; i < count; ++i) {
+        if (std::strcmp(copy[i], "--") == 0)
+            return false;
+        if (is_text_option(copy[i]))
+            return true;
+    }
+    return false;
+}

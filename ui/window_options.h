@@ -1,0 +1,20 @@
+// The window program's own command line, read once QApplication has taken
+// Qt's options out of argv: --device DIR, --simulate[=CART], --help,
+// --help-all and --version.
+#pragma once
+
+#include <cstdio>
+
+// -1 when the window is to start, the chosen adapter host then installed.
+// Otherwise the exit status: --help, --help-all and --version print their
+// text on standard output and end the process with status 0 (Qt's command
+// line parser does that); options that cannot be used give 2, with the
+// reason on err and in a message box, since a program started from the
+// desktop's menu has no terminal to show it.
+// Where Qt shows nothing (its "minimal" platform), err alone carries it.
+int read_window_options(int& argc, char** argv, std::FILE* err);
+
+// Whether the arguments ask for --help, --help-all or --version, which need
+// no display: main then starts Qt on its "minimal" platform, so that they
+// work where no display can be opened (a terminal without one, a script).
+bool asks_only_for_text(int argc, char** argv);
