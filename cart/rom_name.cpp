@@ -3,6 +3,7 @@
 #include "cart/cart_header.h"
 #include "cart/crc32.h"
 #include "cart/game_db.h"
+#include "cart/known_dumps.h"
 
 #include <cstring>
 
@@ -89,6 +90,16 @@ void cut_to(std::string& name, size_t bytes)
     name.resize(end);
 }
 
+// The name of the known good dump with the size and CRC-32 a database row
+// gives for the whole image, else the row's own name.
+std::string known_name(const KnownU32& image_crc, uint32_t size, const char* row_name)
+{
+    if (image_crc.known)
+        if (const DumpRow* dump = find_dump_by_crc(size, image_crc.value))
+            return dump->name;
+    return row_name;
+}
+
 }  // namespace
 
 RomName default_rom_name()
@@ -136,9 +147,9 @@ RomName suggest_rom_name(const uint8_t* header)
     // the Info report names.
     std::string known;
     if (const CatalogRow* row = find_catalog_row(static_cast<uint32_t>(info.catalog_number)))
-        known = row->english_title;
+        known = known_name(row->image_crc, row->size, row->english_title);
     else if (const CrcRow* row = find_crc_row(crc32_buffer(cart_header_size, header)))
-        known = row->name;
+        known = known_name(row->image_crc, row->size, row->name);
 
     for (const std::string& text : {known, info.header_title}) {
         const std::string stem = file_safe_name(text);

@@ -15,9 +15,10 @@ struct RomName {
 // nothing usable left in it.
 RomName default_rom_name();
 
-// From the cartridge's first cart_header_size bytes: the known good dump's
-// name when the database knows the game and lists its dump, else the
-// database row's name, else the header's own title, each made file-safe.
+// From the cartridge's first cart_header_size bytes: when the database knows
+// the game, the name of the known good dump with the size and CRC-32 its row
+// gives, else the row's name; else the header's own title; each made
+// file-safe.
 RomName suggest_rom_name(const uint8_t* header);
 
 // text (UTF-8) as a file name without extension that both Linux and Windows

@@ -8,5 +8,9 @@ bool peek_cart_header(uint8_t* header)
 {
     if (!find_device("NGP"))
         return false;
+    // Another process's job on this adapter must not be disturbed.
+    const host::ClaimResult claim = claim_device();
+    if (!claim.held)
+        return false;
     return read_cart_window(header, cart_header_size, 0) == cart_header_size;
 }

@@ -34,6 +34,7 @@ constexpr uint8_t color = 0x10;
 // Catalog numbers no row carries: the checksum or the title decides.
 constexpr uint16_t unlisted = 0x0100;
 const uint32_t engine_demo_crc = 0x9d8f5b73;  // "3D Engine V2 (PD)", by header checksum only
+const uint32_t baseball_crc = 0x91558ba1;     // "Baseball Stars (W) [M]", by header checksum
 
 }  // namespace
 
@@ -50,9 +51,13 @@ TEST(SuggestRomName, KnownGameThenHeaderTitleThenFallback)
          "Pocket Sports Series - Baseball Stars (Euro, Jpn).ngp"},
         {"catalog row, Color", header(37, color, "BASEBALL"),
          "Pocket Sport Series - Baseball Stars Color (World).ngc"},
-        {"catalog row whose name starts with a space", header(148, color, "ROCKMAN"), "Fighters (Jpn).ngc"},
-        {"known by the header checksum", header(unlisted, color, "3DENGINE", &engine_demo_crc),
+        // The database row names " Fighters (Jpn)"; its image is a known good dump.
+        {"catalog row named by its known good dump", header(148, color, "ROCKMAN"),
+         "Rockman - Battle & Fighters (Jpn).ngc"},
+        {"known by the header checksum, no dump listed", header(unlisted, color, "3DENGINE", &engine_demo_crc),
          "3D Engine V2 (PD).ngc"},
+        {"known by the header checksum, named by its dump", header(unlisted, mono, "BASEBALL", &baseball_crc),
+         "Pocket Sports Series - Baseball Stars (Euro, Jpn).ngp"},
         {"header title", header(unlisted, mono, "MY GAME"), "MY GAME.ngp"},
         {"title with separators and a colon", header(unlisted, color, "AC/DC:R\\N?"), "AC_DC_R_N_.ngc"},
         {"Latin-1 title with trailing spaces", header(unlisted, color, "CAF\xC9 ROYALE "), "CAF\xC3\x89 ROYALE.ngc"},
