@@ -7,7 +7,7 @@
 #include "device/buffers.h"
 #include "device/bus.h"
 #include "device/discovery.h"
-#include "jobs/dump_job.h"
+#include "engine/dump_job.h"
 #include "jobs/dump_thread.h"
 #include "sim/sim_adapter.h"
 
@@ -82,7 +82,7 @@ bool bench(const Case& c, const QString& folder, bool* targets_met)
     adapter.reset_counters();
     find_device("NGP");
     read_cart_window(scratch_buffer, 1024, 0);
-    const DumpSize size = choose_dump_size(scratch_buffer);
+    const engine::DumpSize size = engine::choose_dump_size(scratch_buffer);
     const sim::Counters before_loop = adapter.counters();
 
     DumpThread thread;

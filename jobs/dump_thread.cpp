@@ -1,5 +1,9 @@
 #include "jobs/dump_thread.h"
 
+#include "engine/dump_job.h"
+#include "jobs/local_path.h"
+#include "jobs/worker_sink.h"
+
 DumpThread::DumpThread() : QThread(nullptr), cancel_flag(0) {}
 
 DumpThread::~DumpThread() = default;
@@ -9,4 +13,10 @@ void DumpThread::canceled()
     cancel_flag.store(1, std::memory_order_relaxed);
 }
 
-// run(), the job itself, is in dump_job.cpp.
+void DumpThread::run()
+{
+    cancel_flag.store(0, std::memory_order_relaxed);
+    WorkerSink<DumpThread> sink(*this);
+    const int result = engine::dump_job({job_file_path(file_name, file_path)}, sink);
+    emit error(result);
+}

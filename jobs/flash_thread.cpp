@@ -1,5 +1,9 @@
 #include "jobs/flash_thread.h"
 
+#include "engine/flash_job.h"
+#include "jobs/local_path.h"
+#include "jobs/worker_sink.h"
+
 FlashThread::FlashThread() : QThread(nullptr), cancel_flag(0) {}
 
 FlashThread::~FlashThread() = default;
@@ -9,4 +13,10 @@ void FlashThread::canceled()
     cancel_flag.store(1, std::memory_order_relaxed);
 }
 
-// run(), the job itself, is in flash_job.cpp.
+void FlashThread::run()
+{
+    cancel_flag.store(0, std::memory_order_relaxed);
+    WorkerSink<FlashThread> sink(*this);
+    const int result = engine::flash_job({job_file_path(file_name, file_path)}, sink);
+    emit error(result);
+}

@@ -17,8 +17,10 @@ FLOORS = [
     ("device",),                  # the host layer and the device link
     ("flash", "cart", "cipher"),  # flash procedures, cartridge data, Blowfish
     ("sim",),                     # the simulated adapter
-    ("device_choice",),           # --device / --simulate: which host the fronts install
-    ("jobs",),                    # Qt workers and the jobs they run
+    # --device / --simulate: which host the fronts install; the jobs in
+    # standard C++ and the sink they report to (neither needs the other)
+    ("device_choice", "engine"),
+    ("jobs",),                    # Qt workers that run the engine's jobs
     ("ui", "cli"),                # the two fronts
     ("app",),                     # the window program
 ]

@@ -2,18 +2,25 @@
 """Checks that every translatable text in the sources has a finished
 translation in translations/harrow_chs.ts, in the right context.
 
-Texts are taken from tr("..."), QCoreApplication::translate("Context", "...")
-and cli_tr("...") calls whose text is one or more adjacent string literals.
-A tr() call belongs to the class of the member function it stands in.
+Texts are taken from tr("..."), QCoreApplication::translate("Context", "..."),
+KESTREL_TR("Context", "...") (the core's marker, read by lupdate as
+QT_TRANSLATE_NOOP) and cli_tr("...") calls whose text is one or more adjacent
+string literals. A tr() call belongs to the class of the member function it
+stands in.
+With --lupdate LUPDATE it also runs Qt's lupdate over the same sources
+(told to read KESTREL_TR as QT_TRANSLATE_NOOP) and fails for every text
+lupdate would not find, so the catalogue can be updated with Qt's own tool.
 Exit status 1 lists what is missing."""
 
 import html
 import pathlib
 import re
+import subprocess
 import sys
+import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-SOURCE_DIRS = ["app", "ui", "jobs", "cart", "cli"]
+SOURCE_DIRS = ["app", "ui", "jobs", "engine", "cart", "cli"]
 LITERALS = r'((?:\s*"(?:[^"\\]|\\.)*"\s*)+)'
 
 
@@ -52,27 +59,50 @@ def texts_in(path):
 
     for m in re.finditer(r"(?<![\w:])tr\(" + LITERALS, src):
         found.append((owner_at(m.start()), literal_text(m.group(1)), m.start()))
-    for m in re.finditer(r'translate\(\s*"(\w+)",' + LITERALS, src):
+    for m in re.finditer(r'(?:\btranslate|\bKESTREL_TR)\(\s*"(\w+)",' + LITERALS, src):
         found.append((m.group(1), literal_text(m.group(2)), m.start()))
     for m in re.finditer(r"\bcli_tr\(" + LITERALS, src):
         found.append(("Cli", literal_text(m.group(1)), m.start()))
     return src, found
 
 
+def lupdate_texts(lupdate, paths):
+    """The (context, source) pairs lupdate extracts from paths."""
+    with tempfile.TemporaryDirectory() as tmp:
+        ts = pathlib.Path(tmp) / "extracted.ts"
+        subprocess.run([lupdate, "-silent", "-no-obsolete", "-tr-function-alias", "QT_TRANSLATE_NOOP+=KESTREL_TR",
+                        "-I", str(ROOT),
+                        *map(str, paths), "-ts", str(ts)], check=True, stdout=subprocess.DEVNULL)
+        return set(catalogue(ts))
+
+
 def main():
+    args = sys.argv[1:]
+    lupdate = args[args.index("--lupdate") + 1] if "--lupdate" in args else None
     entries = catalogue(ROOT / "translations" / "harrow_chs.ts")
     missing = []
-    for d in SOURCE_DIRS:
-        for path in sorted((ROOT / d).glob("*.cpp")):
-            src, found = texts_in(path)
-            for ctx, text, pos in found:
-                line = src.count("\n", 0, pos) + 1
-                if not entries.get((ctx, text), False):
-                    missing.append(f"{path.relative_to(ROOT)}:{line}: [{ctx}] {text!r}")
+    unseen = []
+    paths = [p for d in SOURCE_DIRS for p in sorted((ROOT / d).glob("*.cpp"))]
+    # lupdate needs the headers to know the classes of tr().
+    headers = [p for d in SOURCE_DIRS for p in sorted((ROOT / d).glob("*.h"))]
+    extracted = lupdate_texts(lupdate, paths + headers) if lupdate else None
+    for path in paths:
+        src, found = texts_in(path)
+        for ctx, text, pos in found:
+            line = src.count("\n", 0, pos) + 1
+            where = f"{path.relative_to(ROOT)}:{line}: [{ctx}] {text!r}"
+            if not entries.get((ctx, text), False):
+                missing.append(where)
+            if extracted is not None and (ctx, text) not in extracted:
+                unseen.append(where)
     for m in missing:
         print("no translation:", m)
+    for u in unseen:
+        print("not found by lupdate:", u)
     print(f"{len(missing)} texts without a translation")
-    return 1 if missing else 0
+    if extracted is not None:
+        print(f"{len(unseen)} texts lupdate does not find")
+    return 1 if missing or unseen else 0
 
 
 if __name__ == "__main__":

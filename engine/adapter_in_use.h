@@ -3,7 +3,10 @@
 #pragma once
 
 #include "device/host.h"
+#include "engine/log_line.h"
 
-#include <QString>
+namespace engine {
 
-QString adapter_in_use_line(const host::ClaimResult& refused);
+Piece adapter_in_use_line(const host::ClaimResult& refused);
+
+}  // namespace engine

@@ -1,21 +1,23 @@
 // The Dump job's window loop and image writing, called with sizes of their
 // own (no database row has some of them).
 #include "device/buffers.h"
-#include "jobs/dump_job.h"
+#include "device/discovery.h"
+#include "engine/dump_job.h"
+#include "report/cart_blocks.h"
+#include "support/recording_sink.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
 
-#include "device/discovery.h"
-#include "report/cart_blocks.h"
-
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 namespace {
+
+using engine::DumpResult;
+using engine::DumpStop;
 
 class DumpWindows : public ::testing::Test {
 protected:
@@ -28,11 +30,6 @@ protected:
         env.adapter.reset_counters();
     }
 
-    DumpProgress record()
-    {
-        return [this](int ile, int max) { progress.emplace_back(ile, max); };
-    }
-
     bool rom_buffer_holds_memory(uint32_t n) const
     {
         return std::memcmp(rom_buffer, memory.data(), n) == 0;
@@ -40,15 +37,15 @@ protected:
 
     SimEnv env;  // a 32-Mbit flash cartridge
     std::vector<uint8_t> memory;
-    std::vector<std::pair<int, int>> progress;
-    std::atomic<int> cancel{0};
+    RecordingSink sink;
+    std::vector<std::pair<int, int>>& progress = sink.pairs;
 };
 
 TEST_F(DumpWindows, SizeNotAMultipleOfTheWindowReadsWholeWindowsAndWritesTheExactSize)
 {
     TempDir dir;
     const std::string out = dir.file("odd.ngp");
-    const DumpResult r = dump_image(0x80001, out, record(), cancel);
+    const DumpResult r = engine::dump_image(0x80001, out, sink);
     EXPECT_EQ(r.stop, DumpStop::done);
     EXPECT_EQ(env.adapter.counters().opens, 129);  // one window read per 4096 bytes
     ASSERT_EQ(progress.size(), 130u);
@@ -64,14 +61,14 @@ TEST_F(DumpWindows, SizeNotAMultipleOfTheWindowReadsWholeWindowsAndWritesTheExac
 
 TEST_F(DumpWindows, WindowAtTheSecondChipIsReadTwiceOnlyWhenTheImageReachesIt)
 {
-    EXPECT_EQ(dump_windows(0x200000, record(), cancel).stop, DumpStop::done);
+    EXPECT_EQ(engine::dump_windows(0x200000, sink).stop, DumpStop::done);
     EXPECT_EQ(env.adapter.counters().opens, 512);
     EXPECT_EQ(progress.back(), std::make_pair(0x1FF000 + 2048, 0x200000));
     EXPECT_TRUE(rom_buffer_holds_memory(0x200000));
 
     env.adapter.reset_counters();
     progress.clear();
-    EXPECT_EQ(dump_windows(0x400000, record(), cancel).stop, DumpStop::done);
+    EXPECT_EQ(engine::dump_windows(0x400000, sink).stop, DumpStop::done);
     EXPECT_EQ(env.adapter.counters().opens, 1025);
     EXPECT_EQ(progress.size(), 1024u);
     EXPECT_TRUE(rom_buffer_holds_memory(0x400000));
@@ -80,12 +77,11 @@ TEST_F(DumpWindows, WindowAtTheSecondChipIsReadTwiceOnlyWhenTheImageReachesIt)
 TEST_F(DumpWindows, CancelEndsAfterTheWindowInProgress)
 {
     const int size = 0x100000;
-    auto stop_at_sixth = [this, size](int ile, int max) {
-        progress.emplace_back(ile, max);
+    sink.on_progress = [this, size](int ile, int max) {
         if (ile == 5 * 4096 + 2048 && max == size)
-            cancel = 1;
+            sink.stop = true;
     };
-    const DumpResult r = dump_windows(size, stop_at_sixth, cancel);
+    const DumpResult r = engine::dump_windows(size, sink);
     EXPECT_EQ(r.stop, DumpStop::canceled);
     EXPECT_EQ(env.adapter.counters().opens, 6);
     ASSERT_EQ(progress.size(), 7u);
@@ -100,11 +96,11 @@ TEST_F(DumpWindows, CanceledOrShortImageLeavesTheOldFile)
     const std::vector<uint8_t> old = {1, 2, 3};
     ASSERT_TRUE(write_file(out, old));
 
-    cancel = 1;  // seen after the first window
-    EXPECT_EQ(dump_image(0x10000, out, record(), cancel).stop, DumpStop::canceled);
-    cancel = 0;
+    sink.stop = true;  // seen after the first window
+    EXPECT_EQ(engine::dump_image(0x10000, out, sink).stop, DumpStop::canceled);
+    sink.stop = false;
     env.adapter.faults.short_read_at = 0x3000;
-    const DumpResult r = dump_image(0x10000, out, record(), cancel);
+    const DumpResult r = engine::dump_image(0x10000, out, sink);
     EXPECT_EQ(r.stop, DumpStop::short_read);
     EXPECT_EQ(r.address, 0x3000u);
 

@@ -1,0 +1,128 @@
+#include "engine/dump_job.h"
+
+#include "cart/crc32.h"
+#include "cart/game_db.h"
+#include "device/buffers.h"
+#include "device/bus.h"
+#include "engine/job_steps.h"
+#include "flash/chip_sizes.h"
+
+#include <cstring>
+
+namespace engine {
+
+DumpSize choose_dump_size(const uint8_t* header)
+{
+    const int32_t known = lookup_size_by_crc(crc32_buffer(1024, header));
+    if (known != 0)
+        return {known, DumpSizeSource::database};
+    const int32_t probed = probe_cart_size();
+    if (probed != 0)
+        return {probed, DumpSizeSource::chip};
+    return {dump_fallback_size, DumpSizeSource::fallback};
+}
+
+DumpResult dump_windows(int32_t dump_size, Sink& sink)
+{
+    const uint32_t end = static_cast<uint32_t>(dump_size);
+    for (uint32_t offset = 0; offset < end; offset += dump_window_size) {
+        sink.progress(static_cast<int>(offset + 2048), dump_size);
+        if (offset == dump_chip_boundary)
+            read_cart_window(rom_buffer + offset, dump_window_size, offset);
+        const int got = read_cart_window(rom_buffer + offset, dump_window_size, offset);
+        // A short window would leave stale bytes of an earlier job in the image.
+        if (got < static_cast<int>(dump_window_size))
+            return {DumpStop::short_read, offset + static_cast<uint32_t>(got > 0 ? got : 0)};
+        if (sink.stop_requested()) {
+            sink.progress(dump_size, dump_size);
+            return {DumpStop::canceled, offset};
+        }
+    }
+    return {DumpStop::done, end};
+}
+
+DumpResult dump_image(int32_t dump_size, const std::string& path, Sink& sink, const uint8_t* header)
+{
+    const DumpResult read = dump_windows(dump_size, sink);
+    if (read.stop != DumpStop::done)
+        return read;
+    // The first window always covers the header's 1024 bytes.
+    if (header && std::memcmp(rom_buffer, header, 1024) != 0)
+        return {DumpStop::header_changed, 0};
+    sink.progress(100, 100);
+    if (!write_output(path, rom_buffer, dump_size, sink))
+        return {DumpStop::write_failed, read.address};
+    return read;
+}
+
+namespace {
+
+Piece size_line(const DumpSize& size)
+{
+    const Piece kib = number(size.size / 1024);
+    switch (size.source) {
+    case DumpSizeSource::database:
+        return KESTREL_TR("DumpThread", "Cartridge size: %1KB (from the game database).").arg(kib);
+    case DumpSizeSource::chip:
+        return KESTREL_TR("DumpThread", "Cartridge size: %1KB (from the cartridge's flash chip).").arg(kib);
+    case DumpSizeSource::fallback:
+        break;
+    }
+    return KESTREL_TR("DumpThread",
+                      "Cartridge size: %1KB (the chip is not recognised; reading the largest cartridge size).")
+        .arg(kib);
+}
+
+}  // namespace
+
+int dump_job(const DumpRequest& request, Sink& sink)
+{
+    const FoundAdapter adapter = find_adapter(sink, KESTREL_TR("DumpThread", "Can not open device."));
+    if (!adapter)
+        return 0;
+    // Before the cartridge is read: a place that cannot take the file
+    // fails now, not after minutes of reading.
+    if (!check_output(request.path, sink))
+        return 0;
+    if (read_cart_window(scratch_buffer, 1024, 0) != 1024) {
+        sink.show(KESTREL_TR("DumpThread", "Can not Detected Cartridge size."));
+        return 0;
+    }
+
+    // The size probe reuses scratch_buffer; the header is kept for the
+    // check that the cartridge still reads the same.
+    uint8_t header[1024];
+    std::memcpy(header, scratch_buffer, sizeof header);
+    const DumpSize size = choose_dump_size(scratch_buffer);
+    sink.show(KESTREL_TR("DumpThread", "FILE: ") + path(request.path));
+    sink.show(size_line(size));
+
+    const DumpResult result = dump_image(size.size, request.path, sink, header);
+    switch (result.stop) {
+    case DumpStop::canceled:
+        return 0;
+    case DumpStop::short_read:
+        sink.show(KESTREL_TR("DumpThread", "Reading the cartridge stopped at address 0x%1.")
+                      .arg(hex(result.address, 0, true)));
+        return 0;
+    case DumpStop::write_failed:
+        return 0;  // write_output said why
+    case DumpStop::header_changed:
+        sink.show(KESTREL_TR("DumpThread", "The cartridge did not read the same twice; no file was written."));
+        return 0;
+    case DumpStop::done:
+        break;
+    }
+
+    sink.show(KESTREL_TR("DumpThread", "Dump rom success!"));
+    const uint32_t image_crc = crc32_buffer(size.size, rom_buffer);
+    if (const CrcRow* row = find_crc_row_by_image(image_crc))
+        sink.show(KESTREL_TR("DumpThread", "Image CRC-32: %1, matches the database entry \"%2\".")
+                      .arg(hex(image_crc, 8, false))
+                      .arg(plain(row->name)));
+    else
+        sink.show(KESTREL_TR("DumpThread", "Image CRC-32: %1, not in the game database.").arg(hex(image_crc, 8, false)));
+    return 1;
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#include "engine/file_reason.h"
+
+#include "device/host.h"
+
+namespace engine {
+
+Piece file_reason(const std::string& reason)
+{
+    // The texts are the host's constants, written out for the catalogue.
+    struct Own {
+        const char* reason;
+        Piece text;
+    };
+    const Own own[] = {
+        {host::reason_folder, KESTREL_TR("FileReason", "Is a folder")},
+        {host::reason_not_regular, KESTREL_TR("FileReason", "Not a regular file")},
+        {host::reason_dangling_link, KESTREL_TR("FileReason", "Symbolic link to a missing file")},
+        {host::reason_no_adapter_file, KESTREL_TR("FileReason", "The adapter's volume has no such file")},
+        {host::reason_adapter_volume, KESTREL_TR("FileReason", "The adapter's volume takes no other files")},
+    };
+    for (const Own& o : own)
+        if (reason == o.reason)
+            return o.text;
+    return plain(reason);
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#include "engine/info_report.h"
+
+#include "cart/cart_header.h"
+#include "device/bus.h"
+#include "device/discovery.h"
+#include "engine/job_steps.h"
+#include "flash/chip_id.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+// The report's own form of the chip probe: a plain read first, then the
+// same autoselect, identification read and single-write reset as the size
+// probe (no reset before the autoselect). Returns the byte count of the
+// identification read, 0 when the autoselect command did not reach the
+// adapter: the window would then show cartridge data, not the chip's codes.
+int probe_flash_chip(uint8_t* report_buffer)
+{
+    read_cart_window(report_buffer, 1024, 0);
+    return read_id_window(0, report_buffer);
+}
+
+Piece system_text(int32_t system_code)
+{
+    return system_code == 0x10 ? KESTREL_TR("Gui", "Color") : KESTREL_TR("Gui", "Monochrome");
+}
+
+}  // namespace
+
+bool info_report(const InfoRequest&, Sink& sink)
+{
+    const FoundAdapter adapter = find_adapter(sink, KESTREL_TR("Gui", "Can not found device."));
+    if (!adapter)
+        return false;
+
+    sink.show(KESTREL_TR("Gui", "--Device information--"));
+    const size_t id_length = strnlen(device_info, 16);
+    sink.show(KESTREL_TR("Gui", "Device: ")
+              + plain(latin1_to_utf8(reinterpret_cast<const uint8_t*>(device_info), id_length)));
+    sink.show(plain(""));
+
+    uint8_t report_buffer[1024] = {};
+    if (probe_flash_chip(report_buffer) != 1024) {
+        sink.show(KESTREL_TR("Gui", "Can not Detected Cartridge info."));
+        return false;
+    }
+    const uint8_t type_code = report_buffer[3];
+    if (report_buffer[0] == 0x98 && report_buffer[1] == 0x2F && type_code > 0x80) {
+        sink.show(KESTREL_TR("Gui", "--Flash cart information--"));
+        if (type_code == 0x85)
+            sink.show(KESTREL_TR("Gui", "Flash type: Juniper."));
+        if (type_code == 0x83)
+            sink.show(KESTREL_TR("Gui", "Flash type: Marlow V1."));
+        sink.show(KESTREL_TR("Gui", "Flash size: 32mbit."));
+    }
+
+    sink.show(plain(""));
+
+    // A failed header read leaves the identification bytes in the buffer;
+    // the parse judges whatever is there.
+    CartInfo info;
+    read_cart_window(report_buffer, 1024, 0);
+    if (!parse_cart_header(report_buffer, info)) {
+        sink.show(KESTREL_TR("Gui", "Can not detected cartridge info\n"));
+    } else if (info.found == 1) {
+        sink.show(KESTREL_TR("Gui", "--Game cart information--"));
+        sink.show(KESTREL_TR("Gui", "Description: ") + plain(info.description));
+        sink.show(KESTREL_TR("Gui", "Title: ") + plain(info.title));
+        sink.show(KESTREL_TR("Gui", "SIZE: ") + number(info.size / 1024) + KESTREL_TR("Gui", "KB"));
+        sink.show(KESTREL_TR("Gui", "System: ") + system_text(info.system_code));
+    } else {
+        sink.show(KESTREL_TR("Gui", "--Game cart information--"));
+        sink.show(KESTREL_TR("Gui", "Title: ") + plain(info.header_title));
+        sink.show(KESTREL_TR("Gui", "System: ") + system_text(info.system_code));
+    }
+
+    sink.show(plain("<hr><br>"));
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// Lines as the engine gives them and as a front end renders them.
+#include "engine/log_line.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+namespace {
+
+using engine::Line;
+using engine::Piece;
+
+// A small catalogue: what a translation may do to a text.
+std::string catalogue(const char* context, const char* source)
+{
+    static const std::map<std::pair<std::string, std::string>, std::string> texts = {
+        {{"FlashThread", "SIZE: "}, "大小："},
+        {{"Gui", "KB"}, "千字节"},
+        {{"DumpThread", "Image CRC-32: %1, matches the database entry \"%2\"."}, "“%2”：%1"},
+    };
+    const auto found = texts.find({context, source});
+    return found == texts.end() ? source : found->second;
+}
+
+TEST(LogLine, PiecesJoinAsTheyAreWithOnlyTheFixedTextsTranslated)
+{
+    const Line size = KESTREL_TR("FlashThread", "SIZE: ") + engine::number(195) + engine::plain("KB");
+    EXPECT_EQ(engine::render(size), "SIZE: 195KB");
+    EXPECT_EQ(engine::render(size, catalogue), "大小：195KB");
+
+    // The same source text in another context is another entry.
+    const Line info = KESTREL_TR("Gui", "SIZE: ") + engine::number(1024) + KESTREL_TR("Gui", "KB");
+    EXPECT_EQ(engine::render(info, catalogue), "SIZE: 1024千字节");
+}
+
+TEST(LogLine, ArgumentsFillTheTranslatedTextInItsOwnOrder)
+{
+    const Line line = KESTREL_TR("DumpThread", "Image CRC-32: %1, matches the database entry \"%2\".")
+                          .arg(engine::hex(0xBEEF, 8, false))
+                          .arg(engine::plain("Game (%1)"));
+    EXPECT_EQ(engine::render(line), "Image CRC-32: 0000beef, matches the database entry \"Game (%1)\".");
+    // Placeholders in an argument are text, not more placeholders.
+    EXPECT_EQ(engine::render(line, catalogue), "“Game (%1)”：0000beef");
+
+    // A placeholder without an argument, and a bare percent sign, stay.
+    EXPECT_EQ(engine::render(KESTREL_TR("Cli", "%1 of %2, 100%").arg(engine::number(3))), "3 of %2, 100%");
+}
+
+TEST(LogLine, FileNamesAndNumbersKeepTheirBytes)
+{
+    const std::string name = "/tmp/\xff\xfe-r\xc3\xb6m.ngp";  // not UTF-8 as a whole
+    EXPECT_EQ(engine::render(KESTREL_TR("FlashThread", "FILE: ") + engine::path(name)), "FILE: " + name);
+    EXPECT_EQ(engine::render(engine::hex(0x1FF000, 6, true)), "1FF000");
+    EXPECT_EQ(engine::render(engine::hex(0x3000, 0, true)), "3000");
+    EXPECT_EQ(engine::render(engine::number(-1)), "-1");
+    EXPECT_EQ(engine::render(Line()), "");
+}
+
+}  // namespace
