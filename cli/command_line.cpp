@@ -1,31 +1,16 @@
 #include "cli/command_line.h"
 
-#include <QCoreApplication>
-#include <QFile>
-
 #include <cstring>
 #include <vector>
 
-QString cli_tr(const char* text)
-{
-    return QCoreApplication::translate("Cli", text);
-}
+using engine::plain;
 
-namespace {
-
-QString arg_text(const char* arg)
-{
-    return QFile::decodeName(arg);
-}
-
-}  // namespace
-
-bool parse_command_line(int& argc, char** argv, CliRequest* out, QString* error)
+bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* error)
 {
     CliRequest request;
     std::string device_error;
     if (!take_device_options(argc, argv, &request.device, &device_error)) {
-        *error = QString::fromLocal8Bit(device_error.c_str());
+        *error = plain(device_error);
         return false;
     }
 
@@ -47,14 +32,14 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, QString* error)
                 out->command = CliCommand::version;
                 return true;
             }
-            *error = cli_tr("unknown option '%1'").arg(arg_text(arg));
+            *error = KESTREL_TR("Cli", "unknown option '%1'").arg(plain(arg));
             return false;
         }
         words.push_back(arg);
     }
 
     if (words.empty()) {
-        *error = cli_tr("no command given (info, dump FILE or flash FILE)");
+        *error = KESTREL_TR("Cli", "no command given (info, dump FILE or flash FILE)");
         return false;
     }
     const char* command = words[0];
@@ -67,45 +52,41 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, QString* error)
     } else if (std::strcmp(command, "flash") == 0) {
         request.command = CliCommand::flash;
     } else {
-        *error = cli_tr("unknown command '%1'").arg(arg_text(command));
+        *error = KESTREL_TR("Cli", "unknown command '%1'").arg(plain(command));
         return false;
     }
     if (words.size() < wanted || (wanted == 2 && words[1][0] == '\0')) {
-        *error = cli_tr("'%1' needs a FILE").arg(arg_text(command));
+        *error = KESTREL_TR("Cli", "'%1' needs a FILE").arg(plain(command));
         return false;
     }
     if (words.size() > wanted) {
-        *error = cli_tr("unexpected argument '%1'").arg(arg_text(words[wanted]));
+        *error = KESTREL_TR("Cli", "unexpected argument '%1'").arg(plain(words[wanted]));
         return false;
     }
-    if (wanted == 2) {
-        // A name that is not valid in the locale's encoding does not survive
-        // a QString: the jobs get the bytes themselves.
-        request.file = arg_text(words[1]);
-        request.file_path = words[1];
-    }
+    if (wanted == 2)
+        request.file = words[1];
     *out = request;
     return true;
 }
 
-QString usage_text()
+engine::Piece usage_text()
 {
-    return cli_tr(
-        "Usage: kestrel-cli [--device DIR | --simulate[=CART]] COMMAND [FILE]\n"
-        "\n"
-        "Commands:\n"
-        "  info             show the adapter, the flash cartridge and the game\n"
-        "  dump FILE        read the cartridge into the ROM image FILE\n"
-        "  flash FILE       write the ROM image FILE into a flash cartridge\n"
-        "\n"
-        "Options:\n"
-        "  --device DIR     use the adapter volume mounted at DIR, without a scan\n"
-        "  --simulate       use a simulated adapter holding a demo cartridge\n"
-        "  --simulate=CART  use a simulated adapter whose cartridge is the file CART\n"
-        "                   (created erased when missing, kept up to date)\n"
-        "  -h, --help       show this help and exit\n"
-        "  --version        show the version and exit\n"
-        "\n"
-        "Ctrl-C stops a dump or flash at its next step.\n"
-        "Exit status: 0 success, 1 failure or stopped, 2 usage error.\n");
+    return KESTREL_TR("Cli",
+                      "Usage: kestrel-cli [--device DIR | --simulate[=CART]] COMMAND [FILE]\n"
+                      "\n"
+                      "Commands:\n"
+                      "  info             show the adapter, the flash cartridge and the game\n"
+                      "  dump FILE        read the cartridge into the ROM image FILE\n"
+                      "  flash FILE       write the ROM image FILE into a flash cartridge\n"
+                      "\n"
+                      "Options:\n"
+                      "  --device DIR     use the adapter volume mounted at DIR, without a scan\n"
+                      "  --simulate       use a simulated adapter holding a demo cartridge\n"
+                      "  --simulate=CART  use a simulated adapter whose cartridge is the file CART\n"
+                      "                   (created erased when missing, kept up to date)\n"
+                      "  -h, --help       show this help and exit\n"
+                      "  --version        show the version and exit\n"
+                      "\n"
+                      "Ctrl-C stops a dump or flash at its next step.\n"
+                      "Exit status: 0 success, 1 failure or stopped, 2 usage error.\n");
 }

@@ -2,8 +2,7 @@
 #pragma once
 
 #include "device_choice/device_options.h"
-
-#include <QString>
+#include "engine/log_line.h"
 
 #include <string>
 
@@ -11,17 +10,13 @@ enum class CliCommand { info, dump, flash, help, version };
 
 struct CliRequest {
     CliCommand command = CliCommand::help;
-    QString file;          // dump and flash: the ROM image file, for the log
-    std::string file_path;  // the same as given, byte for byte, for the filesystem
+    std::string file;  // dump and flash: the ROM image file, bytes as given
     DeviceOptions device;
 };
 
 // Reads argv (the device options are taken out of it). False with a
 // one-line message in *error for a usage error.
-bool parse_command_line(int& argc, char** argv, CliRequest* out, QString* error);
-
-// A text of the command-line front end, translated in context "Cli".
-QString cli_tr(const char* text);
+bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* error);
 
 // The --help text.
-QString usage_text();
+engine::Piece usage_text();

@@ -3,7 +3,15 @@
 #include <atomic>
 #include <csignal>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <pthread.h>
 #endif
 
@@ -12,21 +20,52 @@ namespace {
 std::atomic<int> interrupts{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free counter");
 
+#ifdef _WIN32
+// Signalled while no job runs.
+HANDLE no_job = nullptr;
+// Windows gives a closing console's handler 5 s before it ends the process.
+constexpr DWORD close_wait_ms = 4500;
+
+BOOL WINAPI on_console_event(DWORD event)
+{
+    interrupts.fetch_add(1, std::memory_order_relaxed);
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        return TRUE;
+    default:
+        // The window closes, the user logs off or the system shuts down:
+        // the process ends when this returns.
+        if (no_job)
+            WaitForSingleObject(no_job, close_wait_ms);
+        return TRUE;
+    }
+}
+#else
 extern "C" void on_interrupt(int)
 {
-#ifdef _WIN32
-    // The C runtime resets the handler before each call.
-    std::signal(SIGINT, on_interrupt);
-#endif
     interrupts.fetch_add(1, std::memory_order_relaxed);
 }
+
+void set_blocked(int how, bool* done)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    const bool ok = pthread_sigmask(how, &set, nullptr) == 0;
+    if (done)
+        *done = ok;
+}
+#endif
 
 }  // namespace
 
 void install_interrupt_handler()
 {
 #ifdef _WIN32
-    std::signal(SIGINT, on_interrupt);
+    no_job = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    SetConsoleCtrlHandler(on_console_event, TRUE);
 #else
     struct sigaction action = {};
     action.sa_handler = on_interrupt;
@@ -51,23 +90,30 @@ int interrupt_count()
 InterruptsBlockedForNewThreads::InterruptsBlockedForNewThreads()
 {
 #ifndef _WIN32
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    blocked_ = pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0;
+    set_blocked(SIG_BLOCK, &blocked_);
 #endif
 }
 
 InterruptsBlockedForNewThreads::~InterruptsBlockedForNewThreads()
 {
 #ifndef _WIN32
-    if (!blocked_)
-        return;
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    if (blocked_)
+        set_blocked(SIG_UNBLOCK, nullptr);
+#endif
+}
+
+JobInProgress::JobInProgress()
+{
+#ifdef _WIN32
+    if (no_job)
+        ResetEvent(no_job);
+#endif
+}
+
+JobInProgress::~JobInProgress()
+{
+#ifdef _WIN32
+    if (no_job)
+        SetEvent(no_job);
 #endif
 }

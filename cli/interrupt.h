@@ -1,6 +1,7 @@
-// Ctrl-C: recorded by the signal handler, acted on by the program when it
-// is safe, so the process never dies in the middle of an adapter command or
-// a file write.
+// Ctrl-C: recorded by the handler, acted on by the program when it is safe,
+// so the process never dies in the middle of an adapter command or a file
+// write. On Linux Ctrl-C and SIGTERM count; on Windows Ctrl-C, Ctrl-Break
+// and closing the console window (or logging off) do.
 #pragma once
 
 // Installs the handler for the rest of the process (a second Ctrl-C is
@@ -12,6 +13,7 @@ int interrupt_count();
 
 // Blocks Ctrl-C for threads started while the guard lives, so the signal is
 // always taken by the main thread and never breaks a system call of a job.
+// (Windows runs its handler on a thread of its own: nothing to block.)
 class InterruptsBlockedForNewThreads {
 public:
     InterruptsBlockedForNewThreads();
@@ -21,4 +23,16 @@ public:
 
 private:
     bool blocked_ = false;
+};
+
+// While it lives, a job is running. Windows ends the process as soon as the
+// handler of a closing console returns; the handler then waits (a few
+// seconds at most, as Windows allows) for the job to stop at its next step
+// and the guard to go.
+class JobInProgress {
+public:
+    JobInProgress();
+    ~JobInProgress();
+    JobInProgress(const JobInProgress&) = delete;
+    JobInProgress& operator=(const JobInProgress&) = delete;
 };

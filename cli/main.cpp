@@ -1,76 +1,53 @@
 // kestrel-cli: Info, Dump and Flash from a shell or a build script.
+#include "cli/arguments.h"
+#include "cli/catalogue.h"
+#include "cli/cli_output.h"
 #include "cli/command_line.h"
+#include "cli/console_output.h"
 #include "cli/interrupt.h"
 #include "cli/run_command.h"
-#include "cli/standard_output.h"
 #include "device/discovery.h"
 #include "device_choice/device_options.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QTranslator>
-
-#include <cstdio>
+#include <clocale>
 #include <string>
 
-namespace {
-
-void print_error_line(const QString& text)
-{
-    std::fprintf(stderr, "kestrel-cli: %s\n", text.toLocal8Bit().constData());
-}
-
-// The optional Chinese catalogue, taken from beside the executable as the
-// window takes it.
-void install_catalogue(QTranslator* translator)
-{
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/harrow_chs.qm");
-    if (!QFile::exists(path))
-        return;
-    (void)translator->load(path);
-    QCoreApplication::installTranslator(translator);
-}
-
-}  // namespace
+using engine::plain;
 
 int main(int argc, char** argv)
 {
     // First, so that Ctrl-C never kills the process from here on.
     install_interrupt_handler();
+#ifndef _WIN32
+    // The system's messages (a file's reason) in the user's language.
+    std::setlocale(LC_ALL, "");
+#endif
 
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("kestrel-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KESTREL_VERSION));
-    QTranslator translator;
-    install_catalogue(&translator);
+    Arguments args(argc, argv);
+    CliOutput out(catalogue_beside_executable(), stderr_is_terminal());
 
     CliRequest request;
-    QString usage_error;
-    if (!parse_command_line(argc, argv, &request, &usage_error)) {
-        print_error_line(usage_error);
-        std::fprintf(stderr, "%s\n",
-                     cli_tr("Try 'kestrel-cli --help'.").toLocal8Bit().constData());
+    engine::Line usage_error;
+    if (!parse_command_line(args.argc, args.argv(), &request, &usage_error)) {
+        out.error_line(plain("kestrel-cli: ") + usage_error);
+        out.error_line(KESTREL_TR("Cli", "Try 'kestrel-cli --help'."));
         return 2;
     }
 
     switch (request.command) {
-    case CliCommand::help: {
-        const QByteArray text = usage_text().toLocal8Bit();
-        write_stdout(text.constData(), static_cast<size_t>(text.size()));
-        return finish_stdout(0);
-    }
-    case CliCommand::version: {
-        const std::string text = std::string("kestrel-cli ") + KESTREL_VERSION + "\n";
-        write_stdout(text.data(), text.size());
-        return finish_stdout(0);
-    }
+    case CliCommand::help:
+        out.print(out.text(usage_text()));
+        return out.finish(0);
+    case CliCommand::version:
+        out.print("kestrel-cli " KESTREL_VERSION "\n");
+        return out.finish(0);
     default:
         break;
     }
 
     std::string device_error;
     if (!apply_device_options(request.device, &device_error)) {
-        print_error_line(QString::fromLocal8Bit(device_error.c_str()));
+        out.error_line(plain("kestrel-cli: " + device_error));
         return 1;
     }
     // Standard output carries the log, and scripts read standard error for
@@ -79,11 +56,11 @@ int main(int argc, char** argv)
 
     switch (request.command) {
     case CliCommand::info:
-        return finish_stdout(run_info());
+        return out.finish(run_info(out));
     case CliCommand::dump:
-        return finish_stdout(run_dump(request.file, request.file_path));
+        return out.finish(run_dump(out, request.file));
     case CliCommand::flash:
-        return finish_stdout(run_flash(request.file, request.file_path));
+        return out.finish(run_flash(out, request.file));
     default:
         return 2;
     }

@@ -1,5 +1,7 @@
 #include "cli/progress_bar.h"
 
+#include "cli/console_output.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -7,8 +9,8 @@ namespace {
 
 constexpr int bar_width = 24;
 constexpr int byte_count_above = 1000;  // smaller maxima count steps, not bytes
-constexpr qint64 redraw_ms = 100;
-constexpr qint64 rate_after_ms = 250;
+constexpr auto redraw_every = std::chrono::milliseconds(100);
+constexpr auto rate_after = std::chrono::milliseconds(250);
 
 std::string rate_text(double bytes_per_second)
 {
@@ -44,37 +46,38 @@ void ProgressBar::set(int ile, int max)
     if (!enabled_)
         return;
     const bool new_phase = max != last_max_ || ile < last_ile_;
+    const Clock::time_point now = Clock::now();
     if (new_phase) {
         last_max_ = max;
         phase_start_ile_ = ile;
-        phase_clock_.start();
+        phase_start_ = now;
     }
     last_ile_ = ile;
     // Redrawing for every 4 KiB window would only load the terminal.
-    if (new_phase || ile >= max || !draw_clock_.isValid() || draw_clock_.elapsed() >= redraw_ms)
+    if (new_phase || ile >= max || !drawn_ || now - drawn_at_ >= redraw_every)
         draw(ile, max);
 }
 
 void ProgressBar::draw(int ile, int max)
 {
-    const qint64 ms = phase_clock_.elapsed();
-    const double rate = ms >= rate_after_ms ? (ile - phase_start_ile_) * 1000.0 / ms : 0.0;
+    const Clock::time_point now = Clock::now();
+    const auto elapsed = now - phase_start_;
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    const double rate = elapsed >= rate_after ? (ile - phase_start_ile_) / seconds : 0.0;
     const std::string text = progress_text(ile, max, rate);
     std::string line = "\r" + text;
     if (text.size() < shown_)
         line += std::string(shown_ - text.size(), ' ');
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
+    write_stderr(line);
     shown_ = text.size();
-    draw_clock_.start();
+    drawn_ = true;
+    drawn_at_ = now;
 }
 
 void ProgressBar::clear()
 {
     if (!enabled_ || shown_ == 0)
         return;
-    const std::string blank = "\r" + std::string(shown_, ' ') + "\r";
-    std::fputs(blank.c_str(), stderr);
-    std::fflush(stderr);
+    write_stderr("\r" + std::string(shown_, ' ') + "\r");
     shown_ = 0;
 }

@@ -1,8 +1,8 @@
 // The job's progress on standard error, only when that is a terminal.
 #pragma once
 
-#include <QElapsedTimer>
-
+#include <chrono>
+#include <cstddef>
 #include <string>
 
 class ProgressBar {
@@ -15,14 +15,16 @@ public:
     void clear();
 
 private:
+    using Clock = std::chrono::steady_clock;
     void draw(int ile, int max);
 
     bool enabled_;
     int last_max_ = -1;
     int last_ile_ = 0;
     int phase_start_ile_ = 0;
-    QElapsedTimer phase_clock_;
-    QElapsedTimer draw_clock_;
+    Clock::time_point phase_start_;
+    Clock::time_point drawn_at_;
+    bool drawn_ = false;
     size_t shown_ = 0;  // characters on the screen now
 };
 

@@ -1,137 +1,117 @@
 #include "cli/run_command.h"
 
-#include "cli/command_line.h"
 #include "cli/interrupt.h"
-#include "cli/plain_text.h"
-#include "cli/progress_bar.h"
-#include "cli/standard_output.h"
-#include "jobs/dump_thread.h"
-#include "jobs/flash_thread.h"
-#include "jobs/info_report.h"
+#include "engine/dump_job.h"
+#include "engine/flash_job.h"
+#include "engine/info_report.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
-#include <cstdio>
-
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#else
-#include <unistd.h>
-#endif
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace {
 
-constexpr int interrupt_poll_ms = 50;
+constexpr auto interrupt_poll = std::chrono::milliseconds(50);
 
-void print_stderr_line(const QString& text)
-{
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
+// The job's lines and progress go straight out; Ctrl-C, seen by the main
+// thread, becomes the request to stop.
+class CliSink : public engine::Sink {
+public:
+    explicit CliSink(CliOutput& out) : out_(out) {}
+    void show(const engine::Line& line) override { out_.log_line(line); }
+    void progress(int ile, int max) override { out_.progress(ile, max); }
+    bool stop_requested() override { return stop.load(std::memory_order_relaxed); }
 
-// One log line, as the window's log would show it.
-void print_log_line(const QString& line, ProgressBar* bar = nullptr)
-{
-    if (bar)
-        bar->clear();
-    for (const QString& text : plain_lines(line)) {
-        const QByteArray bytes = text.toLocal8Bit() + '\n';
-        write_stdout(bytes.constData(), static_cast<size_t>(bytes.size()));
-    }
-    // Scripts and terminals see each line when it happens.
-    flush_stdout();
-}
+    std::atomic<bool> stop{false};
 
-// The window's print_error: the result line and the separator.
-void print_result(int err)
-{
-    if (err == 0)
-        print_log_line(QCoreApplication::translate("Gui", ">Failure!"));
-    else if (err == 1)
-        print_log_line(QCoreApplication::translate("Gui", ">Success!"));
-    print_log_line(QStringLiteral("<hr><br>"));
-}
+private:
+    CliOutput& out_;
+};
 
-template <typename Worker>
-int run_job(const QString& file, const std::string& path)
+// Runs the job on a thread of its own, so that the main thread can answer
+// Ctrl-C while the job waits for the adapter.
+int run_job(CliOutput& out, const std::function<int(engine::Sink&)>& job)
 {
-    // Pressed before the job started: the job would clear the request.
+    // Pressed before the job started.
     if (interrupt_count() > 0) {
-        print_stderr_line(cli_tr("Interrupted."));
+        out.error_line(KESTREL_TR("Cli", "Interrupted."));
         return 1;
     }
 
-    Worker worker;
-    worker.file_name = file;
-    worker.file_path = path;
-    ProgressBar bar(isatty(2) != 0);
-    QEventLoop loop;
-    int result = -1;
-
-    QObject::connect(&worker, &Worker::show, &loop,
-                     [&](const QString& line) { print_log_line(line, &bar); });
-    QObject::connect(&worker, &Worker::set_progress, &loop,
-                     [&](int ile, int max) { bar.set(ile, max); });
-    QObject::connect(&worker, &Worker::error, &loop, [&](int err) {
-        if (result != -1)
-            return;
-        result = err;
-        bar.clear();
-        print_result(err);
-        loop.quit();
-    });
-
-    // Ctrl-C does what the Stop button does. Asked again on every tick,
-    // since a request that reaches the worker before its run() clears the
-    // flag would be forgotten.
-    bool told = false;
-    QTimer poll;
-    poll.setInterval(interrupt_poll_ms);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (interrupt_count() == 0 || result != -1)
-            return;
-        worker.canceled();
-        if (!told) {
-            told = true;
-            bar.clear();
-            print_stderr_line(cli_tr("Stopping..."));
-        }
-    });
-    poll.start();
-
+    JobInProgress running;
+    CliSink sink(out);
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    int result = 0;
+    std::thread worker;
     {
         InterruptsBlockedForNewThreads guard;
-        worker.start(QThread::NormalPriority);
+        worker = std::thread([&] {
+            const int r = job(sink);
+            std::lock_guard<std::mutex> hold(lock);
+            result = r;
+            done = true;
+            ended.notify_one();
+        });
     }
-    loop.exec();
-    // run() ends right after its result; never leave while it is running.
-    worker.wait();
+
+    bool told = false;
+    std::unique_lock<std::mutex> hold(lock);
+    while (!ended.wait_for(hold, interrupt_poll, [&] { return done; })) {
+        if (told || interrupt_count() == 0)
+            continue;
+        told = true;
+        sink.stop.store(true, std::memory_order_relaxed);
+        hold.unlock();
+        out.error_line(KESTREL_TR("Cli", "Stopping..."));
+        hold.lock();
+    }
+    hold.unlock();
+    worker.join();
+
+    out.end_progress();
+    out.result(result);
     return result == 1 ? 0 : 1;
 }
 
+// The report's lines only; it neither reports progress nor stops.
+class ReportSink : public engine::Sink {
+public:
+    explicit ReportSink(CliOutput& out) : out_(out) {}
+    void show(const engine::Line& line) override { out_.log_line(line); }
+    void progress(int, int) override {}
+    bool stop_requested() override { return false; }
+
+private:
+    CliOutput& out_;
+};
+
 }  // namespace
 
-int run_info()
+int run_info(CliOutput& out)
 {
     // The report runs here and cannot be stopped between its steps; Ctrl-C
     // is only recorded while it runs.
-    const bool complete = info_report([](const QString& line) { print_log_line(line); });
+    JobInProgress running;
+    ReportSink sink(out);
+    const bool complete = engine::info_report({}, sink);
     if (interrupt_count() > 0) {
-        print_stderr_line(cli_tr("Interrupted."));
+        out.error_line(KESTREL_TR("Cli", "Interrupted."));
         return 1;
     }
     return complete ? 0 : 1;
 }
 
-int run_flash(const QString& file, const std::string& path)
+int run_flash(CliOutput& out, const std::string& file)
 {
-    return run_job<FlashThread>(file, path);
+    return run_job(out, [&file](engine::Sink& sink) { return engine::flash_job({file}, sink); });
 }
 
-int run_dump(const QString& file, const std::string& path)
+int run_dump(CliOutput& out, const std::string& file)
 {
-    return run_job<DumpThread>(file, path);
+    return run_job(out, [&file](engine::Sink& sink) { return engine::dump_job({file}, sink); });
 }

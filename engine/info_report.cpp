@@ -4,6 +4,7 @@
 #include "device/bus.h"
 #include "device/discovery.h"
 #include "engine/job_steps.h"
+#include "engine/result_line.h"
 #include "flash/chip_id.h"
 
 #include <cstdint>
@@ -78,7 +79,7 @@ bool info_report(const InfoRequest&, Sink& sink)
         sink.show(KESTREL_TR("Gui", "System: ") + system_text(info.system_code));
     }
 
-    sink.show(plain("<hr><br>"));
+    sink.show(separator());
     return true;
 }
 

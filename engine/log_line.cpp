@@ -55,6 +55,18 @@ Line& Line::operator+=(Piece piece)
     return *this;
 }
 
+Line& Line::operator+=(const Line& more)
+{
+    pieces_.insert(pieces_.end(), more.pieces_.begin(), more.pieces_.end());
+    return *this;
+}
+
+Line operator+(Line line, const Line& more)
+{
+    line += more;
+    return line;
+}
+
 Line operator+(Line line, Piece piece)
 {
     line += std::move(piece);

@@ -56,6 +56,7 @@ public:
     Line() = default;
     Line(Piece piece);  // NOLINT: a single piece is a line
     Line& operator+=(Piece piece);
+    Line& operator+=(const Line& more);
     const std::vector<Piece>& pieces() const { return pieces_; }
     bool empty() const { return pieces_.empty(); }
 
@@ -64,6 +65,7 @@ private:
 };
 
 Line operator+(Line line, Piece piece);
+Line operator+(Line line, const Line& more);
 
 // A catalogue: the text for (context, source) in UTF-8; the source itself
 // when it has none.

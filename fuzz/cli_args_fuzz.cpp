@@ -11,13 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzArgv args(data, size);
     int argc = args.argc;
     CliRequest request;
-    QString error;
+    engine::Line error;
     if (!parse_command_line(argc, args.argv(), &request, &error)) {
-        if (error.isEmpty())
+        if (engine::render(error).empty())
             std::abort();
         return 0;
     }
-    if ((request.command == CliCommand::dump || request.command == CliCommand::flash) && request.file.isEmpty())
+    if ((request.command == CliCommand::dump || request.command == CliCommand::flash) && request.file.empty())
         std::abort();
     return 0;
 }

@@ -2,10 +2,9 @@
 """Checks that every translatable text in the sources has a finished
 translation in translations/harrow_chs.ts, in the right context.
 
-Texts are taken from tr("..."), QCoreApplication::translate("Context", "..."),
-KESTREL_TR("Context", "...") (the core's marker, read by lupdate as
-QT_TRANSLATE_NOOP) and cli_tr("...") calls whose text is one or more adjacent
-string literals. A tr() call belongs to the class of the member function it
+Texts are taken from tr("..."), QCoreApplication::translate("Context", "...")
+and KESTREL_TR("Context", "...") (the core's marker, read by lupdate as
+QT_TRANSLATE_NOOP) calls whose text is one or more adjacent string literals. A tr() call belongs to the class of the member function it
 stands in.
 With --lupdate LUPDATE it also runs Qt's lupdate over the same sources
 (told to read KESTREL_TR as QT_TRANSLATE_NOOP) and fails for every text
@@ -61,8 +60,6 @@ def texts_in(path):
         found.append((owner_at(m.start()), literal_text(m.group(1)), m.start()))
     for m in re.finditer(r'(?:\btranslate|\bKESTREL_TR)\(\s*"(\w+)",' + LITERALS, src):
         found.append((m.group(1), literal_text(m.group(2)), m.start()))
-    for m in re.finditer(r"\bcli_tr\(" + LITERALS, src):
-        found.append(("Cli", literal_text(m.group(1)), m.start()))
     return src, found
 
 

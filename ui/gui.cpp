@@ -2,10 +2,12 @@
 
 #include "cart/cart_header.h"
 #include "cart/rom_name.h"
+#include "engine/result_line.h"
 #include "jobs/dump_thread.h"
 #include "jobs/flash_thread.h"
 #include "jobs/header_peek.h"
 #include "jobs/info_report.h"
+#include "jobs/qt_line.h"
 #include "jobs/upfw_thread.h"
 #include "ui/about.h"
 #include "ui/console.h"
@@ -31,7 +33,10 @@
 
 namespace {
 
-const char separator[] = "<hr><br>";
+QString separator()
+{
+    return qt_text(engine::separator());
+}
 
 QString from_utf8(const std::string& text)
 {
@@ -218,20 +223,19 @@ void Gui::dump()
 
 void Gui::startup_info()
 {
-    console->append_line(QString::fromLatin1(separator));
+    console->append_line(separator());
     console->append_line(tr("Press <span style=\"color:#FFE500;\"><strong>Info</strong></span>  to show cartridge info !"));
     console->append_line(tr("Press <span style=\"color:#FFE500;\"><strong>Dump</strong></span>  to dump cartridge rom !"));
     console->append_line(tr("Press <span style=\"color:#FFE500;\"><strong>Flash</strong></span>  to flash cartridge !"));
-    console->append_line(QString::fromLatin1(separator));
+    console->append_line(separator());
 }
 
 void Gui::print_error(int err)
 {
-    if (err == 0)
-        console->append_line(tr(">Failure!"));
-    else if (err == 1)
-        console->append_line(tr(">Success!"));
-    console->append_line(QString::fromLatin1(separator));
+    const engine::Line result = engine::job_result_line(err);
+    if (!result.empty())
+        console->append_line(qt_text(result));
+    console->append_line(separator());
 
     progress_bar->setMinimum(0);
     progress_bar->setMaximum(1);

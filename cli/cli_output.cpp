@@ -1,0 +1,83 @@
+#include "cli/cli_output.h"
+
+#include "cli/console_output.h"
+#include "cli/plain_text.h"
+#include "engine/result_line.h"
+
+#include <system_error>
+#include <utility>
+
+CliOutput::CliOutput(engine::Translate translate, bool progress_bar)
+    : translate_(std::move(translate)), bar_(progress_bar)
+{
+}
+
+std::string CliOutput::text(const engine::Line& line) const
+{
+    return engine::render(line, translate_);
+}
+
+void CliOutput::print_locked(const std::string& text)
+{
+    if (stdout_lost_)
+        return;
+    int error = 0;
+    if (write_stdout(text, &error))
+        return;
+    stdout_lost_ = true;
+    bar_.clear();
+    write_stderr("kestrel-cli: " +
+                 this->text(KESTREL_TR("Cli", "cannot write standard output: %1")
+                                .arg(engine::plain(std::generic_category().message(error)))) +
+                 "\n");
+}
+
+void CliOutput::print(const std::string& text)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    print_locked(text);
+}
+
+void CliOutput::log_line(const engine::Line& line)
+{
+    std::string out;
+    for (const std::string& text : plain_lines(text(line)))
+        out += text + "\n";
+    std::lock_guard<std::mutex> hold(lock_);
+    bar_.clear();
+    print_locked(out);
+}
+
+int CliOutput::finish(int status)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return stdout_lost_ ? 1 : status;
+}
+
+void CliOutput::result(int err)
+{
+    const engine::Line line = engine::job_result_line(err);
+    if (!line.empty())
+        log_line(line);
+    log_line(engine::separator());
+}
+
+void CliOutput::error_line(const engine::Line& line)
+{
+    const std::string out = text(line) + "\n";
+    std::lock_guard<std::mutex> hold(lock_);
+    bar_.clear();
+    write_stderr(out);
+}
+
+void CliOutput::progress(int ile, int max)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    bar_.set(ile, max);
+}
+
+void CliOutput::end_progress()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    bar_.clear();
+}

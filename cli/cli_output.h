@@ -1,0 +1,45 @@
+// Where the command line writes: the log lines as plain text on standard
+// output; its own messages and the progress bar on standard error. The
+// job's thread and the main thread may both write. Lost standard output (a
+// full disk, a reader that went away) is said once on standard error, and
+// the exit status becomes 1.
+#pragma once
+
+#include "cli/progress_bar.h"
+#include "engine/log_line.h"
+
+#include <mutex>
+#include <string>
+
+class CliOutput {
+public:
+    CliOutput(engine::Translate translate, bool progress_bar);
+
+    // Text as it is on standard output (once a write has failed, nothing
+    // more is tried).
+    void print(const std::string& text);
+    // One log line, as the window's log would show it.
+    void log_line(const engine::Line& line);
+    // The window's print_error: the result line and the separator.
+    void result(int err);
+    // A message of the command line's own on standard error.
+    void error_line(const engine::Line& line);
+    void progress(int ile, int max);
+    // Takes the progress bar off the screen.
+    void end_progress();
+
+    // The exit status to leave with: status, or 1 when anything written to
+    // standard output was lost.
+    int finish(int status);
+
+    // The line in the user's language.
+    std::string text(const engine::Line& line) const;
+
+private:
+    void print_locked(const std::string& text);
+
+    engine::Translate translate_;
+    std::mutex lock_;
+    ProgressBar bar_;
+    bool stdout_lost_ = false;
+};

@@ -1,0 +1,86 @@
+#include "cli/console_output.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <io.h>
+#include <windows.h>
+
+#include <vector>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifdef _WIN32
+// True when the handle is a console, which then took the text (*ok tells
+// whether all of it); false when it is something else (a pipe, a file),
+// which takes the bytes instead.
+bool write_console(std::FILE* stream, DWORD which, const std::string& text, bool* ok)
+{
+    HANDLE h = GetStdHandle(which);
+    DWORD mode = 0;
+    if (h == INVALID_HANDLE_VALUE || h == nullptr || !GetConsoleMode(h, &mode))
+        return false;
+    std::fflush(stream);
+    *ok = true;
+    if (text.empty())
+        return true;
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::vector<wchar_t> wide(static_cast<size_t>(n > 0 ? n : 0));
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    DWORD written = 0;
+    *ok = WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) && written == wide.size();
+    return true;
+}
+#endif
+
+bool write_to(std::FILE* stream, const std::string& text, int* error)
+{
+#ifdef _WIN32
+    bool ok = false;
+    if (write_console(stream, stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE, text, &ok)) {
+        if (!ok && error)
+            *error = EIO;
+        return ok;
+    }
+#endif
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    const bool flushed = std::fflush(stream) == 0 && !std::ferror(stream);
+    if (written && flushed)
+        return true;
+    if (error)
+        *error = errno ? errno : EIO;
+    return false;
+}
+
+}  // namespace
+
+bool write_stdout(const std::string& text, int* error)
+{
+    return write_to(stdout, text, error);
+}
+
+void write_stderr(const std::string& text)
+{
+    write_to(stderr, text, nullptr);
+}
+
+bool stderr_is_terminal()
+{
+#ifdef _WIN32
+    return _isatty(2) != 0;
+#else
+    return isatty(2) != 0;
+#endif
+}

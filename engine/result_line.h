@@ -1,0 +1,16 @@
+// How a front end closes a job in its log: the result line and the
+// separator, as the window's log has always shown them.
+#pragma once
+
+#include "engine/log_line.h"
+
+namespace engine {
+
+// ">Success!" for 1, ">Failure!" for 0 (context "Gui"); an empty line (none
+// to show) for any other value.
+Line job_result_line(int err);
+
+// The separator that closes every job result and every complete report.
+Piece separator();
+
+}  // namespace engine
