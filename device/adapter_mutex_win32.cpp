@@ -4,6 +4,7 @@
 #include "device/claim_registry.h"
 #include "device/holder_note_win32.h"
 #include "device/host_win32.h"
+#include "device/win32_text.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -46,9 +47,9 @@ private:
 std::string root_identity(const std::string& root)
 {
     const std::string dir = root + "\\";
-    char full[MAX_PATH];
-    const DWORD n = GetFullPathNameA(dir.c_str(), sizeof full, full, nullptr);
-    std::string id = (n > 0 && n < sizeof full) ? std::string(full, n) : dir;
+    wchar_t full[MAX_PATH];
+    const DWORD n = GetFullPathNameW(wide_text(dir).c_str(), MAX_PATH, full, nullptr);
+    std::string id = (n > 0 && n < MAX_PATH) ? utf8_text(std::wstring(full, n)) : dir;
     while (!id.empty() && (id.back() == '\\' || id.back() == '/'))
         id.pop_back();
     for (char& c : id)

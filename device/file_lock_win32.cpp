@@ -7,6 +7,7 @@
 
 #include "device/claim_registry.h"
 #include "device/holder_note_win32.h"
+#include "device/win32_text.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -45,7 +46,7 @@ private:
 
 ClaimResult lock_file(const std::string& path)
 {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE h = CreateFileW(wide_text(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return {private_claim(), 0};

@@ -57,6 +57,11 @@ std::string volume_path(const std::string& root, const char* name)
     return path;
 }
 
+std::filesystem::path stream_path(const std::string& path)
+{
+    return std::filesystem::u8path(path);
+}
+
 std::string temp_file_name()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

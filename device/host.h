@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,10 @@ extern const char reason_adapter_volume[];   // the adapter's volume takes no ot
 // is put after to land beside the target.
 std::string temp_file_name();
 std::string folder_prefix(const std::string& path);
+
+// path as the C++ library's file streams take it: read as UTF-8 on Windows
+// (so the wide file calls are used), the bytes as they are elsewhere.
+std::filesystem::path stream_path(const std::string& path);
 
 // The host every device-link operation uses. Starts as the native host.
 Host& current();

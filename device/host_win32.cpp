@@ -1,5 +1,7 @@
 #include "device/host_win32.h"
 
+#include "device/win32_text.h"
+
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -90,39 +92,39 @@ std::vector<Volume> Win32Host::removable_volumes()
             continue;
         const char letter = static_cast<char>('A' + i);
         // The volume calls want the root directory with its backslash.
-        const char dir[4] = {letter, ':', '\\', 0};
-        if (GetDriveTypeA(dir) != DRIVE_REMOVABLE)
+        const wchar_t dir[4] = {static_cast<wchar_t>(letter), L':', L'\\', 0};
+        if (GetDriveTypeW(dir) != DRIVE_REMOVABLE)
             continue;
         // Cleared first: a failed call leaves an empty label behind.
-        char label[100];
+        wchar_t label[MAX_PATH + 1];
         std::memset(label, 0, sizeof label);
-        GetVolumeInformationA(dir, label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0);
-        label[sizeof label - 1] = 0;
-        volumes.push_back(Volume{std::string{letter, ':'}, std::string(label)});
+        GetVolumeInformationW(dir, label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0);
+        label[MAX_PATH] = 0;
+        volumes.push_back(Volume{std::string{letter, ':'}, utf8_text(label)});
     }
     return volumes;
 }
 
 std::string win32_error_text(unsigned long code)
 {
-    char text[512];
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                             sizeof text, nullptr);
-    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ' || text[n - 1] == '.'))
+    wchar_t text[512];
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                             sizeof text / sizeof text[0], nullptr);
+    while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ' || text[n - 1] == L'.'))
         --n;
     if (n == 0)
         return "Error " + std::to_string(code);
-    return std::string(text, n);
+    return utf8_text(std::wstring(text, n));
 }
 
 std::unique_ptr<File> Win32Host::open_uncached(const std::string& path, uint64_t offset, std::string* reason)
 {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE h = CreateFileW(wide_text(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_NO_BUFFERING, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD err = GetLastError();
         // A folder cannot be opened as a file; say so rather than "access denied".
-        const DWORD attributes = GetFileAttributesA(path.c_str());
+        const DWORD attributes = GetFileAttributesW(wide_text(path).c_str());
         const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
         set_reason(reason, folder ? std::string(reason_folder) : win32_error_text(err));
         return nullptr;
@@ -150,7 +152,7 @@ long long Win32Host::write_in_place(const std::string& path, const uint8_t* buf,
 {
     if (n > std::numeric_limits<DWORD>::max())
         return -1;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE h = CreateFileW(wide_text(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return -1;
     DWORD written = 0;

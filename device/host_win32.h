@@ -1,5 +1,6 @@
 // The Win32 host: drive letters, volume labels and unbuffered file access
-// through KERNEL32. Only built for Windows.
+// through KERNEL32. Paths and texts are UTF-8, handed to the wide calls
+// (win32_text.h). Only built for Windows.
 #pragma once
 
 #include "device/host.h"
@@ -11,7 +12,7 @@ public:
     // Existing drive letters A to Z in that order, of those only the
     // removable ones, with root "X:" and the label the volume reports.
     std::vector<Volume> removable_volumes() override;
-    // CreateFileA with FILE_FLAG_NO_BUFFERING; reads go through a
+    // CreateFileW with FILE_FLAG_NO_BUFFERING; reads go through a
     // sector-aligned buffer, since callers' buffers are not aligned.
     std::unique_ptr<File> open_uncached(const std::string& path, uint64_t offset,
                                         std::string* reason) override;
@@ -21,15 +22,15 @@ public:
     // win32_output.cpp. The attributes tell a folder and a read-only file;
     // a symbolic link is replaced itself, not followed.
     bool check_output(const std::string& path, std::string* reason) override;
-    // A CREATE_NEW temporary file, FlushFileBuffers, then MoveFileExA
+    // A CREATE_NEW temporary file, FlushFileBuffers, then MoveFileExW
     // replacing the target, written through.
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
     // A named mutex of the session, taken with no wait (adapter_mutex_win32.cpp).
     ClaimResult claim_adapter(const std::string& root) override;
 };
 
-// The system's text for an error code (FormatMessageA), without the final
-// full stop and line break.
+// The system's text for an error code (FormatMessageW, in UTF-8), without
+// the final full stop and line break.
 std::string win32_error_text(unsigned long code);
 
 }  // namespace host

@@ -2,6 +2,8 @@
 // write.
 #include "device/host_win32.h"
 
+#include "device/win32_text.h"
+
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -33,7 +35,7 @@ bool fail(std::string* reason, const std::string& text)
 // file there), a file that may be replaced, or a refusal.
 bool find_target(const std::string& path, Target* t, std::string* reason)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(wide_text(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD err = GetLastError();
         if (err != ERROR_FILE_NOT_FOUND)
@@ -56,7 +58,7 @@ HANDLE create_temp(const std::string& target, std::string* temp)
     const std::string prefix = folder_prefix(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         *temp = prefix + temp_file_name();
-        HANDLE h = CreateFileA(temp->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = CreateFileW(wide_text(*temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
             return h;
     }
@@ -92,7 +94,7 @@ bool Win32Host::check_output(const std::string& path, std::string* reason)
     if (h == INVALID_HANDLE_VALUE)
         return fail(reason, win32_error_text(GetLastError()));
     CloseHandle(h);
-    DeleteFileA(probe.c_str());
+    DeleteFileW(wide_text(probe).c_str());
     return true;
 }
 
@@ -108,18 +110,18 @@ bool Win32Host::replace_file(const std::string& path, const uint8_t* buf, size_t
     bool ok = write_all(h, buf, n) && FlushFileBuffers(h);
     DWORD err = ok ? ERROR_SUCCESS : GetLastError();
     CloseHandle(h);
-    if (ok && !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (ok && !MoveFileExW(wide_text(temp).c_str(), wide_text(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         ok = false;
         err = GetLastError();
     }
     if (!ok) {
-        DeleteFileA(temp.c_str());
+        DeleteFileW(wide_text(temp).c_str());
         return fail(reason, win32_error_text(err));
     }
     if (t.exists && (t.attributes & kept_attributes)) {
-        const DWORD now = GetFileAttributesA(path.c_str());
+        const DWORD now = GetFileAttributesW(wide_text(path).c_str());
         if (now != INVALID_FILE_ATTRIBUTES)
-            SetFileAttributesA(path.c_str(), now | (t.attributes & kept_attributes));
+            SetFileAttributesW(wide_text(path).c_str(), now | (t.attributes & kept_attributes));
     }
     return true;
 }

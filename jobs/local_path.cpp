@@ -6,7 +6,7 @@
 std::string local_file_path(const QString& name)
 {
 #ifdef Q_OS_WIN
-    const QByteArray bytes = name.toLocal8Bit();
+    const QByteArray bytes = name.toUtf8();
 #else
     const QByteArray bytes = QFile::encodeName(name);
 #endif

@@ -4,8 +4,9 @@
 
 #include <string>
 
-// The chosen file name as the 8-bit path the host's file services take: the
-// local code page on Windows, the file-name encoding elsewhere.
+// The chosen file name as the 8-bit path the host's file services take:
+// UTF-8 on Windows (the Win32 host hands it to the wide calls), the
+// file-name encoding elsewhere.
 std::string local_file_path(const QString& name);
 
 // The path a job works on: path when it is given, else name converted.

@@ -1,5 +1,7 @@
 #include "sim/cart_file.h"
 
+#include "device/host.h"
+
 #include <algorithm>
 
 namespace sim {
@@ -17,15 +19,15 @@ bool CartFile::attach(const std::string& path, std::vector<uint8_t>& memory, std
     path_ = path;
     error_.clear();
     writable_ = true;
-    stream_.open(path, read_write);
+    stream_.open(host::stream_path(path), read_write);
     if (!stream_.is_open()) {
-        stream_.open(path, read_only);
+        stream_.open(host::stream_path(path), read_only);
         if (stream_.is_open()) {
             // There but not writable: read, never replaced.
             writable_ = false;
         } else {
             // Missing: create it, erased.
-            std::ofstream create(path, std::ios::out | std::ios::binary | std::ios::trunc);
+            std::ofstream create(host::stream_path(path), std::ios::out | std::ios::binary | std::ios::trunc);
             std::fill(memory.begin(), memory.end(), uint8_t(0xFF));
             if (!create.write(reinterpret_cast<const char*>(memory.data()), std::streamsize(memory.size()))
                 || !create.flush()) {
@@ -34,7 +36,7 @@ bool CartFile::attach(const std::string& path, std::vector<uint8_t>& memory, std
                 return false;
             }
             create.close();
-            stream_.open(path, read_write);
+            stream_.open(host::stream_path(path), read_write);
             if (!stream_.is_open()) {
                 if (error)
                     *error = "Can not open the cartridge file " + path;
@@ -60,7 +62,7 @@ bool CartFile::reload(std::vector<uint8_t>& memory)
     // Opened anew, so that nothing this process buffered hides what another
     // one wrote.
     stream_.close();
-    stream_.open(path_, writable_ ? read_write : read_only);
+    stream_.open(host::stream_path(path_), writable_ ? read_write : read_only);
     if (stream_.is_open() && load(memory))
         return true;
     error_ = "Can not read the cartridge file " + path_;

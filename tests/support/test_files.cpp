@@ -7,6 +7,16 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Paths are UTF-8 on Windows, as the program takes them; bytes elsewhere.
+fs::path native(const std::string& path)
+{
+    return fs::u8path(path);
+}
+
+}  // namespace
+
 TempDir::TempDir()
 {
     std::random_device rd;
@@ -14,7 +24,7 @@ TempDir::TempDir()
         fs::path p = fs::temp_directory_path() / ("kestrel-test-" + std::to_string(rd()));
         std::error_code ec;
         if (fs::create_directory(p, ec)) {
-            path_ = p.string();
+            path_ = p.u8string();
             return;
         }
     }
@@ -23,24 +33,24 @@ TempDir::TempDir()
 TempDir::~TempDir()
 {
     std::error_code ec;
-    fs::remove_all(path_, ec);
+    fs::remove_all(native(path_), ec);
 }
 
 std::string TempDir::file(const std::string& name) const
 {
-    return (fs::path(path_) / name).string();
+    return (native(path_) / native(name)).u8string();
 }
 
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(native(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 
 bool read_file(const std::string& path, std::vector<uint8_t>* bytes)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(native(path), std::ios::binary);
     if (!in)
         return false;
     bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -50,15 +60,15 @@ bool read_file(const std::string& path, std::vector<uint8_t>* bytes)
 bool file_exists(const std::string& path)
 {
     std::error_code ec;
-    return fs::exists(path, ec);
+    return fs::exists(native(path), ec);
 }
 
 std::vector<std::string> list_dir(const std::string& path)
 {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(path, ec))
-        names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(native(path), ec))
+        names.push_back(e.path().filename().u8string());
     std::sort(names.begin(), names.end());
     return names;
 }

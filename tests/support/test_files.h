@@ -1,4 +1,5 @@
 // Real files for tests: a fresh temporary folder per test, removed after.
+// Paths are UTF-8 on Windows, as the program takes them; bytes elsewhere.
 #pragma once
 
 #include <cstdint>
