@@ -1,8 +1,10 @@
-#include "jobs/header_peek.h"
+#include "engine/header_peek.h"
 
 #include "cart/cart_header.h"
 #include "device/bus.h"
 #include "device/discovery.h"
+
+namespace engine {
 
 bool peek_cart_header(uint8_t* header)
 {
@@ -14,3 +16,5 @@ bool peek_cart_header(uint8_t* header)
         return false;
     return read_cart_window(header, cart_header_size, 0) == cart_header_size;
 }
+
+}  // namespace engine

@@ -1,7 +1,7 @@
 #include "ui/flash_confirm.h"
 
 #include "cart/cart_header.h"
-#include "jobs/header_peek.h"
+#include "engine/header_peek.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,7 +24,7 @@ bool ask(QWidget* parent, const QString& text)
 QString current_game()
 {
     uint8_t header[cart_header_size];
-    if (!peek_cart_header(header))
+    if (!engine::peek_cart_header(header))
         return QCoreApplication::translate("Gui", "nothing that could be read (no adapter or no cartridge)");
     CartInfo info;
     if (!parse_cart_header(header, info))

@@ -2,10 +2,10 @@
 
 #include "cart/cart_header.h"
 #include "cart/rom_name.h"
+#include "engine/header_peek.h"
 #include "engine/result_line.h"
 #include "jobs/dump_thread.h"
 #include "jobs/flash_thread.h"
-#include "jobs/header_peek.h"
 #include "jobs/info_report.h"
 #include "jobs/qt_line.h"
 #include "jobs/upfw_thread.h"
@@ -195,7 +195,7 @@ void Gui::dropEvent(QDropEvent* event)
 void Gui::dump()
 {
     uint8_t header[cart_header_size];
-    const RomName suggestion = peek_cart_header(header) ? suggest_rom_name(header) : default_rom_name();
+    const RomName suggestion = engine::peek_cart_header(header) ? suggest_rom_name(header) : default_rom_name();
     const QString start = QDir(dialog_folder("dump")).filePath(from_utf8(suggestion.file_name()));
     QString name = QFileDialog::getSaveFileName(this, tr("ROM File."), start, tr("NGP Roms (*.ngp *.ngpc *.ngc)"));
     if (name == QString())
