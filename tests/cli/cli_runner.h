@@ -1,4 +1,6 @@
 // Runs the real kestrel-cli as a child process and collects what it says.
+// On Windows (under wine) only the arguments, the environment and the time
+// limit of a call count: no terminal, no signals, no second process.
 #pragma once
 
 #include <chrono>
@@ -6,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
 struct CliCall {
     std::vector<std::string> args;
@@ -27,6 +31,7 @@ struct CliCall {
 
 struct CliRun {
     int exit_code = -1;  // -1 when the process did not exit by itself
+    // (Windows: line ends come as "\n", as elsewhere.)
     int signal = 0;      // the signal that ended it, if one did
     bool timed_out = false;
     bool interrupted = false;  // the Ctrl-C was sent
@@ -38,6 +43,7 @@ struct CliRun {
 
 CliRun run_cli(const CliCall& call);
 
+#ifndef _WIN32
 // kestrel-cli running beside the test, for tests of two processes at once.
 class CliProcess {
 public:
@@ -65,6 +71,7 @@ private:
     bool reaped_ = false;
     std::chrono::steady_clock::time_point deadline_;
 };
+#endif
 
 // A call with these arguments and nothing else.
 CliCall cli_call(std::vector<std::string> args);

@@ -1,0 +1,197 @@
+// kestrel-cli end to end where Linux has more to test: Ctrl-C and SIGTERM,
+// the progress bar on a terminal, the catalogue beside the executable,
+// names that are not UTF-8, lost standard output.
+#include "cli_runner.h"
+#include "cli_test_util.h"
+#include "report/cart_blocks.h"
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+using namespace cli_test;
+namespace fs = std::filesystem;
+
+struct InterruptCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* after;        // the line after which Ctrl-C is pressed
+    const char* latency_us;   // slow enough that the command is still running
+    const char* err_text;
+    bool existing_file;       // the dump's FILE exists before
+    int signal = SIGINT;
+};
+
+// Ctrl-C (twice, to show that the second one does not kill either) stops
+// the command cleanly: status 1, no file, nothing but the cartridge file in
+// the folder.
+TEST(CliInterrupt, CtrlCStopsAtTheNextStep)
+{
+    const std::vector<InterruptCase> cases = {
+        {"dump", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, "Cartridge size:", "1000", "Stopping...", false},
+        {"dump over a file", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, "Cartridge size:", "1000", "Stopping...", true},
+        {"flash", {"--simulate={cart}", "flash", "{dir}/game.ngp"}, "Cartridge is not empty", "2000", "Stopping...", false},
+        {"dump ended by SIGTERM", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, "Cartridge size:", "1000", "Stopping...", true, SIGTERM},
+    };
+    for (const InterruptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
+        ASSERT_TRUE(write_file(dir.file("game.ngp"), noise_bytes(0x100000, 5)));
+        const std::vector<uint8_t> old = {'o', 'l', 'd'};
+        if (c.existing_file) {
+            ASSERT_TRUE(write_file(dir.file("out.ngp"), old));
+        }
+        const std::vector<std::string> before = list_dir(dir.path());
+
+        CliCall call = cli_call(with_paths(c.args, dir));
+        call.env = {std::string("KESTREL_SIM_LATENCY_US=") + c.latency_us};
+        call.interrupt_after = c.after;
+        call.interrupts = 2;
+        call.interrupt_signal = c.signal;
+        const CliRun run = run_cli(call);
+
+        ASSERT_TRUE(run.interrupted) << describe(run);
+        EXPECT_EQ(run.signal, 0) << describe(run);
+        EXPECT_EQ(run.exit_code, 1) << describe(run);
+        EXPECT_EQ(tail(run, 2), (std::vector<std::string>{">Failure!", rule})) << describe(run);
+        EXPECT_NE(run.err.find(c.err_text), std::string::npos) << describe(run);
+        EXPECT_EQ(list_dir(dir.path()), before);
+        if (c.existing_file) {
+            std::vector<uint8_t> kept;
+            ASSERT_TRUE(read_file(dir.file("out.ngp"), &kept));
+            EXPECT_EQ(kept, old);
+        }
+    }
+}
+
+// The report cannot stop between its commands: it runs to its end, and the
+// status tells that it was interrupted.
+TEST(CliInterrupt, CtrlCDuringInfoLetsTheReportFinish)
+{
+    TempDir dir;
+    ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(7, 0x10, "BASEBALL")));
+    CliCall call = cli_call({"--simulate=" + dir.file("cart.bin"), "info"});
+    call.env = {"KESTREL_SIM_LATENCY_US=150000"};
+    call.interrupt_after = "--Device information--";
+    call.interrupts = 2;
+    const CliRun run = run_cli(call);
+    ASSERT_TRUE(run.interrupted) << describe(run);
+    EXPECT_EQ(run.signal, 0) << describe(run);
+    EXPECT_EQ(run.exit_code, 1) << describe(run);
+    EXPECT_EQ(tail(run, 2), (std::vector<std::string>{"System: Color", rule})) << describe(run);
+    EXPECT_NE(run.err.find("Interrupted."), std::string::npos) << describe(run);
+}
+
+TEST(CliProgress, ShownOnATerminalOnly)
+{
+    TempDir dir;
+    ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
+    CliCall call = cli_call({"--simulate=" + dir.file("cart.bin"), "dump", dir.file("out.ngp")});
+    call.stderr_on_terminal = true;
+    const CliRun on_terminal = run_cli(call);
+    ASSERT_EQ(on_terminal.exit_code, 0) << describe(on_terminal);
+    EXPECT_NE(on_terminal.err.find("/4194304 bytes"), std::string::npos) << describe(on_terminal);
+    EXPECT_NE(on_terminal.err.find("100/100 100%"), std::string::npos) << describe(on_terminal);
+
+    call.stderr_on_terminal = false;
+    const CliRun on_pipe = run_cli(call);
+    ASSERT_EQ(on_pipe.exit_code, 0) << describe(on_pipe);
+    EXPECT_EQ(on_pipe.err, "");
+    // The log lines are the same either way: the bar never reaches stdout.
+    EXPECT_EQ(on_terminal.lines(), on_pipe.lines());
+}
+
+// The catalogue beside the executable translates the jobs' lines and the
+// result, as in the window.
+TEST(CliCatalogue, TranslatesWhenBesideTheExecutable)
+{
+    TempDir dir;
+    const std::string exe = dir.file("kestrel-cli");
+    fs::copy_file(KESTREL_CLI_PATH, exe);
+    fs::copy_file(KESTREL_TEST_CATALOGUE, dir.file("harrow_chs.qm"));
+    fs::create_directory(dir.file("empty-volume"));
+    CliCall call = cli_call({"--device", dir.file("empty-volume"), "flash", dir.file("game.ngp")});
+    call.exe = exe;
+    const CliRun run = run_cli(call);
+    EXPECT_EQ(run.exit_code, 1) << describe(run);
+    EXPECT_EQ(run.lines(), (std::vector<std::string>{"无法打开设备。", ">失败！", rule})) << describe(run);
+}
+
+// Names given on the command line reach the filesystem byte for byte, also
+// where they are not valid in the locale's encoding.
+TEST(CliFileNames, BytesThatAreNotUtf8ReachTheFilesystem)
+{
+    TempDir dir;
+    const std::string rom_name = "rom-\xff\xfe.ngp";
+    const std::string out_name = "out-caf\xe9.ngp";
+    const std::vector<uint8_t> image = noise_bytes(0x20000, 9);
+    ASSERT_TRUE(write_file(dir.file(rom_name), image));
+    const std::string cart = dir.file("cart.bin");
+
+    const CliRun flash = run_cli(cli_call({"--simulate=" + cart, "flash", dir.file(rom_name)}));
+    ASSERT_EQ(flash.exit_code, 0) << describe(flash);
+    const CliRun dump = run_cli(cli_call({"--simulate=" + cart, "dump", dir.file(out_name)}));
+    ASSERT_EQ(dump.exit_code, 0) << describe(dump);
+
+    std::vector<std::string> expected = {"cart.bin", out_name, rom_name};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(list_dir(dir.path()), expected);
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(read_file(dir.file(out_name), &back));
+    ASSERT_EQ(back.size(), 0x400000u);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), back.begin()));
+}
+
+struct LostOutputCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool to_full_disk;  // else a pipe nobody reads
+    int err;
+};
+
+// When standard output cannot take the log (a full disk, a reader that went
+// away), the program says so and exits 1; a closed pipe does not kill it,
+// and a dump still finishes its file.
+TEST(CliStandardOutput, LostOutputIsSaidAndFails)
+{
+    const std::vector<LostOutputCase> cases = {
+        {"version to a full disk", {"--version"}, true, ENOSPC},
+        {"help to a closed pipe", {"--help"}, false, EPIPE},
+        {"info to a full disk", {"--simulate={cart}", "info"}, true, ENOSPC},
+        {"dump to a closed pipe", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, false, EPIPE},
+        {"dump to a full disk", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, true, ENOSPC},
+    };
+    for (const LostOutputCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        CliCall call = cli_call(with_paths(c.args, dir));
+        if (c.to_full_disk)
+            call.stdout_file = "/dev/full";
+        else
+            call.stdout_reader_gone = true;
+        const CliRun run = run_cli(call);
+        EXPECT_EQ(run.signal, 0) << describe(run);
+        EXPECT_EQ(run.exit_code, 1) << describe(run);
+        EXPECT_EQ(run.err, "kestrel-cli: cannot write standard output: " + std::generic_category().message(c.err) +
+                               "\n")
+            << describe(run);
+        if (c.args.back() == "{dir}/out.ngp") {
+            std::vector<uint8_t> back;
+            EXPECT_TRUE(read_file(dir.file("out.ngp"), &back));
+            EXPECT_EQ(back.size(), 0x400000u);
+        }
+    }
+}
+
+
+}  // namespace

@@ -1,0 +1,246 @@
+// The runner on Linux: posix_spawn, pipes or a terminal, signals.
+#include "cli_runner.h"
+
+#include "support/test_files.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct Stream {
+    int fd = -1;
+    std::string* text = nullptr;
+};
+
+// Reads what is there; false at the end (a terminal's master side reports
+// EIO once the child's side is closed).
+bool drain(Stream& s)
+{
+    char buf[4096];
+    ssize_t n = read(s.fd, buf, sizeof buf);
+    if (n > 0) {
+        s.text->append(buf, static_cast<size_t>(n));
+        return true;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return true;
+    return false;
+}
+
+}  // namespace
+
+std::string cli_path()
+{
+    // A copy with no catalogue beside it, so the texts are the English ones
+    // whether or not the build puts the Chinese catalogue beside the original.
+    static TempDir dir;
+    static const std::string copy = [] {
+        const std::string path = dir.file("kestrel-cli");
+        std::filesystem::copy_file(KESTREL_CLI_PATH, path);
+        return path;
+    }();
+    return copy;
+}
+
+CliProcess::CliProcess(const CliCall& call) : call_(call)
+{
+    const std::string exe = call.exe.empty() ? cli_path() : call.exe;
+
+    std::vector<std::string> args = {exe};
+    args.insert(args.end(), call.args.begin(), call.args.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    // The test's environment, without a latency left over from outside.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "KESTREL_SIM_LATENCY_US=", 23) != 0)
+            env.push_back(*e);
+    env.insert(env.end(), call.env.begin(), call.env.end());
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int out_pipe[2];
+    int err_pipe[2];
+    if (pipe2(out_pipe, O_CLOEXEC) != 0)
+        return;
+    const bool out_elsewhere = !call.stdout_file.empty() || call.stdout_reader_gone;
+    if (call.stdout_reader_gone) {
+        // Every write the child makes meets a pipe nobody reads.
+        close(out_pipe[0]);
+        out_pipe[0] = -1;
+    }
+    if (call.stderr_on_terminal) {
+        if (openpty(&err_pipe[0], &err_pipe[1], nullptr, nullptr, nullptr) != 0)
+            return;
+        fcntl(err_pipe[0], F_SETFD, FD_CLOEXEC);
+        fcntl(err_pipe[1], F_SETFD, FD_CLOEXEC);
+    } else if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+        return;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!call.stdout_file.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, call.stdout_file.c_str(), O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    // The child starts with the default handling of Ctrl-C, whatever ours is.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGPIPE);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, &attr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    if (spawned != 0) {
+        if (out_pipe[0] >= 0)
+            close(out_pipe[0]);
+        close(err_pipe[0]);
+        return;
+    }
+    if (out_elsewhere && out_pipe[0] >= 0) {
+        close(out_pipe[0]);
+        out_pipe[0] = -1;
+    }
+    pid_ = pid;
+    fds_[0] = out_pipe[0];
+    fds_[1] = err_pipe[0];
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(call.timeout_ms);
+}
+
+CliProcess::~CliProcess()
+{
+    if (pid_ > 0 && !reaped_) {
+        kill(pid_, SIGKILL);
+        (void)finish();
+    }
+    for (int fd : fds_)
+        if (fd >= 0)
+            close(fd);
+}
+
+// Reads what the child says until done() holds, both streams are closed or
+// the call's time is up (then the child is killed).
+void CliProcess::pump(const std::function<bool()>& done)
+{
+    Stream streams[2] = {{fds_[0], &run_.out}, {fds_[1], &run_.err}};
+    while ((fds_[0] >= 0 || fds_[1] >= 0) && !done()) {
+        if (!call_.interrupt_after.empty() && !run_.interrupted &&
+            run_.out.find(call_.interrupt_after) != std::string::npos) {
+            for (int i = 0; i < call_.interrupts; ++i) {
+                if (i > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                kill(pid_, call_.interrupt_signal);
+            }
+            run_.interrupted = true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline_ - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) {
+            run_.timed_out = true;
+            kill(pid_, SIGKILL);
+            break;
+        }
+        pollfd fds[2];
+        nfds_t count = 0;
+        int which[2];
+        for (int i = 0; i < 2; ++i) {
+            if (fds_[i] >= 0) {
+                fds[count] = {fds_[i], POLLIN, 0};
+                which[count++] = i;
+            }
+        }
+        if (poll(fds, count, static_cast<int>(left)) < 0 && errno != EINTR)
+            break;
+        for (nfds_t k = 0; k < count; ++k) {
+            if (fds[k].revents != 0 && !drain(streams[which[k]])) {
+                close(fds_[which[k]]);
+                fds_[which[k]] = -1;
+            }
+        }
+    }
+}
+
+bool CliProcess::wait_for_output(const std::string& text)
+{
+    if (pid_ <= 0)
+        return false;
+    pump([&] { return run_.out.find(text) != std::string::npos; });
+    return run_.out.find(text) != std::string::npos;
+}
+
+void CliProcess::send_signal(int sig)
+{
+    if (pid_ > 0 && !reaped_)
+        kill(pid_, sig);
+}
+
+bool CliProcess::running() const
+{
+    if (pid_ <= 0 || reaped_)
+        return false;
+    // Looked at, not reaped: finish() still collects the status.
+    siginfo_t info = {};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+CliRun CliProcess::finish()
+{
+    if (pid_ <= 0 || reaped_)
+        return run_;
+    pump([] { return false; });
+    for (int& fd : fds_) {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    reaped_ = true;
+    if (WIFEXITED(status))
+        run_.exit_code = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        run_.signal = WTERMSIG(status);
+    return run_;
+}
+
+CliRun run_cli(const CliCall& call)
+{
+    return CliProcess(call).finish();
+}
