@@ -34,6 +34,7 @@ bench: build
 	$(BUILD)/bench/kestrel-bench-dump
 	$(BUILD)/bench/kestrel-bench-flash
 	$(BUILD)/bench/kestrel-soak
+	$(BUILD)/bench/kestrel-bench-cli
 
 clean:
 	rm -rf $(BUILD)
