@@ -26,7 +26,7 @@ check "${chinese[0]}" chinese.files
 
 depends=$(dpkg-deb -f "${debs[0]}" Depends)
 names=$(sed -e 's/ ([^)]*)//g' -e 's/, */\n/g' <<<"$depends")
-for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
+for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libssl3; do
     grep -qxF "$lib" <<<"$names" || fail "kestrel does not depend on $lib: $depends"
 done
 grep -qE "^kestrel \(= " <<<"$(dpkg-deb -f "${chinese[0]}" Depends)" ||
