@@ -35,6 +35,8 @@ struct Adapter::Impl {
     uint8_t status[status_answer_size] = {};
     std::vector<TraceEntry> trace;
     Counters counters;
+    // Reads so far that covered each of owner->faults.flaky, in its order.
+    std::vector<long> flaky_reads;
     bool removed = false;
 
     // The volume (sim_volume.cpp).
@@ -49,6 +51,8 @@ struct Adapter::Impl {
     // be multiples of 512; at the end what is left, then nothing.
     size_t read(FileId id, uint64_t& pos, uint8_t* buf, size_t n);
     uint8_t status_byte_at(uint64_t at) const;
+    // Faults::flaky on a DUMP.ROM read of count bytes at pos.
+    void shake_flaky_spots(uint64_t pos, uint8_t* buf, size_t count);
 
     // The firmware (firmware.cpp): one CMD.CMD write as the adapter carries
     // it out. False when its change of the cartridge could not be kept in

@@ -60,6 +60,7 @@ void Adapter::set_faults(const Faults& f)
 {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     faults = f;
+    impl_->flaky_reads.clear();
 }
 
 void Adapter::set_key(const uint8_t k[8])
@@ -165,6 +166,7 @@ void Adapter::reset_counters()
 {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->counters = Counters{};
+    impl_->flaky_reads.clear();
 }
 
 bool Adapter::removed() const

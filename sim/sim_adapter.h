@@ -33,6 +33,18 @@ struct CartConfig {
     uint32_t erase_ms = 0;  // 0: reads alone decide
 };
 
+// A place on the cartridge that reads unreliably, as through dirty contacts.
+// The reads of DUMP.ROM that cover address are counted from 0 (from the
+// last set_faults or reset_counters); those from first_bad on, bad_reads of
+// them (-1: all, the place never settles), deliver the byte at address
+// changed, and changed differently on each such read, so that no two of
+// them agree with each other or with the cartridge.
+struct FlakySpot {
+    uint32_t address = 0;
+    long first_bad = 0;
+    long bad_reads = -1;
+};
+
 // Faults on demand. Operations are counted from the adapter's creation (or
 // the last reset_counters): every open, read or write the host layer makes
 // on the volume is one operation, failed ones included.
@@ -43,6 +55,7 @@ struct Faults {
     bool fail_all_command_writes = false;
     bool erase_never_ends = false;      // DQ6 keeps toggling for ever
     long corrupt_batch_at = -1;         // the nth CMD.CMD write arrives with a bad CRC in its first block
+    std::vector<FlakySpot> flaky;       // places that read unreliably
     uint32_t latency_us = 0;            // added to every operation
     long claimed_by = -1;               // claims refused as if this process held the adapter (0: unnamed)
     // A worn cell: at cartridge address stuck_at, the bits of stuck_mask

@@ -1,6 +1,7 @@
 // The adapter's volume: its three files (CMD.CMD, X-BRIDGE.DMP, DUMP.ROM),
 // their reads and writes, and the faults the volume shows (removal, short
-// reads, failed or corrupted command writes, latency), and its claim.
+// reads, places that read unreliably, failed or corrupted command writes,
+// latency), and its claim.
 #include "sim/adapter_impl.h"
 #include "sim/block_check.h"
 
@@ -112,6 +113,7 @@ size_t Adapter::Impl::read(FileId id, uint64_t& pos, uint8_t* buf, size_t n)
     const size_t count = size_t(std::min<uint64_t>(n, end - pos));
     if (id == FileId::window) {
         cartridge.read_window(uint32_t(pos), buf, uint32_t(count));
+        shake_flaky_spots(pos, buf, count);
     } else {
         for (size_t i = 0; i < count; ++i)
             buf[i] = status_byte_at(pos + i);
@@ -119,6 +121,23 @@ size_t Adapter::Impl::read(FileId id, uint64_t& pos, uint8_t* buf, size_t n)
     pos += count;
     counters.bytes_read += static_cast<long long>(count);
     return count;
+}
+
+void Adapter::Impl::shake_flaky_spots(uint64_t pos, uint8_t* buf, size_t count)
+{
+    const std::vector<FlakySpot>& spots = owner->faults.flaky;
+    if (flaky_reads.size() != spots.size())
+        flaky_reads.assign(spots.size(), 0);
+    for (size_t i = 0; i < spots.size(); ++i) {
+        const FlakySpot& spot = spots[i];
+        if (spot.address < pos || spot.address >= pos + count)
+            continue;
+        const long k = flaky_reads[i]++;
+        const bool bad = k >= spot.first_bad && (spot.bad_reads < 0 || k < spot.first_bad + spot.bad_reads);
+        // Never 0, and a different value for 255 reads in a row.
+        if (bad)
+            buf[spot.address - pos] ^= uint8_t(1 + k % 255);
+    }
 }
 
 uint8_t Adapter::Impl::status_byte_at(uint64_t at) const

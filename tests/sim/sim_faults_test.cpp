@@ -1,5 +1,5 @@
-// Faults on demand: the adapter pulled out, short reads, failing and
-// corrupted command writes, latency.
+// Faults on demand: the adapter pulled out, short reads, places that read
+// unreliably, failing and corrupted command writes, latency.
 #include "sim_drive.h"
 
 #include "device/bus.h"
@@ -51,6 +51,52 @@ TEST_F(SimFaults, ShortReadOfTheWindowFile)
     EXPECT_EQ(read_cart_window(buf.data(), 4096, 0x1000), 2048);
     EXPECT_EQ(read_cart_window(buf.data(), 4096, 0x2000), 0);
     EXPECT_EQ(status(2048).size(), 2048u);  // the status file is not affected
+}
+
+// Each case: which reads of the place deliver what the cartridge holds.
+TEST_F(SimFaults, PlacesThatReadUnreliably)
+{
+    struct Case {
+        const char* what;
+        long first_bad, bad_reads;
+        std::vector<bool> true_reads;
+    };
+    const Case cases[] = {
+        {"settles after two bad reads", 1, 2, {true, false, false, true, true, true}},
+        {"bad from the first read on, never settles", 0, -1, {false, false, false, false, false, false}},
+    };
+    const uint32_t spot = 0x3123;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        insert();
+        std::vector<uint8_t> data(0x4000);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = uint8_t(i * 7);
+        adapter().load_memory(data.data(), data.size());
+        sim::Faults f;
+        f.flaky.push_back({spot, c.first_bad, c.bad_reads});
+        adapter().set_faults(f);
+
+        std::vector<uint8_t> seen;
+        for (bool true_read : c.true_reads) {
+            // Reads that do not cover the place neither change nor count.
+            EXPECT_EQ(window(0x2000, 0x1000), std::vector<uint8_t>(data.begin() + 0x2000, data.begin() + 0x3000));
+            const std::vector<uint8_t> w = window(0x3000, 0x1000);
+            ASSERT_EQ(w.size(), 0x1000u);
+            for (uint32_t i = 0; i < 0x1000; ++i) {
+                if (0x3000 + i != spot) {
+                    ASSERT_EQ(w[i], data[0x3000 + i]) << i;
+                }
+            }
+            const uint8_t b = w[spot - 0x3000];
+            EXPECT_EQ(b == data[spot], true_read);
+            if (!true_read) {
+                for (uint8_t earlier : seen)
+                    EXPECT_NE(b, earlier);  // no two bad reads agree
+                seen.push_back(b);
+            }
+        }
+    }
 }
 
 TEST_F(SimFaults, FailingCommandWrites)
