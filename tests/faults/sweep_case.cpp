@@ -62,6 +62,13 @@ std::vector<long> fault_points(SweepJob job, SweepFault fault, const CleanFacts&
             p *= 512;
         return points;
     }
+    case SweepFault::flaky: {
+        // Byte addresses through the span, never on a window's first byte.
+        std::vector<long> points = evenly(static_cast<long>(setup.read_span / 64), max_steps);
+        for (long& p : points)
+            p = p * 64 + 37;
+        return points;
+    }
     case SweepFault::fail_write: {
         // The last point, one past the clean run's writes, stands for "every write fails".
         std::vector<long> points = evenly(clean.command_writes, max_steps - 1);
@@ -96,6 +103,13 @@ void arm_fault(SweepFault fault, long point, const CleanFacts& clean, Rig& rig, 
     case SweepFault::corrupt_batch:
         f.corrupt_batch_at = point;
         break;
+    case SweepFault::flaky: {
+        // Every other step the place settles after its first read, which
+        // the second read of the dump then outvotes; otherwise it never does.
+        const bool settles = (point / 64) % 2 == 0;
+        f.flaky.push_back({static_cast<uint32_t>(point), 0, settles ? 1 : -1});
+        break;
+    }
     case SweepFault::erase_never_ends: {
         sim::Faults later = f;
         later.erase_never_ends = true;
@@ -175,6 +189,8 @@ const char* fault_name(SweepFault fault)
         return "erase_never_ends";
     case SweepFault::stop:
         return "stop";
+    case SweepFault::flaky:
+        return "flaky";
     case SweepFault::bad_input:
         return "bad_input";
     }
@@ -186,11 +202,17 @@ const SweepJob all_jobs[] = {SweepJob::info, SweepJob::dump_db, SweepJob::dump_c
                              SweepJob::flash_2chip};
 const SweepFault all_faults[] = {SweepFault::removed,          SweepFault::short_read, SweepFault::fail_write,
                                  SweepFault::corrupt_batch,    SweepFault::erase_never_ends,
-                                 SweepFault::stop,             SweepFault::bad_input};
+                                 SweepFault::stop,             SweepFault::flaky,
+                                 SweepFault::bad_input};
 
 bool is_flash(SweepJob job)
 {
     return job == SweepJob::flash || job == SweepJob::flash_2chip;
+}
+
+bool is_dump(SweepJob job)
+{
+    return job == SweepJob::dump_db || job == SweepJob::dump_chip;
 }
 }  // namespace
 
@@ -223,6 +245,8 @@ std::vector<SweepRow> sweep_rows()
                 continue;  // only Flash erases
             if (f == SweepFault::stop && j == SweepJob::info)
                 continue;  // the report runs to its end on the window's thread
+            if (f == SweepFault::flaky && !is_dump(j))
+                continue;  // only Dump reads the cartridge twice to outvote a bad read
             if (f == SweepFault::bad_input && bad_input_case_count(j) == 0)
                 continue;
             rows.push_back({j, f});

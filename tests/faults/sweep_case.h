@@ -22,6 +22,7 @@ enum class SweepFault {
     corrupt_batch,     // command write k arrives with a bad CRC
     erase_never_ends,  // from operation k on, an erase never ends
     stop,              // Stop pressed just before operation k
+    flaky,             // the byte at address k reads differently each time: settling after one bad read, or never
     bad_input,         // named cases: missing or odd files, no adapter, wrong cartridge
 };
 
