@@ -113,5 +113,7 @@ int run_flash(CliOutput& out, const std::string& file)
 
 int run_dump(CliOutput& out, const std::string& file)
 {
-    return run_job(out, [&file](engine::Sink& sink) { return engine::dump_job({file}, sink); });
+    engine::DumpRequest request;
+    request.path = file;
+    return run_job(out, [&request](engine::Sink& sink) { return engine::dump_job(request, sink); });
 }

@@ -4,6 +4,7 @@
 #include "cart/game_db.h"
 #include "device/buffers.h"
 #include "device/bus.h"
+#include "engine/dump_second_read.h"
 #include "engine/job_steps.h"
 #include "flash/chip_sizes.h"
 
@@ -22,14 +23,19 @@ DumpSize choose_dump_size(const uint8_t* header)
     return {dump_fallback_size, DumpSizeSource::fallback};
 }
 
+int read_dump_window(uint8_t* buf, uint32_t offset)
+{
+    if (offset == dump_chip_boundary)
+        read_cart_window(buf, dump_window_size, offset);
+    return read_cart_window(buf, dump_window_size, offset);
+}
+
 DumpResult dump_windows(int32_t dump_size, Sink& sink)
 {
     const uint32_t end = static_cast<uint32_t>(dump_size);
     for (uint32_t offset = 0; offset < end; offset += dump_window_size) {
         sink.progress(static_cast<int>(offset + 2048), dump_size);
-        if (offset == dump_chip_boundary)
-            read_cart_window(rom_buffer + offset, dump_window_size, offset);
-        const int got = read_cart_window(rom_buffer + offset, dump_window_size, offset);
+        const int got = read_dump_window(rom_buffer + offset, offset);
         // A short window would leave stale bytes of an earlier job in the image.
         if (got < static_cast<int>(dump_window_size))
             return {DumpStop::short_read, offset + static_cast<uint32_t>(got > 0 ? got : 0)};
@@ -41,15 +47,53 @@ DumpResult dump_windows(int32_t dump_size, Sink& sink)
     return {DumpStop::done, end};
 }
 
-DumpResult dump_image(int32_t dump_size, const std::string& path, Sink& sink, const uint8_t* header)
+namespace {
+
+void say_second_read(const DumpResult& r, Sink& sink)
 {
-    const DumpResult read = dump_windows(dump_size, sink);
+    if (r.windows_reread == 0)
+        sink.show(KESTREL_TR("DumpThread", "The second read matched the first."));
+    else
+        sink.show(KESTREL_TR("DumpThread",
+                             "The second read differed in %1 of %2 windows; each was read again until two "
+                             "reads agreed.")
+                      .arg(number(r.windows_reread))
+                      .arg(number(r.windows)));
+}
+
+}  // namespace
+
+DumpResult dump_image(int32_t dump_size, const std::string& path, Sink& sink, const uint8_t* header,
+                      const KnownDumps& known)
+{
+    DumpResult read = dump_windows(dump_size, sink);
     if (read.stop != DumpStop::done)
         return read;
     // The first window always covers the header's 1024 bytes.
     if (header && std::memcmp(rom_buffer, header, 1024) != 0)
         return {DumpStop::header_changed, 0};
     sink.progress(100, 100);
+    read.check = check_image(rom_buffer, dump_size, known);
+
+    // A known good dump vouches for every byte; anything else is read again.
+    if (!read.check.known) {
+        sink.show(
+            KESTREL_TR("DumpThread", "Not a known good dump: reading the cartridge a second time to compare."));
+        const DumpResult again = second_read(dump_size, sink);
+        if (again.stop != DumpStop::done)
+            return again;
+        read.read_twice = true;
+        read.windows = again.windows;
+        read.windows_reread = again.windows_reread;
+        say_second_read(read, sink);
+        if (read.windows_reread > 0) {
+            if (header && std::memcmp(rom_buffer, header, 1024) != 0)
+                return {DumpStop::header_changed, 0};
+            read.check = check_image(rom_buffer, dump_size, known);
+        }
+        sink.progress(100, 100);
+    }
+
     if (!write_output(path, rom_buffer, dump_size, sink))
         return {DumpStop::write_failed, read.address};
     return read;
@@ -71,6 +115,28 @@ Piece size_line(const DumpSize& size)
     return KESTREL_TR("DumpThread",
                       "Cartridge size: %1KB (the chip is not recognised; reading the largest cartridge size).")
         .arg(kib);
+}
+
+// The sums of the image and the one check it passed, never more.
+Line check_line(const ImageCheck& c)
+{
+    const Piece crc = hex(c.crc32, 8, false);
+    const Piece sha1 = c.has_sha1 ? plain(sha1_hex(c.sha1)) : KESTREL_TR("DumpThread", "unavailable");
+    if (c.known)
+        return KESTREL_TR("DumpThread", "Image CRC-32: %1, SHA-1: %2, a known good dump: \"%3\".")
+            .arg(crc)
+            .arg(sha1)
+            .arg(plain(c.known->name));
+    if (c.listed)
+        return KESTREL_TR("DumpThread",
+                          "Image CRC-32: %1, SHA-1: %2, not a known good dump; the CRC-32 matches the database "
+                          "entry \"%3\".")
+            .arg(crc)
+            .arg(sha1)
+            .arg(plain(c.listed->name));
+    return KESTREL_TR("DumpThread", "Image CRC-32: %1, SHA-1: %2, not a known good dump and not in the game database.")
+        .arg(crc)
+        .arg(sha1);
 }
 
 }  // namespace
@@ -97,7 +163,7 @@ int dump_job(const DumpRequest& request, Sink& sink)
     sink.show(KESTREL_TR("DumpThread", "FILE: ") + path(request.path));
     sink.show(size_line(size));
 
-    const DumpResult result = dump_image(size.size, request.path, sink, header);
+    const DumpResult result = dump_image(size.size, request.path, sink, header, request.known_dumps);
     switch (result.stop) {
     case DumpStop::canceled:
         return 0;
@@ -110,18 +176,18 @@ int dump_job(const DumpRequest& request, Sink& sink)
     case DumpStop::header_changed:
         sink.show(KESTREL_TR("DumpThread", "The cartridge did not read the same twice; no file was written."));
         return 0;
+    case DumpStop::unsettled:
+        sink.show(KESTREL_TR("DumpThread",
+                             "The cartridge reads differently every time at address 0x%1: clean its contacts "
+                             "and try again. No file was written.")
+                      .arg(hex(result.address, 0, true)));
+        return 0;
     case DumpStop::done:
         break;
     }
 
     sink.show(KESTREL_TR("DumpThread", "Dump rom success!"));
-    const uint32_t image_crc = crc32_buffer(size.size, rom_buffer);
-    if (const CrcRow* row = find_crc_row_by_image(image_crc))
-        sink.show(KESTREL_TR("DumpThread", "Image CRC-32: %1, matches the database entry \"%2\".")
-                      .arg(hex(image_crc, 8, false))
-                      .arg(plain(row->name)));
-    else
-        sink.show(KESTREL_TR("DumpThread", "Image CRC-32: %1, not in the game database.").arg(hex(image_crc, 8, false)));
+    sink.show(check_line(result.check));
     return 1;
 }
 

@@ -1,9 +1,10 @@
-// The Dump job: the cartridge read window by window into rom_buffer and
-// written as a ROM image file. dump_job() strings the steps together and
-// turns their outcomes into its lines; tests and the benchmark call the
-// steps directly.
+// The Dump job: the cartridge read window by window into rom_buffer, read a
+// second time unless the image is a known good dump, and written as a ROM
+// image file. dump_job() strings the steps together and turns their outcomes
+// into its lines; tests and the benchmark call the steps directly.
 #pragma once
 
+#include "cart/image_check.h"
 #include "engine/sink.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@ namespace engine {
 
 struct DumpRequest {
     std::string path;  // the image file to write, as the host's file calls take it
+    KnownDumps known_dumps;  // what the image is looked up in (tests bring their own)
 };
 
 // The whole job, with its lines in context "DumpThread". Returns 1 when the
@@ -47,13 +49,26 @@ enum class DumpStop {
     // was chosen: the cartridge was not in read mode (a chip left in
     // identification mode by a command that did not take) or not seated.
     header_changed,
+    // A window of the second read never read the same twice.
+    unsettled,
 };
 
 struct DumpResult {
     DumpStop stop;
-    // short_read: the cartridge address at which the data stopped.
+    // short_read: the cartridge address at which the data stopped;
+    // unsettled: the first address whose reads did not all agree.
     uint32_t address;
+    // done: what vouches for the image written.
+    ImageCheck check = {};
+    bool read_twice = false;  // the second read was made (the image was no known good dump)
+    int windows = 0;          // windows the second read compared
+    int windows_reread = 0;   // of them, those read again until two reads agreed
 };
+
+// The window of the image at offset into buf (dump_window_size bytes); the
+// window at dump_chip_boundary is read twice in a row, the second read kept.
+// Returns the bytes the last read delivered.
+int read_dump_window(uint8_t* buf, uint32_t offset);
 
 // Reads cartridge addresses 0 to dump_size - 1 (0 < dump_size <=
 // rom_buffer_size) into rom_buffer in whole windows, the last one reaching
@@ -62,12 +77,16 @@ struct DumpResult {
 // when stopped. Never returns write_failed.
 DumpResult dump_windows(int32_t dump_size, Sink& sink);
 
-// dump_windows, then progress (100, 100) and the first dump_size bytes of
-// rom_buffer written as the whole file at path with write_output (which
-// shows why a write failed). An existing file is replaced only when the
-// write succeeded. The caller checks path with check_output before the
-// reading starts. With header (the 1024 bytes read at address 0 before),
-// nothing is written unless the windows begin with the same bytes.
-DumpResult dump_image(int32_t dump_size, const std::string& path, Sink& sink, const uint8_t* header = nullptr);
+// dump_windows, then progress (100, 100); when the image is no known good
+// dump, the second read (second_read, with its lines), then progress (100,
+// 100) again; then the first dump_size bytes of rom_buffer written as the
+// whole file at path with write_output (which shows why a write failed). An
+// existing file is replaced only when the write succeeded; nothing is
+// written when a read fails or is stopped. The caller checks path with
+// check_output before the reading starts. With header (the 1024 bytes read
+// at address 0 before), nothing is written unless the image begins with the
+// same bytes.
+DumpResult dump_image(int32_t dump_size, const std::string& path, Sink& sink, const uint8_t* header = nullptr,
+                      const KnownDumps& known = KnownDumps{});
 
 }  // namespace engine

@@ -17,6 +17,8 @@ void DumpThread::run()
 {
     cancel_flag.store(0, std::memory_order_relaxed);
     WorkerSink<DumpThread> sink(*this);
-    const int result = engine::dump_job({job_file_path(file_name, file_path)}, sink);
+    engine::DumpRequest request;
+    request.path = job_file_path(file_name, file_path);
+    const int result = engine::dump_job(request, sink);
     emit error(result);
 }

@@ -156,12 +156,36 @@ Ctrl-C 会在下一步停止正在进行的导出或烧录。
         <translation>读取卡带在地址 0x%1 处中断。</translation>
     </message>
     <message>
-        <source>Image CRC-32: %1, matches the database entry &quot;%2&quot;.</source>
-        <translation>镜像 CRC-32：%1，与数据库条目“%2”相符。</translation>
+        <source>Image CRC-32: %1, SHA-1: %2, a known good dump: &quot;%3&quot;.</source>
+        <translation>镜像 CRC-32：%1，SHA-1：%2，是已知的完好镜像：“%3”。</translation>
     </message>
     <message>
-        <source>Image CRC-32: %1, not in the game database.</source>
-        <translation>镜像 CRC-32：%1，不在游戏数据库中。</translation>
+        <source>Image CRC-32: %1, SHA-1: %2, not a known good dump; the CRC-32 matches the database entry &quot;%3&quot;.</source>
+        <translation>镜像 CRC-32：%1，SHA-1：%2，不是已知的完好镜像；CRC-32 与数据库条目“%3”相符。</translation>
+    </message>
+    <message>
+        <source>Image CRC-32: %1, SHA-1: %2, not a known good dump and not in the game database.</source>
+        <translation>镜像 CRC-32：%1，SHA-1：%2，不是已知的完好镜像，也不在游戏数据库中。</translation>
+    </message>
+    <message>
+        <source>unavailable</source>
+        <translation>无法计算</translation>
+    </message>
+    <message>
+        <source>Not a known good dump: reading the cartridge a second time to compare.</source>
+        <translation>不是已知的完好镜像：再次读取卡带以进行比较。</translation>
+    </message>
+    <message>
+        <source>The second read matched the first.</source>
+        <translation>第二次读取与第一次一致。</translation>
+    </message>
+    <message>
+        <source>The second read differed in %1 of %2 windows; each was read again until two reads agreed.</source>
+        <translation>第二次读取在 %2 个窗口中有 %1 个与第一次不同；这些窗口已重新读取，直到有两次读取一致。</translation>
+    </message>
+    <message>
+        <source>The cartridge reads differently every time at address 0x%1: clean its contacts and try again. No file was written.</source>
+        <translation>卡带在地址 0x%1 处每次读取的结果都不同：请清洁卡带触点后重试。未写入任何文件。</translation>
     </message>
     <message>
         <source>The cartridge did not read the same twice; no file was written.</source>

@@ -1,5 +1,7 @@
 // The Dump job through the real worker on the simulated adapter: the lines,
 // the progress, the result and the file it leaves behind.
+#include "cart/crc32.h"
+#include "cart/sha1.h"
 #include "device/host_linux.h"
 #include "jobs/dump_thread.h"
 #include "report/cart_blocks.h"
@@ -97,14 +99,32 @@ std::vector<uint8_t> window_bytes(const sim::CartConfig& cart, const std::vector
     return shown;
 }
 
-// Progress pairs of a complete read of size bytes: one per window, then 100/100.
-std::vector<std::pair<int, int>> full_progress(int size)
+// Progress pairs of a complete read of size bytes: one per window, then
+// 100/100; the same again for the second read of an image that is no known
+// good dump.
+std::vector<std::pair<int, int>> full_progress(int size, int passes = 2)
 {
     std::vector<std::pair<int, int>> p;
-    for (int offset = 0; offset < size; offset += 4096)
-        p.emplace_back(offset + 2048, size);
-    p.emplace_back(100, 100);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int offset = 0; offset < size; offset += 4096)
+            p.emplace_back(offset + 2048, size);
+        p.emplace_back(100, 100);
+    }
     return p;
+}
+
+std::string crc_text(const std::vector<uint8_t>& bytes)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", crc32_buffer(static_cast<int32_t>(bytes.size()), bytes.data()));
+    return text;
+}
+
+std::string sha1_text(const std::vector<uint8_t>& bytes)
+{
+    uint8_t digest[sha1_size];
+    EXPECT_TRUE(sha1_buffer(bytes.size(), bytes.data(), digest));
+    return sha1_hex(digest);
 }
 
 
@@ -130,9 +150,12 @@ TEST(DumpJob, CartridgeTheDatabaseKnows)
     EXPECT_EQ(log.lines, (std::vector<std::string>{
                              "FILE: " + out,
                              "Cartridge size: 32KB (from the game database).",
+                             "Not a known good dump: reading the cartridge a second time to compare.",
+                             "The second read matched the first.",
                              "Dump rom success!",
-                             "Image CRC-32: 0d47aa91, matches the database entry \"3D Engine V2 "
-                             "(PD)\".",
+                             "Image CRC-32: 0d47aa91, SHA-1: " + sha1_text(image)
+                                 + ", not a known good dump; the CRC-32 matches the database entry \"3D Engine V2 "
+                                   "(PD)\".",
                          }));
     EXPECT_EQ(log.progress, full_progress(32768));
     EXPECT_EQ(log.results, std::vector<int>{1});
@@ -168,17 +191,18 @@ TEST_P(DumpBySize, CartridgeTheDatabaseDoesNotKnowIsSizedByItsChip)
     DumpRun job;
     const JobLog& log = job.run(out);
     ASSERT_EQ(log.results, std::vector<int>{1});
-    ASSERT_EQ(log.lines.size(), 4u);
+    ASSERT_EQ(log.lines.size(), 6u);
     EXPECT_EQ(log.lines[0], "FILE: " + out);
     EXPECT_EQ(log.lines[1], c.size_line);
-    EXPECT_EQ(log.lines[2], "Dump rom success!");
-    EXPECT_EQ(log.lines[3].rfind("Image CRC-32: ", 0), 0u);
-    EXPECT_NE(log.lines[3].find(", not in the game database."), std::string::npos);
+    EXPECT_EQ(log.lines[3], "The second read matched the first.");
+    EXPECT_EQ(log.lines[4], "Dump rom success!");
     EXPECT_EQ(log.progress, full_progress(c.size));
 
     const auto file = file_bytes(out);
     ASSERT_EQ(file.size(), static_cast<size_t>(c.size));
     EXPECT_TRUE(file == window_bytes(c.cart, image, c.size)) << "the image is the cartridge memory";
+    EXPECT_EQ(log.lines[5], "Image CRC-32: " + crc_text(file) + ", SHA-1: " + sha1_text(file)
+                                + ", not a known good dump and not in the game database.");
 }
 
 INSTANTIATE_TEST_SUITE_P(

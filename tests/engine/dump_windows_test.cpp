@@ -47,11 +47,16 @@ TEST_F(DumpWindows, SizeNotAMultipleOfTheWindowReadsWholeWindowsAndWritesTheExac
     const std::string out = dir.file("odd.ngp");
     const DumpResult r = engine::dump_image(0x80001, out, sink);
     EXPECT_EQ(r.stop, DumpStop::done);
-    EXPECT_EQ(env.adapter.counters().opens, 129);  // one window read per 4096 bytes
-    ASSERT_EQ(progress.size(), 130u);
-    EXPECT_EQ(progress.front(), std::make_pair(2048, 0x80001));
-    EXPECT_EQ(progress[128], std::make_pair(0x80000 + 2048, 0x80001));
-    EXPECT_EQ(progress.back(), std::make_pair(100, 100));
+    // One window read per 4096 bytes, twice: the image is no known good dump.
+    EXPECT_TRUE(r.read_twice);
+    EXPECT_EQ(r.windows, 129);
+    EXPECT_EQ(env.adapter.counters().opens, 2 * 129);
+    ASSERT_EQ(progress.size(), 2 * 130u);
+    for (size_t pass : {0, 130}) {
+        EXPECT_EQ(progress[pass], std::make_pair(2048, 0x80001));
+        EXPECT_EQ(progress[pass + 128], std::make_pair(0x80000 + 2048, 0x80001));
+        EXPECT_EQ(progress[pass + 129], std::make_pair(100, 100));
+    }
 
     std::vector<uint8_t> file;
     ASSERT_TRUE(read_file(out, &file));

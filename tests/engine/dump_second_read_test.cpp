@@ -1,0 +1,144 @@
+// The Dump job's second read through the real job on the simulated adapter:
+// a known good dump is read once, anything else twice; a window whose reads
+// differ is read again until two agree, or the dump fails with its address.
+#include "cart/crc32.h"
+#include "cart/image_check.h"
+#include "engine/dump_job.h"
+#include "report/cart_blocks.h"
+#include "support/recording_sink.h"
+#include "support/sim_env.h"
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The game database knows this header checksum as a 32 KiB cartridge.
+constexpr uint32_t known_header_crc = 0x9d8f5b73;
+constexpr int32_t size = 32768;
+constexpr int window_calls = 4;           // read calls of one window (1024 bytes each)
+constexpr int pass_calls = size / 1024;   // read calls of one pass over the image
+const std::vector<uint8_t> old_file = {'o', 'l', 'd'};
+
+struct Image {
+    std::vector<uint8_t> bytes = cart_image(header_block(0x0100, 0x10, "SYNTHETIC", 9), size, known_header_crc,
+                                            nullptr, 10);
+    std::string crc;
+    std::string sha1;
+    DumpRow row{};
+
+    Image()
+    {
+        const uint32_t c = crc32_buffer(size, bytes.data());
+        char text[9];
+        std::snprintf(text, sizeof text, "%08x", c);
+        crc = text;
+        row = {"ngpc", "synth", "Synthetic Test Image", static_cast<uint32_t>(size), c, {}};
+        EXPECT_TRUE(sha1_buffer(bytes.size(), bytes.data(), row.sha1));
+        sha1 = sha1_hex(row.sha1);
+    }
+};
+
+struct Case {
+    const char* what;
+    std::vector<sim::FlakySpot> flaky;
+    bool known;                 // the image is a row of the job's table
+    int stop_at_second_window;  // Stop during the second read, after this window (-1: never)
+    int result;
+    std::vector<std::string> lines;  // after "FILE: " and the size line; $CRC, $SHA1 stand for the image's
+    long window_reads;               // read calls on DUMP.ROM, the header's included
+};
+
+std::string filled(std::string line, const Image& image)
+{
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"$CRC", image.crc}, {"$SHA1", image.sha1}}) {
+        const size_t at = line.find(key);
+        if (at != std::string::npos)
+            line.replace(at, key.size(), value);
+    }
+    return line;
+}
+
+const char* const second = "Not a known good dump: reading the cartridge a second time to compare.";
+const char* const unknown_crc_line =
+    "Image CRC-32: $CRC, SHA-1: $SHA1, not a known good dump and not in the game database.";
+
+TEST(DumpSecondRead, WhatTheJobReadsAndKeeps)
+{
+    const uint32_t spot = 0x5123;  // in window 5
+    const std::vector<Case> cases = {
+        {"a known good dump by SHA-1: one read", {}, true, -1, 1,
+         {"Dump rom success!", "Image CRC-32: $CRC, SHA-1: $SHA1, a known good dump: \"Synthetic Test Image\"."},
+         1 + pass_calls},
+        {"no known good dump: read twice", {}, false, -1, 1,
+         {second, "The second read matched the first.", "Dump rom success!", unknown_crc_line},
+         1 + 2 * pass_calls},
+        {"a bad first read, outvoted by the second and third", {{spot, 0, 1}}, true, -1, 1,
+         {second, "The second read differed in 1 of 8 windows; each was read again until two reads agreed.",
+          "Dump rom success!", "Image CRC-32: $CRC, SHA-1: $SHA1, a known good dump: \"Synthetic Test Image\"."},
+         1 + 2 * pass_calls + window_calls},
+        {"a bad second read, outvoted by the third", {{spot, 1, 1}}, false, -1, 1,
+         {second, "The second read differed in 1 of 8 windows; each was read again until two reads agreed.",
+          "Dump rom success!", unknown_crc_line},
+         1 + 2 * pass_calls + window_calls},
+        {"settles on the last read allowed", {{spot, 0, 3}}, false, -1, 1,
+         {second, "The second read differed in 1 of 8 windows; each was read again until two reads agreed.",
+          "Dump rom success!", unknown_crc_line},
+         1 + 2 * pass_calls + 3 * window_calls},
+        {"settles one read too late", {{spot, 0, 4}}, false, -1, 0,
+         {second, "The cartridge reads differently every time at address 0x5123: clean its contacts and try "
+                  "again. No file was written."},
+         1 + pass_calls + (5 + 4) * window_calls},
+        {"never settles", {{spot, 0, -1}}, false, -1, 0,
+         {second, "The cartridge reads differently every time at address 0x5123: clean its contacts and try "
+                  "again. No file was written."},
+         1 + pass_calls + (5 + 4) * window_calls},
+        {"Stop during the second read", {}, false, 2, 0, {second}, 1 + pass_calls + 3 * window_calls},
+    };
+    const Image image;
+    std::vector<DumpRow> table(dump_table, dump_table + dump_table_rows);
+    table.push_back(image.row);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimEnv env;
+        env.adapter.load_memory(image.bytes.data(), image.bytes.size());
+        sim::Faults faults;
+        faults.flaky = c.flaky;
+        env.adapter.set_faults(faults);
+        TempDir dir;
+        engine::DumpRequest request;
+        request.path = dir.file("out.ngp");
+        ASSERT_TRUE(write_file(request.path, old_file));
+        if (c.known)
+            request.known_dumps = {table.data(), static_cast<int>(table.size())};
+        RecordingSink sink;
+        sink.on_progress = [&](int, int) {
+            // The second read's windows follow the first read's and its 100/100.
+            const size_t first_pass = size / 4096 + 1;
+            if (c.stop_at_second_window >= 0 && sink.pairs.size() == first_pass + c.stop_at_second_window + 1)
+                sink.stop = true;
+        };
+
+        EXPECT_EQ(engine::dump_job(request, sink), c.result);
+        std::vector<std::string> lines = {"FILE: " + request.path, "Cartridge size: 32KB (from the game database)."};
+        for (const std::string& l : c.lines)
+            lines.push_back(filled(l, image));
+        EXPECT_EQ(sink.lines, lines);
+        EXPECT_EQ(env.adapter.counters().window_reads, c.window_reads);
+
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(read_file(request.path, &file));
+        EXPECT_TRUE(file == (c.result == 1 ? image.bytes : old_file)) << "the cartridge's own bytes, or the old file";
+        EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
+        if (c.stop_at_second_window >= 0) {
+            EXPECT_EQ(sink.pairs.back(), std::make_pair(size, size));
+        }
+    }
+}
+
+}  // namespace
