@@ -2,26 +2,10 @@
 
 namespace host {
 
-namespace {
-
-bool is_separator(char c)
-{
-#ifdef _WIN32
-    return c == '\\' || c == '/';
-#else
-    return c == '/';
-#endif
-}
-
-}  // namespace
-
 FixedVolumeHost::FixedVolumeHost(Host& base, const std::string& root, std::string label) : base_(base)
 {
     // The file names are joined on with a separator of their own.
-    std::string r = root;
-    while (r.size() > 1 && is_separator(r.back()))
-        r.pop_back();
-    volume_.root = r;
+    volume_.root = without_trailing_separators(root);
     volume_.label = std::move(label);
 }
 
@@ -49,6 +33,11 @@ bool FixedVolumeHost::check_output(const std::string& path, std::string* reason)
 bool FixedVolumeHost::replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason)
 {
     return base_.replace_file(path, buf, n, reason);
+}
+
+PathKind FixedVolumeHost::path_kind(const std::string& path)
+{
+    return base_.path_kind(path);
 }
 
 ClaimResult FixedVolumeHost::claim_adapter(const std::string& root)

@@ -19,6 +19,7 @@ public:
     bool check_output(const std::string& path, std::string* reason) override;
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
     ClaimResult claim_adapter(const std::string& root) override;
+    PathKind path_kind(const std::string& path) override;
 
 private:
     Host& base_;

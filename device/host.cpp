@@ -62,6 +62,36 @@ std::filesystem::path stream_path(const std::string& path)
     return std::filesystem::u8path(path);
 }
 
+namespace {
+
+bool is_separator(char c)
+{
+#ifdef _WIN32
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+}
+
+}  // namespace
+
+std::string without_trailing_separators(const std::string& folder)
+{
+    std::string f = folder;
+    while (f.size() > 1 && is_separator(f.back()))
+        f.pop_back();
+    return f;
+}
+
+std::string path_in_folder(const std::string& folder, const std::string& name)
+{
+    const std::string f = without_trailing_separators(folder);
+    // A root keeps its own separator; "C:" alone is that drive's current folder.
+    if (f.empty() || is_separator(f.back()) || (f.back() == ':' && f.size() == folder.size()))
+        return f + name;
+    return volume_path(f, name.c_str());
+}
+
 std::string temp_file_name()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

@@ -31,6 +31,14 @@ struct ClaimResult {
     long holder_pid = 0;          // refused: that process's id, 0 when the platform does not tell
 };
 
+// What a name stands for, for a front end choosing where to write.
+enum class PathKind {
+    missing,  // nothing has this name
+    folder,   // a folder, or a link to one
+    other,    // a file, a link leading elsewhere or nowhere, a device...; also
+              // whatever cannot be looked at (the name counts as taken)
+};
+
 // A file opened for uncached reading.
 class File {
 public:
@@ -89,6 +97,9 @@ public:
     // made within one process share one hold and never refuse each other.
     // Where the platform can lock nothing, the claim is granted unlocked.
     virtual ClaimResult claim_adapter(const std::string& root) = 0;
+
+    // What is at path now, links followed.
+    virtual PathKind path_kind(const std::string& path) = 0;
 };
 
 // A claim that holds no lock: for an adapter no other process can reach.
@@ -123,5 +134,11 @@ Host& native();
 
 // Path of a fixed file name on a volume: root, the platform's separator, name.
 std::string volume_path(const std::string& root, const char* name);
+
+// folder without the separators it ends with ("out//" is "out"); "/" stays.
+std::string without_trailing_separators(const std::string& folder);
+// The file name in folder, joined by one separator whatever folder ends with
+// ("out", "out/" and "out//" give "out/name"; "/" gives "/name").
+std::string path_in_folder(const std::string& folder, const std::string& name);
 
 }  // namespace host

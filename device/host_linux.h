@@ -52,6 +52,7 @@ public:
     // as the volume does, every user who can read it meets the same lock,
     // and two folders standing in for adapters (--device) never share one.
     ClaimResult claim_adapter(const std::string& root) override;
+    PathKind path_kind(const std::string& path) override;
 
 private:
     std::string proc_root_;

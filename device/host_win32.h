@@ -27,6 +27,7 @@ public:
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
     // A named mutex of the session, taken with no wait (adapter_mutex_win32.cpp).
     ClaimResult claim_adapter(const std::string& root) override;
+    PathKind path_kind(const std::string& path) override;
 };
 
 // The system's text for an error code (FormatMessageW, in UTF-8), without

@@ -1,5 +1,6 @@
 // Output files of the Linux host: the check before a job and the replacing
-// write, both following symbolic links to the file they name.
+// write, both following symbolic links to the file they name; and what a
+// name stands for, when a front end looks for a free one.
 #include "device/host_linux.h"
 
 #include <cerrno>
@@ -187,6 +188,16 @@ bool LinuxHost::replace_file(const std::string& path, const uint8_t* buf, size_t
     }
     sync_folder(t.path);
     return true;
+}
+
+PathKind LinuxHost::path_kind(const std::string& path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::missing : PathKind::other;
+    if (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0)
+        return PathKind::other;  // a link to nothing still takes the name
+    return S_ISDIR(st.st_mode) ? PathKind::folder : PathKind::other;
 }
 
 }  // namespace host

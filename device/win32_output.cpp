@@ -1,5 +1,5 @@
 // Output files of the Win32 host: the check before a job and the replacing
-// write.
+// write; and what a name stands for, when a front end looks for a free one.
 #include "device/host_win32.h"
 
 #include "device/win32_text.h"
@@ -124,6 +124,16 @@ bool Win32Host::replace_file(const std::string& path, const uint8_t* buf, size_t
             SetFileAttributesW(wide_text(path).c_str(), now | (t.attributes & kept_attributes));
     }
     return true;
+}
+
+PathKind Win32Host::path_kind(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesW(wide_text(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD err = GetLastError();
+        return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ? PathKind::missing : PathKind::other;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::folder : PathKind::other;
 }
 
 }  // namespace host

@@ -191,6 +191,8 @@ public:
     bool check_output(const std::string& path, std::string* reason) override;
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
     host::ClaimResult claim_adapter(const std::string& root) override;
+    // The adapter's volume: its root folder and its three files.
+    host::PathKind path_kind(const std::string& path) override;
 
     // More volumes, listed in this order (position -1: at the end): another
     // adapter (give it its own root), or a plain volume whose files are the

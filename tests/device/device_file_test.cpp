@@ -150,3 +150,52 @@ TEST(OutputFile, ReadOnlyFolderKeepsTheOldFile)
     EXPECT_EQ(list_dir(sub), std::vector<std::string>{"dump.ngp"});
 }
 #endif
+
+TEST(PathKind, FolderFileOrNothing)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("folder"));
+    ASSERT_TRUE(write_file(dir.file("game.ngp"), {1, 2, 3}));
+    ASSERT_TRUE(write_file(dir.file("empty.ngp"), {}));
+    struct Case {
+        std::string path;
+        host::PathKind kind;
+    };
+    const Case cases[] = {
+        {dir.path(), host::PathKind::folder},
+        {dir.file("folder"), host::PathKind::folder},
+        {dir.file("game.ngp"), host::PathKind::other},
+        {dir.file("empty.ngp"), host::PathKind::other},
+        {dir.file("missing.ngp"), host::PathKind::missing},
+        {dir.file("missing") + "/" + "inside.ngp", host::PathKind::missing},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::current().path_kind(c.path), c.kind) << c.path;
+}
+
+TEST(PathInFolder, OneSeparatorWhateverTheFolderEndsWith)
+{
+#ifdef _WIN32
+#define SEP "\\"
+#else
+#define SEP "/"
+#endif
+    const struct {
+        const char* folder;
+        const char* path;
+    } cases[] = {
+        {"out", "out" SEP "x.ngc"},
+        {"out/", "out" SEP "x.ngc"},
+        {"out//", "out" SEP "x.ngc"},
+        {"/", "/x.ngc"},
+        {"", "x.ngc"},
+#ifdef _WIN32
+        {"C:\\out\\", "C:\\out\\x.ngc"},
+        {"C:\\", "C:\\x.ngc"},
+        {"C:", "C:x.ngc"},
+#endif
+    };
+#undef SEP
+    for (const auto& c : cases)
+        EXPECT_EQ(host::path_in_folder(c.folder, "x.ngc"), c.path) << c.folder;
+}

@@ -343,3 +343,26 @@ TEST_F(FullFilesystem, NoSpaceKeepsTheOldFileAndLeavesNothingElse)
 }
 
 }  // namespace
+
+// What a name stands for when the front end picks a free one: links count
+// as what they lead to, a link to nothing and a FIFO as taken names.
+TEST(OutputTarget, PathKindFollowsLinks)
+{
+    TempDir dir;
+    fs::create_directory(dir.file("folder"));
+    ASSERT_TRUE(write_file(dir.file("file"), old_bytes));
+    fs::create_symlink(dir.file("folder"), dir.file("to-folder"));
+    fs::create_symlink(dir.file("file"), dir.file("to-file"));
+    fs::create_symlink(dir.file("nowhere"), dir.file("dangling"));
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        host::PathKind kind;
+    } cases[] = {
+        {"to-folder", host::PathKind::folder}, {"to-file", host::PathKind::other},
+        {"dangling", host::PathKind::other},   {"fifo", host::PathKind::other},
+        {"file/inside", host::PathKind::missing},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::current().path_kind(dir.file(c.name)), c.kind) << c.name;
+}

@@ -83,6 +83,11 @@ bool ScheduledHost::replace_file(const std::string& path, const uint8_t* buf, si
     return inner_.replace_file(path, buf, n, reason);
 }
 
+host::PathKind ScheduledHost::path_kind(const std::string& path)
+{
+    return inner_.path_kind(path);
+}
+
 // Not an operation on the volume: the schedule does not count it.
 host::ClaimResult ScheduledHost::claim_adapter(const std::string& root)
 {

@@ -28,6 +28,7 @@ public:
     bool check_output(const std::string& path, std::string* reason) override;
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
     host::ClaimResult claim_adapter(const std::string& root) override;
+    host::PathKind path_kind(const std::string& path) override;
 
     // Runs the action once the adapter has counted `at` operations.
     void tick();

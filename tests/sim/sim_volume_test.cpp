@@ -102,6 +102,27 @@ TEST_F(SimVolume, OtherPathsAreTheBaseHostsFiles)
     EXPECT_EQ(adapter().counters().operations, 0);
 }
 
+TEST_F(SimVolume, PathKindsOfTheVolumeAndOfOtherPaths)
+{
+    TempDir dir;
+    const std::string root = adapter().root();
+    const struct {
+        std::string path;
+        host::PathKind kind;
+    } cases[] = {
+        {root, host::PathKind::folder},
+        {host::volume_path(root, "CMD.CMD"), host::PathKind::other},
+        {host::volume_path(root, "X-BRIDGE.DMP"), host::PathKind::other},
+        {host::volume_path(root, "DUMP.ROM"), host::PathKind::other},
+        {host::volume_path(root, "game.ngp"), host::PathKind::missing},
+        {dir.path(), host::PathKind::folder},
+        {dir.file("missing.ngp"), host::PathKind::missing},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::current().path_kind(c.path), c.kind) << c.path;
+    EXPECT_EQ(adapter().counters().operations, 0);
+}
+
 TEST_F(SimVolume, MoreVolumesInTheirOrder)
 {
     // A stick labelled like the adapter but without its files comes first,
