@@ -32,6 +32,10 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
                 out->command = CliCommand::version;
                 return true;
             }
+            if (std::strcmp(arg, "--force") == 0) {
+                request.force = true;
+                continue;
+            }
             *error = KESTREL_TR("Cli", "unknown option '%1'").arg(plain(arg));
             return false;
         }
@@ -63,6 +67,10 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
         *error = KESTREL_TR("Cli", "unexpected argument '%1'").arg(plain(words[wanted]));
         return false;
     }
+    if (request.force && request.command != CliCommand::flash) {
+        *error = KESTREL_TR("Cli", "--force is for flash only");
+        return false;
+    }
     if (wanted == 2)
         request.file = words[1];
     *out = request;
@@ -77,9 +85,11 @@ engine::Piece usage_text()
                       "Commands:\n"
                       "  info             show the adapter, the flash cartridge and the game\n"
                       "  dump FILE        read the cartridge into the ROM image FILE\n"
+                      "  dump FOLDER      the same into a new file in FOLDER named after the game\n"
                       "  flash FILE       write the ROM image FILE into a flash cartridge\n"
                       "\n"
                       "Options:\n"
+                      "  --force          flash: also a FILE without a cartridge header\n"
                       "  --device DIR     use the adapter volume mounted at DIR, without a scan\n"
                       "  --simulate       use a simulated adapter holding a demo cartridge\n"
                       "  --simulate=CART  use a simulated adapter whose cartridge is the file CART\n"

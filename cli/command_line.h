@@ -10,7 +10,8 @@ enum class CliCommand { info, dump, flash, help, version };
 
 struct CliRequest {
     CliCommand command = CliCommand::help;
-    std::string file;  // dump and flash: the ROM image file, bytes as given
+    std::string file;  // dump and flash: the ROM image file (dump: or a folder), bytes as given
+    bool force = false;  // flash: also a file without a cartridge header
     DeviceOptions device;
 };
 

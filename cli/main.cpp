@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     case CliCommand::dump:
         return out.finish(run_dump(out, request.file));
     case CliCommand::flash:
-        return out.finish(run_flash(out, request.file));
+        return out.finish(run_flash(out, request.file, request.force));
     default:
         return 2;
     }

@@ -1,7 +1,11 @@
 #include "cli/run_command.h"
 
+#include "cart/cart_header.h"
 #include "cli/interrupt.h"
+#include "device/channel.h"
+#include "device/host.h"
 #include "engine/dump_job.h"
+#include "engine/dump_name.h"
 #include "engine/flash_job.h"
 #include "engine/info_report.h"
 
@@ -11,6 +15,8 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+
+using engine::plain;
 
 namespace {
 
@@ -106,8 +112,18 @@ int run_info(CliOutput& out)
     return complete ? 0 : 1;
 }
 
-int run_flash(CliOutput& out, const std::string& file)
+int run_flash(CliOutput& out, const std::string& file, bool force)
 {
+    // A file that cannot be read is left to the job, which says why.
+    uint8_t start[1024];
+    const int got = read_device_file(file, start, sizeof start, 0);
+    if (!force && got > 0 && !has_cart_signature(start, static_cast<size_t>(got))) {
+        out.error_line(plain("kestrel-cli: ")
+                       + KESTREL_TR("Cli", "%1 has no cartridge header, so the console will not start it; "
+                                           "nothing was written. Give --force to flash it anyway.")
+                             .arg(engine::path(file)));
+        return 1;
+    }
     return run_job(out, [&file](engine::Sink& sink) { return engine::flash_job({file}, sink); });
 }
 
@@ -115,5 +131,14 @@ int run_dump(CliOutput& out, const std::string& file)
 {
     engine::DumpRequest request;
     request.path = file;
+    if (host::current().path_kind(file) == host::PathKind::folder) {
+        request.path = engine::dump_path_in_folder(file);
+        if (request.path.empty()) {
+            out.error_line(plain("kestrel-cli: ")
+                           + KESTREL_TR("Cli", "%1 has no free name for this cartridge's dump.").arg(engine::path(file)));
+            return 1;
+        }
+        out.log_line(KESTREL_TR("Cli", "Dump file: %1").arg(engine::path(request.path)));
+    }
     return run_job(out, [&request](engine::Sink& sink) { return engine::dump_job(request, sink); });
 }

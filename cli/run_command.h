@@ -11,6 +11,9 @@
 int run_info(CliOutput& out);
 
 // Exit status: 0 when the job's result is 1, 1 when it failed or was
-// stopped with Ctrl-C.
-int run_flash(CliOutput& out, const std::string& file);
+// stopped with Ctrl-C. Flash refuses a file that does not begin with a
+// cartridge header (status 1, nothing sent to the adapter) unless forced.
+// A dump into a folder goes to a new file there named after the game,
+// whose path is printed before the job starts.
+int run_flash(CliOutput& out, const std::string& file, bool force);
 int run_dump(CliOutput& out, const std::string& file);

@@ -80,9 +80,11 @@
 Commands:
   info             show the adapter, the flash cartridge and the game
   dump FILE        read the cartridge into the ROM image FILE
+  dump FOLDER      the same into a new file in FOLDER named after the game
   flash FILE       write the ROM image FILE into a flash cartridge
 
 Options:
+  --force          flash: also a FILE without a cartridge header
   --device DIR     use the adapter volume mounted at DIR, without a scan
   --simulate       use a simulated adapter holding a demo cartridge
   --simulate=CART  use a simulated adapter whose cartridge is the file CART
@@ -98,9 +100,11 @@ Exit status: 0 success, 1 failure or stopped, 2 usage error.
 命令：
   info             显示适配器、闪存卡带和游戏信息
   dump FILE        将卡带读出到 ROM 映像文件 FILE
+  dump FOLDER      同上，写入 FOLDER 中以游戏命名的新文件
   flash FILE       将 ROM 映像文件 FILE 写入闪存卡带
 
 选项：
+  --force          flash：也写入没有卡带头的 FILE
   --device DIR     使用挂载在 DIR 的适配器卷，不扫描
   --simulate       使用装有演示卡带的模拟适配器
   --simulate=CART  使用以文件 CART 为卡带的模拟适配器
@@ -111,6 +115,22 @@ Exit status: 0 success, 1 failure or stopped, 2 usage error.
 Ctrl-C 会在下一步停止正在进行的导出或烧录。
 退出状态：0 成功，1 失败或已停止，2 用法错误。
 </translation>
+    </message>
+    <message>
+        <source>--force is for flash only</source>
+        <translation>--force 只能用于 flash</translation>
+    </message>
+    <message>
+        <source>%1 has no cartridge header, so the console will not start it; nothing was written. Give --force to flash it anyway.</source>
+        <translation>%1 没有卡带头，游戏机将无法启动它；未写入任何内容。如仍要烧录，请加上 --force。</translation>
+    </message>
+    <message>
+        <source>%1 has no free name for this cartridge&apos;s dump.</source>
+        <translation>%1 中已没有可用于此卡带导出文件的名称。</translation>
+    </message>
+    <message>
+        <source>Dump file: %1</source>
+        <translation>导出文件：%1</translation>
     </message>
 </context>
 <context>

@@ -53,9 +53,9 @@ TEST(CliOneJobPerAdapter, ASecondJobOnTheSameCartridgeEndsAtOnceAndSendsNothing)
 {
     TempDir dir;
     const std::string cart = dir.file("cart.bin");
-    const std::vector<uint8_t> image = noise_bytes(0x200000, 11);
+    const std::vector<uint8_t> image = rom_image(0x200000, 11);
     ASSERT_TRUE(write_file(dir.file("big.ngp"), image));
-    ASSERT_TRUE(write_file(dir.file("small.ngp"), noise_bytes(0x20000, 12)));
+    ASSERT_TRUE(write_file(dir.file("small.ngp"), rom_image(0x20000, 12)));
 
     CliProcess first(slow_call({"--simulate=" + cart, "flash", dir.file("big.ngp")}));
     ASSERT_TRUE(first.wait_for_output("Cartridge is not empty")) << describe(first.finish());
@@ -95,8 +95,8 @@ TEST(CliOneJobPerAdapter, AKilledHolderLeavesTheAdapterFree)
 {
     TempDir dir;
     const std::string cart = dir.file("cart.bin");
-    ASSERT_TRUE(write_file(dir.file("big.ngp"), noise_bytes(0x200000, 21)));
-    const std::vector<uint8_t> small = noise_bytes(0x20000, 22);
+    ASSERT_TRUE(write_file(dir.file("big.ngp"), rom_image(0x200000, 21)));
+    const std::vector<uint8_t> small = rom_image(0x20000, 22);
     ASSERT_TRUE(write_file(dir.file("small.ngp"), small));
 
     CliProcess first(slow_call({"--simulate=" + cart, "flash", dir.file("big.ngp")}));
@@ -112,8 +112,8 @@ TEST(CliOneJobPerAdapter, AKilledHolderLeavesTheAdapterFree)
 TEST(CliOneJobPerAdapter, OtherCartridgeFilesAreNotBlocked)
 {
     TempDir dir;
-    ASSERT_TRUE(write_file(dir.file("big.ngp"), noise_bytes(0x200000, 31)));
-    const std::vector<uint8_t> small = noise_bytes(0x20000, 32);
+    ASSERT_TRUE(write_file(dir.file("big.ngp"), rom_image(0x200000, 31)));
+    const std::vector<uint8_t> small = rom_image(0x20000, 32);
     ASSERT_TRUE(write_file(dir.file("small.ngp"), small));
 
     CliProcess first(slow_call({"--simulate=" + dir.file("a.bin"), "flash", dir.file("big.ngp")}));
@@ -149,7 +149,7 @@ TEST(CliOneJobPerAdapter, ReadOnlyCartridgeFileServesInfoAndDump)
     const std::vector<uint8_t> header = header_block(0x1234, 0x10, "READONLY", 4);
     std::copy(header.begin(), header.end(), memory.begin());
     ASSERT_TRUE(write_file(cart, memory));
-    ASSERT_TRUE(write_file(dir.file("game.ngp"), noise_bytes(0x20000, 42)));
+    ASSERT_TRUE(write_file(dir.file("game.ngp"), rom_image(0x20000, 42)));
     ASSERT_EQ(chmod(cart.c_str(), 0444), 0);
 
     CliCall info = cli_call({"--simulate=" + cart, "info"});

@@ -46,7 +46,7 @@ TEST(CliInterrupt, CtrlCStopsAtTheNextStep)
         SCOPED_TRACE(c.name);
         TempDir dir;
         ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
-        ASSERT_TRUE(write_file(dir.file("game.ngp"), noise_bytes(0x100000, 5)));
+        ASSERT_TRUE(write_file(dir.file("game.ngp"), rom_image(0x100000, 5)));
         const std::vector<uint8_t> old = {'o', 'l', 'd'};
         if (c.existing_file) {
             ASSERT_TRUE(write_file(dir.file("out.ngp"), old));
@@ -134,7 +134,7 @@ TEST(CliFileNames, BytesThatAreNotUtf8ReachTheFilesystem)
     TempDir dir;
     const std::string rom_name = "rom-\xff\xfe.ngp";
     const std::string out_name = "out-caf\xe9.ngp";
-    const std::vector<uint8_t> image = noise_bytes(0x20000, 9);
+    const std::vector<uint8_t> image = rom_image(0x20000, 9);
     ASSERT_TRUE(write_file(dir.file(rom_name), image));
     const std::string cart = dir.file("cart.bin");
 

@@ -171,7 +171,7 @@ TEST(CliFileNames, NamesBeyondAsciiWork)
     const std::string rom = dir.file("\xe6\xb8\xb8\xe6\x88\x8f \xc3\xbc.ngp");   // "游戏 ü.ngp"
     const std::string out = dir.file("\xe5\xaf\xbc\xe5\x87\xba-\xc3\xa9.ngp");  // "导出-é.ngp"
     const std::string cart = dir.file("cart.bin");
-    const std::vector<uint8_t> image = noise_bytes(0x20000, 21);
+    const std::vector<uint8_t> image = rom_image(0x20000, 21);
     ASSERT_TRUE(write_file(rom, image));
 
     const CliRun flash = run_cli(cli_call({"--simulate=" + cart, "flash", rom}));
@@ -189,6 +189,110 @@ TEST(CliFileNames, NamesBeyondAsciiWork)
                                          "\xe6\xb8\xb8\xe6\x88\x8f \xc3\xbc.ngp"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(list_dir(dir.path()), expected);
+}
+
+// The file a dump into a folder takes: named after the game, a free name
+// when that one is taken, the same path with a trailing separator.
+TEST(CliDumpFolder, NamedAfterTheGameAndNeverReplacingAFile)
+{
+    TempDir dir;
+    const std::string cart = dir.file("cart.bin");
+    const std::vector<uint8_t> image = rom_image(0x10000, 5, "MY/GAME");
+    ASSERT_TRUE(write_file(cart, image));
+    const fs::path backups = dir.file("backups");
+    fs::create_directory(backups);
+    const std::string taken = (backups / "MY_GAME (2).ngc").string();
+    ASSERT_TRUE(write_file(taken, {'o', 'l', 'd'}));
+
+    const struct {
+        std::string folder;
+        std::string chosen;
+    } runs[] = {
+        {backups.string(), (backups / "MY_GAME.ngc").string()},
+        {backups.string() + "/", (backups / "MY_GAME (3).ngc").string()},
+    };
+    for (const auto& r : runs) {
+        const CliRun run = run_cli(cli_call({"--simulate=" + cart, "dump", r.folder}));
+        ASSERT_EQ(run.exit_code, 0) << describe(run);
+        const std::vector<std::string> lines = run.lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "Dump file: " + r.chosen) << describe(run);
+        EXPECT_EQ(tail(run, 2), (std::vector<std::string>{">Success!", rule}));
+        std::vector<uint8_t> back;
+        ASSERT_TRUE(read_file(r.chosen, &back)) << r.chosen;
+        ASSERT_GE(back.size(), image.size());
+        EXPECT_TRUE(std::equal(image.begin(), image.end(), back.begin()));
+    }
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(read_file(taken, &kept));
+    EXPECT_EQ(kept, (std::vector<uint8_t>{'o', 'l', 'd'}));
+}
+
+TEST(CliDumpFolder, WithoutAdapterTheFallbackNameAndNoFile)
+{
+    TempDir dir;
+    fs::create_directory(dir.file("empty-volume"));
+    const fs::path backups = dir.file("backups");
+    fs::create_directory(backups);
+    const CliRun run = run_cli(cli_call({"--device", dir.file("empty-volume"), "dump", backups.string()}));
+    EXPECT_EQ(run.exit_code, 1) << describe(run);
+    const std::vector<std::string> lines = run.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Dump file: " + (backups / "cartridge.ngp").string());
+    EXPECT_EQ(tail(run, 2), (std::vector<std::string>{">Failure!", rule}));
+    EXPECT_TRUE(list_dir(backups.string()).empty());
+}
+
+TEST(CliFlashHeader, AFileWithoutHeaderIsRefusedUnlessForced)
+{
+    TempDir dir;
+    fs::create_directory(dir.file("empty-volume"));
+    const std::string cart = dir.file("cart.bin");
+    const std::string raw = dir.file("raw.ngp");
+    const std::vector<uint8_t> bytes = noise_bytes(0x8000, 9);
+    ASSERT_TRUE(write_file(raw, bytes));
+    ASSERT_TRUE(write_file(dir.file("tiny.ngp"), {'C', 'O', 'P'}));
+    const std::string refusal =
+        " has no cartridge header, so the console will not start it; nothing was written. "
+        "Give --force to flash it anyway.";
+
+    // Refused before the adapter is even looked for: no job line at all.
+    for (const std::string& file : {raw, dir.file("tiny.ngp")}) {
+        const CliRun run = run_cli(cli_call({"--device", dir.file("empty-volume"), "flash", file}));
+        EXPECT_EQ(run.exit_code, 1) << describe(run);
+        EXPECT_EQ(run.out, "") << describe(run);
+        EXPECT_EQ(run.err.find("kestrel-cli: " + file + refusal), 0u) << describe(run);
+    }
+    const std::vector<uint8_t> old_game = header_block(7, 0x00, "BASEBALL");
+    ASSERT_TRUE(write_file(cart, old_game));
+    const CliRun refused = run_cli(cli_call({"--simulate=" + cart, "flash", raw}));
+    EXPECT_EQ(refused.exit_code, 1) << describe(refused);
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(read_file(cart, &kept));
+    EXPECT_TRUE(kept.size() >= old_game.size() && std::equal(old_game.begin(), old_game.end(), kept.begin()))
+        << "the cartridge keeps its game";
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--simulate=" + cart, "flash", "--force", raw},
+          {"--force", "--simulate=" + cart, "flash", raw}, {"--simulate=" + cart, "flash", raw, "--force"}}) {
+        const CliRun forced = run_cli(cli_call(args));
+        ASSERT_EQ(forced.exit_code, 0) << describe(forced);
+        EXPECT_EQ(tail(forced, 2), (std::vector<std::string>{">Success!", rule}));
+        std::vector<uint8_t> memory;
+        ASSERT_TRUE(read_file(cart, &memory));
+        ASSERT_GE(memory.size(), bytes.size());
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), memory.begin()));
+    }
+}
+
+TEST(CliFlashHeader, ForceIsForFlashOnly)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--force", "info"}, {"dump", "--force", "out.ngp"}}) {
+        const CliRun run = run_cli(cli_call(args));
+        EXPECT_EQ(run.exit_code, 2) << describe(run);
+        EXPECT_EQ(run.err.find("kestrel-cli: --force is for flash only"), 0u) << describe(run);
+    }
 }
 
 }  // namespace

@@ -35,6 +35,16 @@ inline std::vector<uint8_t> header_block(uint16_t catalog, uint8_t system, const
     return block;
 }
 
+// A ROM image file's bytes as a game's build gives them: n bytes of noise
+// that begin with the Color header of a game no table lists.
+inline std::vector<uint8_t> rom_image(size_t n, uint32_t seed, const char* title = "HOMEBREW")
+{
+    std::vector<uint8_t> image = noise_bytes(n, seed);
+    const std::vector<uint8_t> header = header_block(0x1234, 0x10, title, seed);
+    std::copy(header.begin(), header.begin() + static_cast<long>(std::min(n, header.size())), image.begin());
+    return image;
+}
+
 // An image of size bytes that starts with header (patched at 0x40 so that
 // the first 1024 bytes hit header_crc) and, when image_crc is given, is
 // patched at 0x1000 so that the whole image hits image_crc.
