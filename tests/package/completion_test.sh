@@ -26,7 +26,10 @@ cases=(
     # words typed ('' is an empty word), then what the last one offers
     "''" "dump|flash|info"
     "f" "flash"
-    "-" "--device|--device=|--help|--simulate|--simulate=|--version|-h"
+    "-" "--device|--device=|--force|--help|--simulate|--simulate=|--version|-h"
+    "--f" "--force"
+    "flash --force ''" "Other.NGC|color.ngpc|mygame.ngp|roms|with space.ngc"
+    "--force flash my" "mygame.ngp"
     "--ver" "--version"
     "info --de" "--device|--device="
     "flash ''" "Other.NGC|color.ngpc|mygame.ngp|roms|with space.ngc"
