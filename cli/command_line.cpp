@@ -36,6 +36,10 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
                 request.force = true;
                 continue;
             }
+            if (std::strcmp(arg, "--full") == 0) {
+                request.full = true;
+                continue;
+            }
             *error = KESTREL_TR("Cli", "unknown option '%1'").arg(plain(arg));
             return false;
         }
@@ -43,7 +47,7 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
     }
 
     if (words.empty()) {
-        *error = KESTREL_TR("Cli", "no command given (info, dump FILE or flash FILE)");
+        *error = KESTREL_TR("Cli", "no command given (info, dump FILE, flash FILE or verify FILE)");
         return false;
     }
     const char* command = words[0];
@@ -55,6 +59,8 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
         request.command = CliCommand::dump;
     } else if (std::strcmp(command, "flash") == 0) {
         request.command = CliCommand::flash;
+    } else if (std::strcmp(command, "verify") == 0) {
+        request.command = CliCommand::verify;
     } else {
         *error = KESTREL_TR("Cli", "unknown command '%1'").arg(plain(command));
         return false;
@@ -69,6 +75,10 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
     }
     if (request.force && request.command != CliCommand::flash) {
         *error = KESTREL_TR("Cli", "--force is for flash only");
+        return false;
+    }
+    if (request.full && request.command != CliCommand::flash) {
+        *error = KESTREL_TR("Cli", "--full is for flash only");
         return false;
     }
     if (wanted == 2)
@@ -86,10 +96,15 @@ engine::Piece usage_text()
                       "  info             show the adapter, the flash cartridge and the game\n"
                       "  dump FILE        read the cartridge into the ROM image FILE\n"
                       "  dump FOLDER      the same into a new file in FOLDER named after the game\n"
-                      "  flash FILE       write the ROM image FILE into a flash cartridge\n"
+                      "  flash FILE       write the ROM image FILE into a flash cartridge; only the\n"
+                      "                   sectors that differ from it are erased and written\n"
+                      "  verify FILE      compare the cartridge with the ROM image FILE, writing\n"
+                      "                   nothing\n"
                       "\n"
                       "Options:\n"
                       "  --force          flash: also a FILE without a cartridge header\n"
+                      "  --full           flash: erase, write and read back all that the image\n"
+                      "                   needs, whatever the cartridge holds\n"
                       "  --device DIR     use the adapter volume mounted at DIR, without a scan\n"
                       "  --simulate       use a simulated adapter holding a demo cartridge\n"
                       "  --simulate=CART  use a simulated adapter whose cartridge is the file CART\n"
@@ -97,6 +112,7 @@ engine::Piece usage_text()
                       "  -h, --help       show this help and exit\n"
                       "  --version        show the version and exit\n"
                       "\n"
-                      "Ctrl-C stops a dump or flash at its next step.\n"
-                      "Exit status: 0 success, 1 failure or stopped, 2 usage error.\n");
+                      "Ctrl-C stops a dump, flash or verify at its next step.\n"
+                      "Exit status: 0 success (verify: the cartridge holds FILE), 1 failure,\n"
+                      "a difference or stopped, 2 usage error.\n");
 }

@@ -6,12 +6,13 @@
 
 #include <string>
 
-enum class CliCommand { info, dump, flash, help, version };
+enum class CliCommand { info, dump, flash, verify, help, version };
 
 struct CliRequest {
     CliCommand command = CliCommand::help;
-    std::string file;  // dump and flash: the ROM image file (dump: or a folder), bytes as given
+    std::string file;  // dump, flash and verify: the ROM image file (dump: or a folder), bytes as given
     bool force = false;  // flash: also a file without a cartridge header
+    bool full = false;   // flash --full: the whole procedure
     DeviceOptions device;
 };
 

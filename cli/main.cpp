@@ -60,7 +60,9 @@ int main(int argc, char** argv)
     case CliCommand::dump:
         return out.finish(run_dump(out, request.file));
     case CliCommand::flash:
-        return out.finish(run_flash(out, request.file, request.force));
+        return out.finish(run_flash(out, request.file, request.force, request.full));
+    case CliCommand::verify:
+        return out.finish(run_verify(out, request.file));
     default:
         return 2;
     }

@@ -8,6 +8,7 @@
 #include "engine/dump_name.h"
 #include "engine/flash_job.h"
 #include "engine/info_report.h"
+#include "engine/verify_job.h"
 
 #include <atomic>
 #include <chrono>
@@ -112,7 +113,7 @@ int run_info(CliOutput& out)
     return complete ? 0 : 1;
 }
 
-int run_flash(CliOutput& out, const std::string& file, bool force)
+int run_flash(CliOutput& out, const std::string& file, bool force, bool full)
 {
     // A file that cannot be read is left to the job, which says why.
     uint8_t start[1024];
@@ -124,7 +125,12 @@ int run_flash(CliOutput& out, const std::string& file, bool force)
                              .arg(engine::path(file)));
         return 1;
     }
-    return run_job(out, [&file](engine::Sink& sink) { return engine::flash_job({file}, sink); });
+    return run_job(out, [&file, full](engine::Sink& sink) { return engine::flash_job({file, full}, sink); });
+}
+
+int run_verify(CliOutput& out, const std::string& file)
+{
+    return run_job(out, [&file](engine::Sink& sink) { return engine::verify_job({file}, sink); });
 }
 
 int run_dump(CliOutput& out, const std::string& file)

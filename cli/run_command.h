@@ -1,4 +1,4 @@
-// Running the Info report and the Flash and Dump jobs, with their lines on
+// Running the Info report and the Flash, Dump and Verify jobs, with their lines on
 // standard output and their progress on standard error.
 #pragma once
 
@@ -12,8 +12,11 @@ int run_info(CliOutput& out);
 
 // Exit status: 0 when the job's result is 1, 1 when it failed or was
 // stopped with Ctrl-C. Flash refuses a file that does not begin with a
-// cartridge header (status 1, nothing sent to the adapter) unless forced.
+// cartridge header (status 1, nothing sent to the adapter) unless forced;
+// full asks for the whole procedure rather than only what differs.
 // A dump into a folder goes to a new file there named after the game,
 // whose path is printed before the job starts.
-int run_flash(CliOutput& out, const std::string& file, bool force);
+int run_flash(CliOutput& out, const std::string& file, bool force, bool full);
+// Exit status: 0 when the cartridge holds the file's bytes, 1 otherwise.
+int run_verify(CliOutput& out, const std::string& file);
 int run_dump(CliOutput& out, const std::string& file);

@@ -1,10 +1,13 @@
 #include "engine/flash_job.h"
 
-#include "cipher/scramble.h"
+#include "cipher/adapter_key.h"
 #include "device/buffers.h"
 #include "device/bus.h"
+#include "engine/fast_flash.h"
+#include "engine/flash_steps.h"
 #include "engine/job_steps.h"
 #include "engine/stopwatch.h"
+#include "flash/cart_compare.h"
 #include "flash/chip_id.h"
 #include "flash/erase.h"
 #include "flash/sector_map.h"
@@ -19,50 +22,28 @@ namespace {
 constexpr uint32_t program_step = 0x10000;
 constexpr uint32_t verify_window = 4096;
 constexpr size_t header_size = 256;
-constexpr int key_block_size = 2048;
-constexpr int key_size = 8;
 
-Line seconds_line(Piece label, const Stopwatch& clock)
-{
-    return label + number(clock.whole_seconds()) + KESTREL_TR("FlashThread", "s");
-}
-
-}  // namespace
-
-int flash_job(const FlashRequest& request, Sink& sink)
+// Erases every sector the image needs as erase_count says, programs every
+// 64 KiB step and reads the whole image back.
+int full_flash(int32_t image_size, Sink& sink)
 {
     const auto fail = [&sink](const Line& line) {
         sink.show(line);
         return 0;
     };
-    const Piece link_failed =
-        KESTREL_TR("FlashThread", "The adapter did not take a command; the cartridge was not written completely.");
-
-    const FoundAdapter adapter = find_adapter(sink, KESTREL_TR("FlashThread", "Can not open device."));
-    if (!adapter)
+    const auto stopped = [&](FlashStage stage) {
+        sink.show(stopped_line(stage));
+        sink.progress(image_size, image_size);
         return 0;
-    if (!flash_id_probe())
-        return fail(KESTREL_TR("FlashThread", "Can not found flash cart."));
-
-    const int32_t image_size = read_rom_file(request.path, sink);
-    if (image_size <= 0)
-        return 0;
+    };
     const uint32_t size = static_cast<uint32_t>(image_size);
     // The last step sends a whole 64 KiB; past the image it carries the
     // erased value, not what an earlier job left in the buffer.
     const uint32_t programmed = (size + program_step - 1) / program_step * program_step;
     std::memset(rom_buffer + size, 0xFF, programmed - size);
 
-    sink.show(KESTREL_TR("FlashThread", "Flashing cartridge,please wait ..."));
-    sink.show(KESTREL_TR("FlashThread", "FILE: ") + path(request.path));
-    sink.show(KESTREL_TR("FlashThread", "SIZE: ") + number(image_size / 1024) + plain("KB"));
     const int steps = erase_count(image_size);
     sink.show(KESTREL_TR("FlashThread", "Cartridge is not empty,please wait erase..."));
-
-    const auto cancel_exit = [&] {
-        sink.progress(image_size, image_size);
-        return 0;
-    };
 
     Stopwatch clock;
     const bool both_chips = steps == sector_count;
@@ -72,33 +53,30 @@ int flash_job(const FlashRequest& request, Sink& sink)
         if (result == erase_timed_out)
             return fail(KESTREL_TR("FlashThread", "Erase did not finish."));
         if (result != erase_done)
-            return fail(link_failed);
+            return fail(link_failed_line());
         sink.progress(both_chips ? 2 * i : i, steps);
         if (sink.stop_requested())
-            return cancel_exit();
+            return stopped(FlashStage::written_in_part);
     }
     sink.progress(100, 100);
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Erase finish. Time: "), clock));
 
-    if (!cmd_bus_op1() || cmd_fetch_key_block(scratch_buffer) != key_block_size)
-        return fail(link_failed);
-    uint8_t key[key_size];
-    std::memcpy(key, scratch_buffer, key_size);
     // The adapter stores the header decrypted, so the cartridge must end up
     // holding the plain image; keep it for the comparison.
     uint8_t plain_header[header_size];
     std::memcpy(plain_header, rom_buffer, header_size);
-    scramble_header(key, rom_buffer);
+    if (!scramble_with_adapter_key(rom_buffer))
+        return fail(link_failed_line());
 
     sink.progress(0, image_size);
     clock.restart();
     for (uint32_t offset = 0; offset < size;) {
         if (!cmd_write_data(offset, rom_buffer + offset, static_cast<int>(program_step)))
-            return fail(link_failed);
+            return fail(link_failed_line());
         offset += program_step;
         sink.progress(static_cast<int>(offset), image_size);
         if (sink.stop_requested())
-            return cancel_exit();
+            return stopped(FlashStage::written_in_part);
     }
     sink.progress(image_size, image_size);
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Flash finished. Time: "), clock));
@@ -107,22 +85,43 @@ int flash_job(const FlashRequest& request, Sink& sink)
     sink.progress(0, image_size);
     clock.restart();
     for (uint32_t offset = 0; offset < size;) {
-        const uint32_t wanted = std::min(verify_window, size - offset);
-        const int got = read_cart_window(scratch_buffer, verify_window, offset);
-        const uint32_t delivered = std::min(wanted, static_cast<uint32_t>(std::max(got, 0)));
-        const uint32_t same = static_cast<uint32_t>(
-            std::mismatch(scratch_buffer, scratch_buffer + delivered, rom_buffer + offset).first - scratch_buffer);
-        if (same < wanted)
-            return fail(KESTREL_TR("FlashThread", "Verify failed at address 0x%1.").arg(hex(offset + same, 6, true)));
-        offset += wanted;
+        const uint32_t end = std::min(offset + verify_window, size);
+        const Comparison c = compare_cartridge(rom_buffer, offset, end);
+        if (c.match != Match::same)
+            return fail(verify_failed_line(c.first_difference));
+        offset = end;
         sink.progress(static_cast<int>(offset), image_size);
         if (sink.stop_requested())
-            return cancel_exit();
+            return stopped(FlashStage::verifying);
     }
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Verify finished. Time: "), clock));
 
     sink.progress(100, 100);
     return 1;
+}
+
+}  // namespace
+
+int flash_job(const FlashRequest& request, Sink& sink)
+{
+    const FoundAdapter adapter = find_adapter(sink, KESTREL_TR("FlashThread", "Can not open device."));
+    if (!adapter)
+        return 0;
+    if (!flash_id_probe()) {
+        sink.show(KESTREL_TR("FlashThread", "Can not found flash cart."));
+        return 0;
+    }
+
+    const int32_t image_size = read_rom_file(request.path, sink);
+    if (image_size <= 0)
+        return 0;
+
+    sink.show(KESTREL_TR("FlashThread", "Flashing cartridge,please wait ..."));
+    sink.show(KESTREL_TR("FlashThread", "FILE: ") + path(request.path));
+    sink.show(KESTREL_TR("FlashThread", "SIZE: ") + number(image_size / 1024) + plain("KB"));
+    if (request.full)
+        return full_flash(image_size, sink);
+    return fast_flash(static_cast<uint32_t>(image_size), sink);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
-// The Flash job: a ROM image file written into a flash cartridge, erased
-// first as far as the image needs, programmed in 64 KiB steps, read back
-// and compared.
+// The Flash job: a ROM image file written into a flash cartridge. By
+// default only what differs is erased and written (engine/fast_flash.h);
+// the whole procedure erases as far as the image needs, programs it in 64
+// KiB steps and reads all of it back.
 #pragma once
 
 #include "engine/sink.h"
@@ -11,11 +12,12 @@ namespace engine {
 
 struct FlashRequest {
     std::string path;  // the ROM image file, as the host's file calls take it
+    bool full = false;  // the whole procedure rather than only what differs
 };
 
 // The whole job, with its lines in context "FlashThread". Returns 1 when the
-// whole image was written and read back the same, 0 otherwise (also when
-// stopped, with no line).
+// cartridge holds the image, read back the same, 0 otherwise (also when
+// stopped, with a line that says what that means for the cartridge).
 int flash_job(const FlashRequest& request, Sink& sink);
 
 }  // namespace engine

@@ -43,12 +43,32 @@
         <translation>无法写入标准输出：%1</translation>
     </message>
     <message>
+        <source>--full is for flash only</source>
+        <translation>--full 只能用于 flash</translation>
+    </message>
+    <message>
+        <source>The cartridge differs from the file at address 0x%1.</source>
+        <translation>卡带与文件在地址 0x%1 处不同。</translation>
+    </message>
+    <message>
+        <source>The cartridge could not be read at address 0x%1.</source>
+        <translation>无法读取卡带地址 0x%1 处的内容。</translation>
+    </message>
+    <message>
+        <source>Verification stopped.</source>
+        <translation>校验已停止。</translation>
+    </message>
+    <message>
+        <source>The cartridge holds the file.</source>
+        <translation>卡带内容与文件相同。</translation>
+    </message>
+    <message>
         <source>unknown option '%1'</source>
         <translation>未知选项“%1”</translation>
     </message>
     <message>
-        <source>no command given (info, dump FILE or flash FILE)</source>
-        <translation>未给出命令（info、dump FILE 或 flash FILE）</translation>
+        <source>no command given (info, dump FILE, flash FILE or verify FILE)</source>
+        <translation>未给出命令（info、dump FILE、flash FILE 或 verify FILE）</translation>
     </message>
     <message>
         <source>unknown command '%1'</source>
@@ -81,10 +101,15 @@ Commands:
   info             show the adapter, the flash cartridge and the game
   dump FILE        read the cartridge into the ROM image FILE
   dump FOLDER      the same into a new file in FOLDER named after the game
-  flash FILE       write the ROM image FILE into a flash cartridge
+  flash FILE       write the ROM image FILE into a flash cartridge; only the
+                   sectors that differ from it are erased and written
+  verify FILE      compare the cartridge with the ROM image FILE, writing
+                   nothing
 
 Options:
   --force          flash: also a FILE without a cartridge header
+  --full           flash: erase, write and read back all that the image
+                   needs, whatever the cartridge holds
   --device DIR     use the adapter volume mounted at DIR, without a scan
   --simulate       use a simulated adapter holding a demo cartridge
   --simulate=CART  use a simulated adapter whose cartridge is the file CART
@@ -92,8 +117,9 @@ Options:
   -h, --help       show this help and exit
   --version        show the version and exit
 
-Ctrl-C stops a dump or flash at its next step.
-Exit status: 0 success, 1 failure or stopped, 2 usage error.
+Ctrl-C stops a dump, flash or verify at its next step.
+Exit status: 0 success (verify: the cartridge holds FILE), 1 failure,
+a difference or stopped, 2 usage error.
 </source>
         <translation>用法：kestrel-cli [--device DIR | --simulate[=CART]] COMMAND [FILE]
 
@@ -101,10 +127,14 @@ Exit status: 0 success, 1 failure or stopped, 2 usage error.
   info             显示适配器、闪存卡带和游戏信息
   dump FILE        将卡带读出到 ROM 映像文件 FILE
   dump FOLDER      同上，写入 FOLDER 中以游戏命名的新文件
-  flash FILE       将 ROM 映像文件 FILE 写入闪存卡带
+  flash FILE       将 ROM 映像文件 FILE 写入闪存卡带；只擦除并写入
+                   与之不同的扇区
+  verify FILE      将卡带与 ROM 映像文件 FILE 比较，不写入任何内容
 
 选项：
   --force          flash：也写入没有卡带头的 FILE
+  --full           flash：不论卡带内容如何，擦除、写入并读回映像
+                   所需的全部扇区
   --device DIR     使用挂载在 DIR 的适配器卷，不扫描
   --simulate       使用装有演示卡带的模拟适配器
   --simulate=CART  使用以文件 CART 为卡带的模拟适配器
@@ -112,8 +142,9 @@ Exit status: 0 success, 1 failure or stopped, 2 usage error.
   -h, --help       显示本帮助并退出
   --version        显示版本并退出
 
-Ctrl-C 会在下一步停止正在进行的导出或烧录。
-退出状态：0 成功，1 失败或已停止，2 用法错误。
+Ctrl-C 会在下一步停止正在进行的导出、烧录或校验。
+退出状态：0 成功（verify：卡带与 FILE 相同），1 失败、
+内容不同或已停止，2 用法错误。
 </translation>
     </message>
     <message>
@@ -296,6 +327,30 @@ Ctrl-C 会在下一步停止正在进行的导出或烧录。
     <message>
         <source>Erase did not finish.</source>
         <translation>擦除未能完成。</translation>
+    </message>
+    <message>
+        <source>Comparing the cartridge with the image...</source>
+        <translation>正在将卡带与映像比较...</translation>
+    </message>
+    <message>
+        <source>The cartridge could not be read at address 0x%1; nothing was written.</source>
+        <translation>无法读取卡带地址 0x%1 处的内容；未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>Sectors already holding the image: %1; erased and programmed: %2; bytes sent: %3.</source>
+        <translation>已与映像相同的扇区：%1；已擦除并写入的扇区：%2；已发送字节：%3。</translation>
+    </message>
+    <message>
+        <source>Flash stopped before anything was written; the cartridge is unchanged.</source>
+        <translation>烧录在写入任何内容之前已停止；卡带未被改动。</translation>
+    </message>
+    <message>
+        <source>Flash stopped: the cartridge is only partly written and must be flashed again before use.</source>
+        <translation>烧录已停止：卡带只写入了一部分，使用前必须重新烧录。</translation>
+    </message>
+    <message>
+        <source>Flash stopped before the cartridge was read back; flash it again before use.</source>
+        <translation>烧录在读回校验卡带之前已停止；使用前请重新烧录。</translation>
     </message>
     <message>
         <source>Verify failed at address 0x%1.</source>

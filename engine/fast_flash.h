@@ -1,0 +1,18 @@
+// Writing only what differs: the cartridge compared with the image sector
+// by sector, the sectors that differ erased (both chips' at once where both
+// differ) and programmed without their erased padding, and those sectors
+// read back whole.
+#pragma once
+
+#include "engine/sink.h"
+
+#include <cstdint>
+
+namespace engine {
+
+// The image is in rom_buffer, image_size bytes (1 to 4 MiB), plain; the
+// adapter was found and the flash chip accepted. Shows the lines from the
+// comparison on, in context "FlashThread"; returns the job's result.
+int fast_flash(uint32_t image_size, Sink& sink);
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/verify_job.h"
+
+#include "device/buffers.h"
+#include "engine/job_steps.h"
+#include "flash/cart_compare.h"
+#include "flash/chip_id.h"
+#include "flash/sector_map.h"
+
+#include <algorithm>
+
+namespace engine {
+
+int verify_job(const VerifyRequest& request, Sink& sink)
+{
+    const FoundAdapter adapter = find_adapter(sink, KESTREL_TR("FlashThread", "Can not open device."));
+    if (!adapter)
+        return 0;
+    const int32_t image_size = read_rom_file(request.path, sink);
+    if (image_size <= 0)
+        return 0;
+    const uint32_t size = static_cast<uint32_t>(image_size);
+
+    sink.show(KESTREL_TR("FlashThread", "FILE: ") + path(request.path));
+    sink.show(KESTREL_TR("FlashThread", "SIZE: ") + number(image_size / 1024) + plain("KB"));
+    // Read mode on both chips, in case an earlier job left one answering
+    // its identification: a command, never a write into the chips.
+    send_reset_single_writes(0);
+    if (size > second_chip_base)
+        send_reset_single_writes(second_chip_base);
+
+    sink.show(KESTREL_TR("FlashThread", "Comparing the cartridge with the image..."));
+    const int covered = sectors_covered(size);
+    for (int i = 0; i < covered; ++i) {
+        const Comparison c = compare_cartridge(rom_buffer, sector_table[i], std::min(sector_end(i), size));
+        if (c.match == Match::differs) {
+            sink.show(KESTREL_TR("Cli", "The cartridge differs from the file at address 0x%1.")
+                          .arg(hex(c.first_difference, 6, true)));
+            return 0;
+        }
+        if (c.match == Match::unreadable) {
+            sink.show(KESTREL_TR("Cli", "The cartridge could not be read at address 0x%1.")
+                          .arg(hex(c.first_difference, 6, true)));
+            return 0;
+        }
+        sink.progress(i + 1, covered);
+        if (sink.stop_requested()) {
+            sink.show(KESTREL_TR("Cli", "Verification stopped."));
+            return 0;
+        }
+    }
+    sink.show(KESTREL_TR("Cli", "The cartridge holds the file."));
+    return 1;
+}
+
+}  // namespace engine
