@@ -1,20 +1,21 @@
 # bash completion for kestrel-cli                         -*- shell-script -*-
 #
 # Completes the commands, the options and the file names they take: ROM
-# images (and folders on the way to them) after "flash", any file or folder
-# after "dump", folders after --device, any file after --simulate=.
+# images (and folders on the way to them) after "flash" and "verify", any
+# file or folder after "dump", folders after --device, any file after
+# --simulate=.
 # Self-contained: works with or without the bash-completion package.
 
 # Each command with the kind of argument it takes ("" for none).
-_kestrel_cli_commands="info dump flash"
+_kestrel_cli_commands="info dump flash verify"
 _kestrel_cli_command_argument() {
     case $1 in
         dump) echo file ;;
-        flash) echo rom ;;
+        flash | verify) echo rom ;;
         *) echo "" ;;
     esac
 }
-_kestrel_cli_options="--device --device= --simulate --simulate= --force -h --help --version"
+_kestrel_cli_options="--device --device= --simulate --simulate= --force --full -h --help --version"
 
 # Adds the names completing $2 of kind $1 (file, rom, dir) to COMPREPLY,
 # each prefixed with $3.

@@ -55,6 +55,55 @@ TEST(CliRoundTrip, FlashThenDumpGivesTheImageBack)
               erased(back.size() - image_size));
 }
 
+// The default flash compares first and writes only what differs; --full
+// does the whole procedure; verify compares and writes nothing.
+TEST(CliFlash, FastFullAndVerify)
+{
+    TempDir dir;
+    const std::string cart = dir.file("cart.bin");
+    const std::string rom = dir.file("game.ngp");
+    std::vector<uint8_t> image = noise_bytes(200000, 7);
+    ASSERT_TRUE(write_file(rom, image));
+
+    const CliRun full = run_cli(cli_call({"--simulate=" + cart, "flash", "--full", rom}));
+    ASSERT_EQ(full.exit_code, 0) << describe(full);
+    ASSERT_GE(full.lines().size(), 4u);
+    EXPECT_EQ(full.lines()[3], "Cartridge is not empty,please wait erase...");
+    std::vector<uint8_t> held;
+    ASSERT_TRUE(read_file(cart, &held));
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), held.begin()));
+    // The whole procedure erases 256 KiB for this size.
+    EXPECT_EQ(std::vector<uint8_t>(held.begin() + 200000, held.begin() + 0x40000), erased(0x40000 - 200000));
+
+    const CliRun again = run_cli(cli_call({"--simulate=" + cart, "flash", rom}));
+    ASSERT_EQ(again.exit_code, 0) << describe(again);
+    EXPECT_EQ(tail(again, 3),
+              (std::vector<std::string>{
+                  "Sectors already holding the image: 4; erased and programmed: 0; bytes sent: 0.", ">Success!",
+                  rule}));
+
+    const CliRun same = run_cli(cli_call({"--simulate=" + cart, "verify", rom}));
+    EXPECT_EQ(same.exit_code, 0) << describe(same);
+    EXPECT_EQ(tail(same, 3), (std::vector<std::string>{"The cartridge holds the file.", ">Success!", rule}));
+
+    image[100000] ^= 0xFF;
+    ASSERT_TRUE(write_file(rom, image));
+    const CliRun differs = run_cli(cli_call({"--simulate=" + cart, "verify", rom}));
+    EXPECT_EQ(differs.exit_code, 1) << describe(differs);
+    EXPECT_EQ(tail(differs, 3),
+              (std::vector<std::string>{"The cartridge differs from the file at address 0x0186A0.", ">Failure!",
+                                        rule}));
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(read_file(cart, &after));
+    EXPECT_EQ(after, held);  // verify wrote nothing
+
+    const CliRun fast = run_cli(cli_call({"--simulate=" + cart, "flash", rom}));
+    ASSERT_EQ(fast.exit_code, 0) << describe(fast);
+    EXPECT_EQ(tail(fast, 3)[0], "Sectors already holding the image: 3; erased and programmed: 1; bytes sent: 65536.");
+    ASSERT_TRUE(read_file(cart, &after));
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), after.begin()));
+}
+
 struct InfoCase {
     const char* name;
     std::vector<uint8_t> cart;
@@ -106,10 +155,14 @@ TEST(CliStatus, FailuresAndUsageErrors)
         {"flash, missing file", {"--simulate={cart}", "flash", "{dir}/missing.ngp"}, 1, "open rom file error.", ""},
         {"flash, empty file", {"--simulate={cart}", "flash", "{dir}/empty.ngp"}, 1, "open rom file error.", ""},
         {"flash, a folder", {"--simulate={cart}", "flash", "{dir}"}, 1, "open rom file error.", ""},
+        {"verify, no adapter", {"--device", "{empty}", "verify", "{dir}/game.ngp"}, 1, "Can not open device.", ""},
+        {"verify, missing file", {"--simulate={cart}", "verify", "{dir}/missing.ngp"}, 1, "open rom file error.", ""},
         {"dump, folder missing", {"--simulate={cart}", "dump", "{dir}/no/out.ngp"}, 1, "Dump rom fail!", ""},
         {"unknown option", {"--frobnicate", "info"}, 2, "", "kestrel-cli: unknown option '--frobnicate'\n" + try_help},
         {"dump without FILE", {"--simulate", "dump"}, 2, "", "kestrel-cli: 'dump' needs a FILE\n" + try_help},
         {"flash without FILE", {"flash"}, 2, "", "kestrel-cli: 'flash' needs a FILE\n" + try_help},
+        {"verify without FILE", {"verify"}, 2, "", "kestrel-cli: 'verify' needs a FILE\n" + try_help},
+        {"--full with verify", {"verify", "--full", "a.ngp"}, 2, "", "kestrel-cli: '--full' goes with 'flash' only\n" + try_help},
         {"empty FILE", {"dump", ""}, 2, "", "kestrel-cli: 'dump' needs a FILE\n" + try_help},
         {"unknown command", {"erase"}, 2, "", "kestrel-cli: unknown command 'erase'\n" + try_help},
         {"extra argument", {"info", "more"}, 2, "", "kestrel-cli: unexpected argument 'more'\n" + try_help},

@@ -1,6 +1,7 @@
 // The Flash job when something goes wrong: refusals before anything is
-// erased, Stop, a link that drops commands, a cartridge that does not read
-// back as written, an erase that never ends.
+// erased (the window's Flash); Stop, a link that drops commands, a cartridge
+// that does not read back as written, an erase that never ends (the whole
+// procedure of flash --full).
 #include "flash_run.h"
 
 #include "device/host_linux.h"
@@ -22,6 +23,9 @@ namespace fs = std::filesystem;
 
 const QString adapter_line =
     "The adapter did not take a command; the cartridge was not written completely.";
+const QString partly_written_line =
+    "Flash stopped: the cartridge is only partly written and must be flashed again before use.";
+const QString not_read_back_line = "Flash stopped before the cartridge was read back; flash it again before use.";
 
 sim::CartConfig quick_cart()
 {
@@ -43,8 +47,7 @@ long first_difference(sim::Adapter& adapter, const std::vector<uint8_t>& image)
 long clean_command_writes(const std::string& file)
 {
     SimEnv env(quick_cart());
-    FlashThread flash;
-    const FlashRun run = run_flash(flash, file);
+    const FlashRun run = run_full_flash(file);
     EXPECT_EQ(run.result(), 1);
     return env.adapter.counters().command_writes;
 }
@@ -148,13 +151,14 @@ TEST(FlashJobStop, DuringEraseFetchesNoKeyAndWritesNothing)
     const std::string file = dir.file("rom.ngp");
     ASSERT_TRUE(write_file(file, test_image(0x40000)));
 
-    FlashThread flash;
-    stop_at_progress(flash, {1, 4});
-    const FlashRun run = run_flash(flash, file);
+    StopWhen stop;
+    stop.at_progress = {1, 4};
+    const FlashRun run = run_full_flash(file, stop);
     ASSERT_TRUE(run.finished);
     const std::vector<ProgressPair> expected = {{0, 4}, {1, 4}, {0x40000, 0x40000}};
     EXPECT_EQ(run.progress(), expected);
-    EXPECT_EQ(run.lines().size(), 4);
+    ASSERT_EQ(run.lines().size(), 5);
+    EXPECT_EQ(run.lines().back(), partly_written_line);
     EXPECT_EQ(run.result(), 0);
     EXPECT_TRUE(run.result_is_last());
     EXPECT_EQ(sector_erase_commands(env.adapter), 2);
@@ -167,13 +171,14 @@ struct StopCase {
     ProgressPair at_progress;  // or, when {-1, -1},
     const char* at_line;       // the line that starts with this
     int steps_written;
-    const char* last_line_prefix;
+    const char* line_before_stop;  // the last line before the one that tells of the stop
+    QString stop_line;
 };
 static void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class FlashJobStopLater : public ::testing::TestWithParam<StopCase> {};
 
-TEST_P(FlashJobStopLater, EndsWithFullProgressAndNoFurtherLine)
+TEST_P(FlashJobStopLater, EndsWithFullProgressAndTheStopLine)
 {
     const StopCase& c = GetParam();
     SimEnv env(quick_cart());
@@ -183,19 +188,21 @@ TEST_P(FlashJobStopLater, EndsWithFullProgressAndNoFurtherLine)
     const std::vector<uint8_t> image = test_image(0x40000);
     ASSERT_TRUE(write_file(file, image));
 
-    FlashThread flash;
+    StopWhen stop;
+    stop.at_progress = c.at_progress;
     if (c.at_line)
-        stop_at_line(flash, QString::fromLatin1(c.at_line));
-    else
-        stop_at_progress(flash, c.at_progress);
-    const FlashRun run = run_flash(flash, file);
+        stop.at_line = QString::fromLatin1(c.at_line);
+    const FlashRun run = run_full_flash(file, stop);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 0);
     EXPECT_TRUE(run.result_is_last());
     ASSERT_FALSE(run.progress().empty());
     EXPECT_EQ(run.progress().back(), ProgressPair(0x40000, 0x40000));
-    EXPECT_TRUE(run.lines().back().startsWith(QString::fromLatin1(c.last_line_prefix)))
-        << run.lines().back().toStdString();
+    const QStringList lines = run.lines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.back(), c.stop_line);
+    EXPECT_TRUE(lines[lines.size() - 2].startsWith(QString::fromLatin1(c.line_before_stop)))
+        << lines.join('\n').toStdString();
     EXPECT_EQ(data_write_blocks(env.adapter), 131 * c.steps_written);
     if (c.steps_written == 4) {
         EXPECT_EQ(first_difference(env.adapter, image), -1);
@@ -204,10 +211,13 @@ TEST_P(FlashJobStopLater, EndsWithFullProgressAndNoFurtherLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FlashJobStopLater,
-    ::testing::Values(StopCase{"AfterFirstProgrammingStep", {0x10000, 0x40000}, nullptr, 1, "Erase finish"},
+    ::testing::Values(StopCase{"AfterFirstProgrammingStep", {0x10000, 0x40000}, nullptr, 1, "Erase finish",
+                               partly_written_line},
                       // The image is all there, yet the job was stopped.
-                      StopCase{"AfterLastProgrammingStep", {0x40000, 0x40000}, nullptr, 4, "Erase finish"},
-                      StopCase{"DuringVerification", {-1, -1}, "Flash finished", 4, "Flash finished"}),
+                      StopCase{"AfterLastProgrammingStep", {0x40000, 0x40000}, nullptr, 4, "Erase finish",
+                               partly_written_line},
+                      StopCase{"DuringVerification", {-1, -1}, "Flash finished", 4, "Flash finished",
+                               not_read_back_line}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 // Which command-file write fails, counted back from the end of a clean run
@@ -234,8 +244,7 @@ TEST_P(FlashJobLinkFailure, EndsWithTheAdapterLineAndNoSuccess)
     SimEnv env(quick_cart());
     env.adapter.trace_enabled = true;
     env.adapter.faults.fail_command_write_at = c.from_end ? writes - c.from_end : c.from_start;
-    FlashThread flash;
-    const FlashRun run = run_flash(flash, file);
+    const FlashRun run = run_full_flash(file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.results(), 1);
     EXPECT_EQ(run.result(), 0);
@@ -264,8 +273,7 @@ TEST(FlashJobVerify, RefusedDataBatchIsCaughtAtItsAddress)
     // block, so 502 bytes at 0x10000 stay erased.
     SimEnv env(quick_cart());
     env.adapter.faults.corrupt_batch_at = writes - 1;
-    FlashThread flash;
-    const FlashRun run = run_flash(flash, file);
+    const FlashRun run = run_full_flash(file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 0);
     EXPECT_EQ(run.lines().back(), "Verify failed at address 0x010000.");
@@ -279,8 +287,7 @@ TEST(FlashJobVerify, ShortReadBackFails)
     TempDir dir;
     const std::string file = dir.file("rom.ngp");
     ASSERT_TRUE(write_file(file, test_image(0x10000)));
-    FlashThread flash;
-    const FlashRun run = run_flash(flash, file);
+    const FlashRun run = run_full_flash(file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 0);
     EXPECT_EQ(run.lines().back(), "Verify failed at address 0x008000.");
@@ -301,8 +308,7 @@ TEST(FlashJobErase, ThatNeverEndsStopsTheJob)
     TempDir dir;
     const std::string file = dir.file("rom.ngp");
     ASSERT_TRUE(write_file(file, test_image(0x100)));
-    FlashThread flash;
-    const FlashRun run = run_flash(flash, file);
+    const FlashRun run = run_full_flash(file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 0);
     EXPECT_EQ(run.lines().back(), "Erase did not finish.");

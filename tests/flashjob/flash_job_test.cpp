@@ -1,5 +1,6 @@
-// The Flash job through the real worker on the simulated adapter: what it
-// shows, the progress it reports and what ends up in the cartridge.
+// The Flash job's whole procedure (kestrel-cli flash --full) on the
+// simulated adapter: what it shows, the progress it reports and what ends up
+// in the cartridge.
 #include "flash_run.h"
 
 #include "device/buffers.h"
@@ -56,9 +57,7 @@ TEST(FlashJob, OneByteImageIsErasedProgrammedAndVerified)
     // An earlier job's leftovers must not reach the cartridge.
     std::memset(rom_buffer, 0x00, rom_buffer_size);
 
-    FlashThread flash;
-    flash.canceled();  // a Stop before the job starts does not cancel it
-    const FlashRun run = run_flash(flash, file);
+    const FlashRun run = run_full_flash(file);
 
     ASSERT_TRUE(run.finished);
     const QStringList lines = run.lines();
@@ -110,8 +109,7 @@ TEST_P(FlashJobSizes, ErasesProgramsAndStoresThePlainImage)
     ASSERT_TRUE(write_file(file, image));
     std::memset(rom_buffer, 0x5A, rom_buffer_size);
 
-    FlashThread flash;
-    const FlashRun run = run_flash(flash, file);
+    const FlashRun run = run_full_flash(file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 1) << run.lines().join('\n').toStdString();
     EXPECT_EQ(run.lines().value(2), QString("SIZE: %1KB").arg(c.size / 1024));

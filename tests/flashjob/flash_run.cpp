@@ -1,4 +1,7 @@
 #include "flash_run.h"
+
+#include "engine/flash_job.h"
+#include "engine/sink.h"
 #include "support/test_bytes.h"
 
 #include <QCoreApplication>
@@ -89,6 +92,47 @@ FlashRun run_flash(FlashThread& flash, const std::string& file, int timeout_ms)
 FlashRun run_dump(DumpThread& dump, const std::string& file, int timeout_ms)
 {
     return run_job(dump, file, timeout_ms);
+}
+
+namespace {
+
+class EventSink : public engine::Sink {
+public:
+    EventSink(FlashRun& run, const StopWhen& stop) : run_(run), stop_(stop) {}
+    void show(const engine::Line& line) override
+    {
+        const QString text = QString::fromStdString(engine::render(line));
+        run_.events.push_back({FlashEvent::line, text});
+        if (!stop_.at_line.isEmpty() && text.startsWith(stop_.at_line))
+            stopping_ = true;
+    }
+    void progress(int ile, int max) override
+    {
+        run_.events.push_back({FlashEvent::progress, QString(), ile, max});
+        if (ProgressPair(ile, max) == stop_.at_progress)
+            stopping_ = true;
+    }
+    bool stop_requested() override { return stopping_; }
+
+private:
+    FlashRun& run_;
+    StopWhen stop_;
+    bool stopping_ = false;
+};
+
+}  // namespace
+
+FlashRun run_full_flash(const std::string& file, const StopWhen& stop)
+{
+    FlashRun run;
+    EventSink sink(run, stop);
+    engine::FlashRequest request;
+    request.path = file;
+    request.full = true;
+    const int result = engine::flash_job(request, sink);
+    run.events.push_back({FlashEvent::result, QString(), result});
+    run.finished = true;
+    return run;
 }
 
 void stop_at_progress(FlashThread& flash, ProgressPair when)

@@ -1,4 +1,5 @@
-// Runs the Flash job on its worker thread and records what it sent, in order.
+// Runs the Flash job (on its worker thread as the window does, or the whole
+// procedure through the engine) and records what it sent, in order.
 #pragma once
 
 #include "jobs/dump_thread.h"
@@ -32,6 +33,18 @@ struct FlashRun {
     int result() const;              // the last one, -1 when none
     bool result_is_last() const;     // nothing came after error(int)
 };
+
+// Where a run of the engine's job asks to stop: right after it reports this
+// progress pair (the first time), or after the first line that starts with
+// at_line.
+struct StopWhen {
+    ProgressPair at_progress{-1, -1};
+    QString at_line;
+};
+
+// The whole procedure (kestrel-cli flash --full) through the engine on this
+// thread, recorded as the window would receive it.
+FlashRun run_full_flash(const std::string& file, const StopWhen& stop = {});
 
 // Starts flash on file and waits (bounded) for its result. Connect any
 // direct hooks (a Stop at a chosen moment) before calling.

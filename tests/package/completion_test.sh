@@ -24,10 +24,11 @@ offered() {
 
 cases=(
     # words typed ('' is an empty word), then what the last one offers
-    "''" "dump|flash|info"
+    "''" "dump|flash|info|verify"
     "f" "flash"
-    "-" "--device|--device=|--force|--help|--simulate|--simulate=|--version|-h"
-    "--f" "--force"
+    "v" "verify"
+    "-" "--device|--device=|--force|--full|--help|--simulate|--simulate=|--version|-h"
+    "--f" "--force|--full"
     "flash --force ''" "Other.NGC|color.ngpc|mygame.ngp|roms|with space.ngc"
     "--force flash my" "mygame.ngp"
     "--ver" "--version"
@@ -35,6 +36,9 @@ cases=(
     "flash ''" "Other.NGC|color.ngpc|mygame.ngp|roms|with space.ngc"
     "flash ro" "roms"
     "flash roms/" "roms/inside.ngp"
+    "flash --full ''" "Other.NGC|color.ngpc|mygame.ngp|roms|with space.ngc"
+    "verify ''" "Other.NGC|color.ngpc|mygame.ngp|roms|with space.ngc"
+    "verify mygame.ngp ''" ""
     "dump ''" "Other.NGC|color.ngpc|mygame.ngp|notes.txt|roms|with space.ngc"
     "dump no" "notes.txt"
     "--device ''" "roms"
@@ -51,7 +55,7 @@ cases=(
     "info ''" ""
     "flash mygame.ngp ''" ""
     "dump back.ngp --simulate ''" ""
-    "-- ''" "dump|flash|info"
+    "-- ''" "dump|flash|info|verify"
     "-- flash -" ""
 )
 for ((i = 0; i < ${#cases[@]}; i += 2)); do
