@@ -33,6 +33,7 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	$(BUILD)/bench/kestrel-bench-dump
 	$(BUILD)/bench/kestrel-bench-flash
+	$(BUILD)/bench/kestrel-bench-fast-flash
 	$(BUILD)/bench/kestrel-soak
 	$(BUILD)/bench/kestrel-bench-cli
 

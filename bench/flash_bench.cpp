@@ -1,12 +1,13 @@
-// Flashes a 512 KiB, a 2 MiB and a 4 MiB image on the simulated adapter (no
-// latency) and prints, per phase, wall and CPU time per MiB, command-file
+// Flashes a 512 KiB, a 2 MiB and a 4 MiB image with the whole procedure
+// (flash --full) on the simulated adapter (no latency) and prints, per phase, wall and CPU time per MiB, command-file
 // writes and uncached reads, then whether the targets are met.
 #include "bench/bench_util.h"
 #include "bench/cost_model.h"
 #include "device/bus.h"
 #include "device/host.h"
 #include "flash/sector_map.h"
-#include "jobs/flash_thread.h"
+#include "engine/flash_job.h"
+#include "engine/sink.h"
 #include "sim/sim_adapter.h"
 
 #include <QCoreApplication>
@@ -53,8 +54,43 @@ Mark mark(const sim::Adapter& adapter)
     return Mark{wall_seconds(), cpu_seconds(), adapter.counters()};
 }
 
-// Runs the job and takes the phase marks on the worker thread, at the
-// moments the job reports them.
+// Takes the phase marks at the moments the job reports them.
+class MarkSink : public engine::Sink {
+public:
+    MarkSink(const sim::Adapter& adapter, Outcome& out, int size) : adapter_(adapter), out_(out), size_(size) {}
+    void show(const engine::Line& line) override
+    {
+        const std::string text = engine::render(line);
+        if (text.rfind("Cartridge is not empty", 0) == 0) {
+            out_.erase.begin = mark(adapter_);
+        } else if (text.rfind("Flash finished", 0) == 0) {
+            out_.program.end = mark(adapter_);
+            out_.verify.begin = out_.program.end;
+        } else if (text.rfind("Verify finished", 0) == 0) {
+            out_.verify.end = mark(adapter_);
+        }
+    }
+    void progress(int ile, int max) override
+    {
+        if (!erase_over_ && ile == 100 && max == 100) {
+            erase_over_ = true;
+            out_.erase.end = mark(adapter_);
+        } else if (erase_over_ && !program_started_ && ile == 0 && max == size_) {
+            program_started_ = true;
+            out_.program.begin = mark(adapter_);
+        }
+    }
+    bool stop_requested() override { return false; }
+
+private:
+    const sim::Adapter& adapter_;
+    Outcome& out_;
+    int size_;
+    bool erase_over_ = false;
+    bool program_started_ = false;
+};
+
+// The whole procedure (flash --full), whose phases the targets describe.
 Outcome flash_once(const std::string& file, int size)
 {
     sim::Adapter adapter;
@@ -62,40 +98,11 @@ Outcome flash_once(const std::string& file, int size)
     host::set_current(&sim_host);
 
     Outcome out;
-    FlashThread flash;
-    bool erase_over = false;
-    bool program_started = false;
-    QObject::connect(
-        &flash, &FlashThread::show, &flash,
-        [&](const QString& line) {
-            if (line.startsWith(QLatin1String("Cartridge is not empty"))) {
-                out.erase.begin = mark(adapter);
-            } else if (line.startsWith(QLatin1String("Flash finished"))) {
-                out.program.end = mark(adapter);
-                out.verify.begin = out.program.end;
-            } else if (line.startsWith(QLatin1String("Verify finished"))) {
-                out.verify.end = mark(adapter);
-            }
-        },
-        Qt::DirectConnection);
-    QObject::connect(
-        &flash, &FlashThread::set_progress, &flash,
-        [&](int ile, int max) {
-            if (!erase_over && ile == 100 && max == 100) {
-                erase_over = true;
-                out.erase.end = mark(adapter);
-            } else if (erase_over && !program_started && ile == 0 && max == size) {
-                program_started = true;
-                out.program.begin = mark(adapter);
-            }
-        },
-        Qt::DirectConnection);
-    QObject::connect(
-        &flash, &FlashThread::error, &flash, [&](int r) { out.result = r; }, Qt::DirectConnection);
-
-    flash.file_name = QString::fromStdString(file);
-    flash.start();
-    flash.wait();
+    MarkSink sink(adapter, out, size);
+    engine::FlashRequest request;
+    request.path = file;
+    request.full = true;
+    out.result = engine::flash_job(request, sink);
     out.whole_job = adapter.counters();
     host::set_current(nullptr);
     return out;
