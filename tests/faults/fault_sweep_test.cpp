@@ -278,7 +278,10 @@ TEST(FaultSweep, NoJobClaimsWhatDidNotHappenLosesAFileHangsOrCrashes)
     }
     // The longest rows first, so that they do not finish last alone.
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        return (a.row.job == SweepJob::flash_2chip) > (b.row.job == SweepJob::flash_2chip);
+        const auto long_row = [](const Row& r) {
+            return r.row.job == SweepJob::flash_2chip || r.row.job == SweepJob::flash_most;
+        };
+        return long_row(a) > long_row(b);
     });
 
     std::vector<Child> running;

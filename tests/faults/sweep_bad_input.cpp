@@ -376,6 +376,7 @@ int bad_input_case_count(SweepJob job)
         return static_cast<int>(flash_cases().size());
     case SweepJob::dump_chip:
     case SweepJob::flash_2chip:
+    case SweepJob::flash_most:
         return 0;  // the same cases as their smaller siblings
     }
     return 0;

@@ -170,6 +170,8 @@ const char* job_name(SweepJob job)
         return "flash";
     case SweepJob::flash_2chip:
         return "flash_2chip";
+    case SweepJob::flash_most:
+        return "flash_most";
     }
     return "?";
 }
@@ -198,23 +200,23 @@ const char* fault_name(SweepFault fault)
 }
 
 namespace {
-const SweepJob all_jobs[] = {SweepJob::info, SweepJob::dump_db, SweepJob::dump_chip, SweepJob::flash,
-                             SweepJob::flash_2chip};
+const SweepJob all_jobs[] = {SweepJob::info,  SweepJob::dump_db,     SweepJob::dump_chip,
+                             SweepJob::flash, SweepJob::flash_2chip, SweepJob::flash_most};
 const SweepFault all_faults[] = {SweepFault::removed,          SweepFault::short_read, SweepFault::fail_write,
                                  SweepFault::corrupt_batch,    SweepFault::erase_never_ends,
                                  SweepFault::stop,             SweepFault::flaky,
                                  SweepFault::bad_input};
-
-bool is_flash(SweepJob job)
-{
-    return job == SweepJob::flash || job == SweepJob::flash_2chip;
-}
 
 bool is_dump(SweepJob job)
 {
     return job == SweepJob::dump_db || job == SweepJob::dump_chip;
 }
 }  // namespace
+
+bool is_flash(SweepJob job)
+{
+    return job == SweepJob::flash || job == SweepJob::flash_2chip || job == SweepJob::flash_most;
+}
 
 bool parse_job(const std::string& name, SweepJob* job)
 {
@@ -277,8 +279,14 @@ int run_sweep_case(SweepJob job, SweepFault fault, const SweepOptions& options)
         clean.command_writes = c.command_writes;
     }
 
-    // The two-chip Flash takes a good part of a second a run: fewer steps.
-    const int max_steps = job == SweepJob::flash_2chip ? std::min(options.max_steps, 24) : options.max_steps;
+    // The two-chip Flash takes a good part of a second a run, the one over a
+    // cartridge that holds most of the image reads two chips' worth: fewer
+    // steps.
+    int max_steps = options.max_steps;
+    if (job == SweepJob::flash_2chip)
+        max_steps = std::min(max_steps, 24);
+    if (job == SweepJob::flash_most)
+        max_steps = std::min(max_steps, 48);
     const std::vector<long> points = fault_points(job, fault, clean, bench.setup(), max_steps);
     long runs = 0;
     for (size_t i = 0; i < points.size(); ++i)

@@ -13,7 +13,11 @@ enum class SweepJob {
     dump_chip,    // Dump of a cartridge the database does not know (size from its chip)
     flash,        // Flash of a small image (one chip)
     flash_2chip,  // Flash of an image larger than one chip (pair erase)
+    flash_most,   // Flash over a cartridge that holds most of the image already
 };
+
+// The Flash rows.
+bool is_flash(SweepJob job);
 
 enum class SweepFault {
     removed,           // the adapter goes away after operation k

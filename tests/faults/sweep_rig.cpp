@@ -74,6 +74,22 @@ Setup make_setup(SweepJob job, uint32_t seed)
         s.read_span = size;
         break;
     }
+    case SweepJob::flash_most: {
+        // An earlier build of a two-chip game: the new one differs in its
+        // header, in one sector of both chips and in chip 0's last small
+        // sector, and has erased padding in two of them. Everything else
+        // already holds the image: compared, left alone.
+        s.cart = sim::flash_cart(0x85);
+        s.image = sweep_bytes(0x240000, seed, true);
+        std::fill(s.image.begin() + 0x10100, s.image.begin() + 0x18000, 0xFF);
+        std::fill(s.image.begin() + 0x1FC100, s.image.begin() + 0x1FFF00, 0xFF);
+        s.memory = sweep_bytes(cart_bytes, seed + 2);
+        std::copy(s.image.begin(), s.image.end(), s.memory.begin());
+        for (uint32_t changed : {0x10u, 0x10005u, 0x210005u, 0x1FFFF0u})
+            s.memory[changed] ^= 0x5A;
+        s.read_span = static_cast<uint32_t>(s.image.size());
+        break;
+    }
     }
     return s;
 }
@@ -156,6 +172,7 @@ WindowRun run_on_worker(Gui& gui, Worker* worker, const QString& file, Rig& rig)
     }
     run.window_ok = ok;
     run.log = gui.console->toPlainText().simplified().left(400).toStdString();
+    run.text = gui.console->toPlainText().toStdString();
     return run;
 }
 
@@ -263,7 +280,7 @@ SweepBench::SweepBench(SweepJob job, uint32_t seed) : job_(job), setup_(make_set
     // disk round trips a run; in memory it costs none. What is under test
     // here is the adapter's side.
     std::error_code ec;
-    if (job == SweepJob::flash_2chip && fs::is_directory("/dev/shm", ec)) {
+    if ((job == SweepJob::flash_2chip || job == SweepJob::flash_most) && fs::is_directory("/dev/shm", ec)) {
         const std::string dir = "/dev/shm/kestrel-sweep-" + std::to_string(::getpid());
         if (fs::create_directory(dir, ec)) {
             shm_dir_ = dir;
@@ -273,7 +290,7 @@ SweepBench::SweepBench(SweepJob job, uint32_t seed) : job_(job), setup_(make_set
     out_dir_ = dir_.file("out");
     out_ = (fs::path(out_dir_) / "copy.ngp").string();
     fs::create_directory(out_dir_);
-    if (job == SweepJob::flash || job == SweepJob::flash_2chip)
+    if (is_flash(job))
         write_file(rom_, setup_.image);
     gui_ = std::make_unique<Gui>();
 }
@@ -300,7 +317,7 @@ DumpThread* SweepBench::dump_worker()
 
 FlashThread* SweepBench::flash_worker()
 {
-    return job_ == SweepJob::flash || job_ == SweepJob::flash_2chip ? gui_->flash_thread : nullptr;
+    return is_flash(job_) ? gui_->flash_thread : nullptr;
 }
 
 WindowRun SweepBench::run_flash(Rig& rig, const QString& file)
@@ -337,6 +354,7 @@ Verdict SweepBench::run(Rig& rig, RunMode mode)
         return run_dump_checked(rig, mode);
     case SweepJob::flash:
     case SweepJob::flash_2chip:
+    case SweepJob::flash_most:
         return run_flash_checked(rig, mode);
     }
     return Verdict{};
@@ -441,10 +459,19 @@ Verdict SweepBench::run_dump_checked(Rig& rig, RunMode mode)
 Verdict SweepBench::run_flash_checked(Rig& rig, RunMode mode)
 {
     Verdict v;
+    const std::vector<uint8_t> before = rig.adapter.memory_copy();
     const WindowRun w = run_flash(rig, QString::fromStdString(rom_));
     take_window_run(w, &v);
     if (w.stuck)
         return v;
+    // A flash that ended before it wrote anything says so: then nothing
+    // may have changed.
+    const bool said_untouched = w.text.find("the cartridge is unchanged") != std::string::npos ||
+                                w.text.find("nothing was written") != std::string::npos;
+    if (said_untouched && rig.adapter.memory_copy() != before) {
+        v.false_success = true;
+        v.notes.push_back("said nothing was written, but the cartridge changed");
+    }
     const uint32_t size = static_cast<uint32_t>(setup_.image.size());
     if (w.result == 1 && rig.adapter.memory_copy(0, size) != setup_.image) {
         v.false_success = mode == RunMode::faulted;

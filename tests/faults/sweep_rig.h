@@ -68,6 +68,7 @@ struct WindowRun {
     bool window_ok = false;
     std::string why;        // what was wrong with the window
     std::string log;        // the job's lines, for the notes
+    std::string text;       // the whole log
 };
 
 class SweepBench {
