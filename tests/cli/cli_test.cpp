@@ -63,6 +63,8 @@ TEST(CliFlash, FastFullAndVerify)
     const std::string cart = dir.file("cart.bin");
     const std::string rom = dir.file("game.ngp");
     std::vector<uint8_t> image = noise_bytes(200000, 7);
+    const std::vector<uint8_t> header = header_block(0x1234, 0x10, "HOMEBREW", 3);
+    std::copy(header.begin(), header.end(), image.begin());
     ASSERT_TRUE(write_file(rom, image));
 
     const CliRun full = run_cli(cli_call({"--simulate=" + cart, "flash", "--full", rom}));
@@ -162,7 +164,7 @@ TEST(CliStatus, FailuresAndUsageErrors)
         {"dump without FILE", {"--simulate", "dump"}, 2, "", "kestrel-cli: 'dump' needs a FILE\n" + try_help},
         {"flash without FILE", {"flash"}, 2, "", "kestrel-cli: 'flash' needs a FILE\n" + try_help},
         {"verify without FILE", {"verify"}, 2, "", "kestrel-cli: 'verify' needs a FILE\n" + try_help},
-        {"--full with verify", {"verify", "--full", "a.ngp"}, 2, "", "kestrel-cli: '--full' goes with 'flash' only\n" + try_help},
+        {"--full with verify", {"verify", "--full", "a.ngp"}, 2, "", "kestrel-cli: --full is for flash only\n" + try_help},
         {"empty FILE", {"dump", ""}, 2, "", "kestrel-cli: 'dump' needs a FILE\n" + try_help},
         {"unknown command", {"erase"}, 2, "", "kestrel-cli: unknown command 'erase'\n" + try_help},
         {"extra argument", {"info", "more"}, 2, "", "kestrel-cli: unexpected argument 'more'\n" + try_help},
