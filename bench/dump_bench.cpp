@@ -10,7 +10,7 @@
 #include "bench/cost_model.h"
 #include "cart/crc32.h"
 #include "device/buffers.h"
-#include "device/bus.h"
+#include "device/cart_memory.h"
 #include "device/discovery.h"
 #include "engine/dump_job.h"
 #include "sim/sim_adapter.h"
@@ -115,7 +115,7 @@ bool bench(const Case& c, const QString& folder, bool* targets_met)
     // discovery, the header window, the size probe, one pass of windows.
     adapter.reset_counters();
     find_device("NGP");
-    read_cart_window(scratch_buffer, 1024, 0);
+    read_cart_memory(scratch_buffer, 1024, 0);
     const engine::DumpSize size = engine::choose_dump_size(scratch_buffer);
     const sim::Counters before_loop = adapter.counters();
     QuietSink quiet;

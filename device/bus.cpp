@@ -3,6 +3,7 @@
 // the adapter's result files.
 #include "device/bus.h"
 
+#include "device/cart_memory.h"
 #include "device/channel.h"
 #include "device/discovery.h"
 #include "device/host.h"
@@ -142,7 +143,9 @@ int cmd_fetch_key_block(uint8_t* buf)
 
 int read_cart_window(uint8_t* buf, uint32_t count, uint32_t offset)
 {
-    return read_device_file(host::volume_path(device_root, window_file_name), buf, count, offset);
+    const int got = read_device_file(host::volume_path(device_root, window_file_name), buf, count, offset);
+    note_window_read(offset, got);
+    return got;
 }
 
 int read_status_file(uint8_t* buf, uint32_t count)

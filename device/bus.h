@@ -38,7 +38,9 @@ bool cmd_write_pieces(const DataPiece* pieces, int n);
 // the adapter).
 int cmd_fetch_key_block(uint8_t* buf);
 
-// count bytes of DUMP.ROM from offset into buf; returns the bytes read.
+// count bytes of DUMP.ROM from offset into buf; returns the bytes read. The
+// plain operation: jobs read cartridge memory with read_cart_memory
+// (device/cart_memory.h), which owns the rule for the second chip.
 int read_cart_window(uint8_t* buf, uint32_t count, uint32_t offset);
 // count bytes of X-BRIDGE.DMP from offset 0 into buf; returns the bytes read.
 int read_status_file(uint8_t* buf, uint32_t count);

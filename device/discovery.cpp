@@ -1,6 +1,7 @@
 #include "device/discovery.h"
 
 #include "device/bus.h"
+#include "device/cart_memory.h"
 #include "device/channel.h"
 #include "device/host.h"
 
@@ -30,6 +31,7 @@ bool find_device(const char* prefix)
     if (!prefix || std::strlen(prefix) < signature_length)
         return false;
     device_root.clear();
+    forget_window_position();
     for (const host::Volume& v : host::current().removable_volumes()) {
         device_root = v.root;
         if (!begins_with(reinterpret_cast<const uint8_t*>(v.label.data()), v.label.size(), prefix))

@@ -45,4 +45,9 @@ ClaimResult FixedVolumeHost::claim_adapter(const std::string& root)
     return base_.claim_adapter(root);
 }
 
+bool FixedVolumeHost::file_size(const std::string& path, uint64_t* size, std::string* reason)
+{
+    return base_.file_size(path, size, reason);
+}
+
 }  // namespace host

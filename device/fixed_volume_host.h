@@ -20,6 +20,7 @@ public:
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
     ClaimResult claim_adapter(const std::string& root) override;
     PathKind path_kind(const std::string& path) override;
+    bool file_size(const std::string& path, uint64_t* size, std::string* reason) override;
 
 private:
     Host& base_;

@@ -100,6 +100,12 @@ public:
 
     // What is at path now, links followed.
     virtual PathKind path_kind(const std::string& path) = 0;
+
+    // The size of the file at path in bytes, as the filesystem records it.
+    // False when it cannot be found out, with the reason in *reason (reason
+    // may be nullptr); a folder, a device, a FIFO or a socket is refused
+    // like open_uncached refuses it.
+    virtual bool file_size(const std::string& path, uint64_t* size, std::string* reason) = 0;
 };
 
 // A claim that holds no lock: for an adapter no other process can reach.

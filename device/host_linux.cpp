@@ -191,4 +191,19 @@ ClaimResult LinuxHost::claim_adapter(const std::string& root)
     return lock_file(root);
 }
 
+bool LinuxHost::file_size(const std::string& path, uint64_t* size, std::string* reason)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        set_reason(reason, errno_text(errno));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        set_reason(reason, S_ISDIR(st.st_mode) ? reason_folder : reason_not_regular);
+        return false;
+    }
+    *size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
 }  // namespace host

@@ -53,6 +53,7 @@ public:
     // and two folders standing in for adapters (--device) never share one.
     ClaimResult claim_adapter(const std::string& root) override;
     PathKind path_kind(const std::string& path) override;
+    bool file_size(const std::string& path, uint64_t* size, std::string* reason) override;
 
 private:
     std::string proc_root_;

@@ -166,4 +166,34 @@ long long Win32Host::write_in_place(const std::string& path, const uint8_t* buf,
     return ok ? static_cast<long long>(written) : 0;
 }
 
+bool Win32Host::file_size(const std::string& path, uint64_t* size, std::string* reason)
+{
+    // Opened for its attributes only: no sharing conflict with a writer.
+    HANDLE h = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD err = GetLastError();
+        // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS; say so.
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        set_reason(reason, folder ? std::string(reason_folder) : win32_error_text(err));
+        return false;
+    }
+    const bool disk = GetFileType(h) == FILE_TYPE_DISK;
+    LARGE_INTEGER n;
+    const BOOL ok = disk && GetFileSizeEx(h, &n);
+    const DWORD err = ok ? NO_ERROR : GetLastError();
+    CloseHandle(h);
+    if (!disk) {
+        set_reason(reason, reason_not_regular);
+        return false;
+    }
+    if (!ok) {
+        set_reason(reason, win32_error_text(err));
+        return false;
+    }
+    *size = static_cast<uint64_t>(n.QuadPart);
+    return true;
+}
+
 }  // namespace host

@@ -28,6 +28,8 @@ public:
     // A named mutex of the session, taken with no wait (adapter_mutex_win32.cpp).
     ClaimResult claim_adapter(const std::string& root) override;
     PathKind path_kind(const std::string& path) override;
+    // GetFileSizeEx on a handle opened for its attributes only.
+    bool file_size(const std::string& path, uint64_t* size, std::string* reason) override;
 };
 
 // The system's text for an error code (FormatMessageW, in UTF-8), without

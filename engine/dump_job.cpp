@@ -3,10 +3,10 @@
 #include "cart/crc32.h"
 #include "cart/game_db.h"
 #include "device/buffers.h"
-#include "device/bus.h"
+#include "device/cart_memory.h"
 #include "engine/dump_second_read.h"
 #include "engine/job_steps.h"
-#include "flash/chip_sizes.h"
+#include "flash/size_probe.h"
 
 #include <cstring>
 
@@ -17,17 +17,23 @@ DumpSize choose_dump_size(const uint8_t* header)
     const int32_t known = lookup_size_by_crc(crc32_buffer(1024, header));
     if (known != 0)
         return {known, DumpSizeSource::database};
-    const int32_t probed = probe_cart_size();
-    if (probed != 0)
-        return {probed, DumpSizeSource::chip};
-    return {dump_fallback_size, DumpSizeSource::fallback};
+    const CartSizeProbe probed = probe_cart_size();
+    if (!probed.read_mode)
+        return {probed.size, DumpSizeSource::not_read_mode};
+    switch (probed.finding) {
+    case SizeFinding::confirmed:
+        return {probed.size, DumpSizeSource::chip};
+    case SizeFinding::not_recognised:
+        return {probed.size, DumpSizeSource::fallback};
+    case SizeFinding::not_confirmed:
+        break;
+    }
+    return {probed.size, DumpSizeSource::unconfirmed};
 }
 
 int read_dump_window(uint8_t* buf, uint32_t offset)
 {
-    if (offset == dump_chip_boundary)
-        read_cart_window(buf, dump_window_size, offset);
-    return read_cart_window(buf, dump_window_size, offset);
+    return read_cart_memory(buf, dump_window_size, offset);
 }
 
 DumpResult dump_windows(int32_t dump_size, Sink& sink)
@@ -109,7 +115,12 @@ Piece size_line(const DumpSize& size)
         return KESTREL_TR("DumpThread", "Cartridge size: %1KB (from the game database).").arg(kib);
     case DumpSizeSource::chip:
         return KESTREL_TR("DumpThread", "Cartridge size: %1KB (from the cartridge's flash chip).").arg(kib);
+    case DumpSizeSource::unconfirmed:
+        return KESTREL_TR("DumpThread", "Cartridge size: %1KB (the cartridge's data does not confirm its chip's size; "
+                                        "reading the largest cartridge size).")
+            .arg(kib);
     case DumpSizeSource::fallback:
+    case DumpSizeSource::not_read_mode:
         break;
     }
     return KESTREL_TR("DumpThread",
@@ -150,7 +161,7 @@ int dump_job(const DumpRequest& request, Sink& sink)
     // fails now, not after minutes of reading.
     if (!check_output(request.path, sink))
         return 0;
-    if (read_cart_window(scratch_buffer, 1024, 0) != 1024) {
+    if (read_cart_memory(scratch_buffer, 1024, 0) != 1024) {
         sink.show(KESTREL_TR("DumpThread", "Can not Detected Cartridge size."));
         return 0;
     }
@@ -161,6 +172,11 @@ int dump_job(const DumpRequest& request, Sink& sink)
     std::memcpy(header, scratch_buffer, sizeof header);
     const DumpSize size = choose_dump_size(scratch_buffer);
     sink.show(KESTREL_TR("DumpThread", "FILE: ") + path(request.path));
+    if (size.source == DumpSizeSource::not_read_mode) {
+        // A chip still in identification mode would be read as its codes.
+        sink.show(KESTREL_TR("DumpThread", "The cartridge did not read the same twice; no file was written."));
+        return 0;
+    }
     sink.show(size_line(size));
 
     const DumpResult result = dump_image(size.size, request.path, sink, header, request.known_dumps);

@@ -22,13 +22,14 @@ struct DumpRequest {
 int dump_job(const DumpRequest& request, Sink& sink);
 
 constexpr uint32_t dump_window_size = 4096;
-// The second chip of a two-chip cartridge starts here; the window at this
-// address is read twice in a row, the second read being the one kept.
-constexpr uint32_t dump_chip_boundary = 0x200000;
-// Size taken when neither the database nor the chip tells one.
-constexpr int32_t dump_fallback_size = 0x400000;
 
-enum class DumpSizeSource { database, chip, fallback };
+enum class DumpSizeSource {
+    database,
+    chip,            // the chips' codes, confirmed by the cartridge's data
+    fallback,        // the chip is not recognised: the largest size
+    unconfirmed,     // the data did not bear the codes out: the largest size
+    not_read_mode,   // a chip would not return to read mode: nothing can be read
+};
 
 struct DumpSize {
     int32_t size;
@@ -36,8 +37,8 @@ struct DumpSize {
 };
 
 // Size of the cartridge whose first 1024 bytes are header: the database row
-// for the header's CRC-32, else what the cartridge's flash chip says
-// (probe_cart_size, which uses scratch_buffer), else dump_fallback_size.
+// for the header's CRC-32, else what probe_cart_size finds (it uses
+// scratch_buffer), the largest size whenever that is in doubt.
 DumpSize choose_dump_size(const uint8_t* header);
 
 enum class DumpStop {
@@ -65,9 +66,9 @@ struct DumpResult {
     int windows_reread = 0;   // of them, those read again until two reads agreed
 };
 
-// The window of the image at offset into buf (dump_window_size bytes); the
-// window at dump_chip_boundary is read twice in a row, the second read kept.
-// Returns the bytes the last read delivered.
+// The window of the image at offset into buf (dump_window_size bytes),
+// through read_cart_memory: the first window read in the second chip is
+// read twice, the second read kept. Returns the bytes delivered.
 int read_dump_window(uint8_t* buf, uint32_t offset);
 
 // Reads cartridge addresses 0 to dump_size - 1 (0 < dump_size <=

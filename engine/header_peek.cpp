@@ -1,7 +1,7 @@
 #include "engine/header_peek.h"
 
 #include "cart/cart_header.h"
-#include "device/bus.h"
+#include "device/cart_memory.h"
 #include "device/discovery.h"
 
 namespace engine {
@@ -14,7 +14,7 @@ bool peek_cart_header(uint8_t* header)
     const host::ClaimResult claim = claim_device();
     if (!claim.held)
         return false;
-    return read_cart_window(header, cart_header_size, 0) == cart_header_size;
+    return read_cart_memory(header, cart_header_size, 0) == cart_header_size;
 }
 
 }  // namespace engine

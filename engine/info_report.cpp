@@ -1,7 +1,7 @@
 #include "engine/info_report.h"
 
 #include "cart/cart_header.h"
-#include "device/bus.h"
+#include "device/cart_memory.h"
 #include "device/discovery.h"
 #include "engine/job_steps.h"
 #include "engine/result_line.h"
@@ -13,17 +13,6 @@
 namespace engine {
 
 namespace {
-
-// The report's own form of the chip probe: a plain read first, then the
-// same autoselect, identification read and single-write reset as the size
-// probe (no reset before the autoselect). Returns the byte count of the
-// identification read, 0 when the autoselect command did not reach the
-// adapter: the window would then show cartridge data, not the chip's codes.
-int probe_flash_chip(uint8_t* report_buffer)
-{
-    read_cart_window(report_buffer, 1024, 0);
-    return read_id_window(0, report_buffer);
-}
 
 Piece system_text(int32_t system_code)
 {
@@ -44,13 +33,18 @@ bool info_report(const InfoRequest&, Sink& sink)
               + plain(latin1_to_utf8(reinterpret_cast<const uint8_t*>(device_info), id_length)));
     sink.show(plain(""));
 
+    // The chip probe: reset, the read-mode window, autoselect, the
+    // identification window, single-write reset. Codes that equal the
+    // read-mode window are cartridge data, no answer.
     uint8_t report_buffer[1024] = {};
-    if (probe_flash_chip(report_buffer) != 1024) {
+    uint8_t read_mode[1024] = {};
+    const IdAttempt id = attempt_identification(0, read_mode, report_buffer);
+    if (id.id_count != 1024) {
         sink.show(KESTREL_TR("Gui", "Can not Detected Cartridge info."));
         return false;
     }
     const uint8_t type_code = report_buffer[3];
-    if (report_buffer[0] == 0x98 && report_buffer[1] == 0x2F && type_code > 0x80) {
+    if (id.answered && report_buffer[0] == 0x98 && report_buffer[1] == 0x2F && type_code > 0x80) {
         sink.show(KESTREL_TR("Gui", "--Flash cart information--"));
         if (type_code == 0x85)
             sink.show(KESTREL_TR("Gui", "Flash type: Juniper."));
@@ -64,7 +58,7 @@ bool info_report(const InfoRequest&, Sink& sink)
     // A failed header read leaves the identification bytes in the buffer;
     // the parse judges whatever is there.
     CartInfo info;
-    read_cart_window(report_buffer, 1024, 0);
+    read_cart_memory(report_buffer, 1024, 0);
     if (!parse_cart_header(report_buffer, info)) {
         sink.show(KESTREL_TR("Gui", "Can not detected cartridge info\n"));
     } else if (info.found == 1) {

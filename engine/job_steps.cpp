@@ -3,20 +3,13 @@
 #include "device/buffers.h"
 #include "device/channel.h"
 #include "device/discovery.h"
+#include "device/rom_file.h"
 #include "engine/adapter_in_use.h"
 #include "engine/file_reason.h"
 
 namespace engine {
 
 namespace {
-
-// rom_buffer holds exactly one cartridge, so a full read says nothing about
-// what follows; one more 1024-byte step beyond it does.
-bool longer_than_cartridge(const std::string& path)
-{
-    uint8_t probe[1024];
-    return read_device_file(path, probe, sizeof probe, rom_buffer_size) > 0;
-}
 
 void write_failed(const std::string& path, const std::string& reason, Sink& sink)
 {
@@ -44,24 +37,30 @@ FoundAdapter find_adapter(Sink& sink, const Piece& not_found)
 
 int32_t read_rom_file(const std::string& path, Sink& sink)
 {
-    std::string reason;
-    const int32_t size = read_device_file(path, rom_buffer, rom_buffer_size, 0, &reason);
-    // A read that failed part way would flash the part before it.
-    if (!reason.empty()) {
-        sink.show(KESTREL_TR("FlashThread", "Cannot read %1: %2.").arg(engine::path(path)).arg(file_reason(reason)));
+    // Only the whole file is an image: a read that stopped part way would
+    // flash the part before it.
+    const RomFile rom = read_whole_file(path, rom_buffer, rom_buffer_size);
+    switch (rom.status) {
+    case RomRead::unreadable:
+        sink.show(KESTREL_TR("FlashThread", "Cannot read %1: %2.").arg(engine::path(path)).arg(file_reason(rom.reason)));
         sink.show(KESTREL_TR("FlashThread", "open rom file error."));
         return 0;
-    }
-    if (size <= 0) {
+    case RomRead::empty:
         sink.show(KESTREL_TR("FlashThread", "The ROM file %1 is empty.").arg(engine::path(path)));
         sink.show(KESTREL_TR("FlashThread", "open rom file error."));
         return 0;
-    }
-    if (size == static_cast<int32_t>(rom_buffer_size) && longer_than_cartridge(path)) {
+    case RomRead::too_large:
         sink.show(KESTREL_TR("FlashThread", "The ROM file is larger than 4 MiB and does not fit a cartridge."));
         return 0;
+    case RomRead::incomplete:
+        sink.show(KESTREL_TR("FlashThread", "The ROM file could not be read whole (%1 of %2 bytes); nothing was erased.")
+                      .arg(number(rom.bytes_read))
+                      .arg(number(rom.file_size)));
+        return 0;
+    case RomRead::whole:
+        break;
     }
-    return size;
+    return static_cast<int32_t>(rom.bytes_read);
 }
 
 bool check_output(const std::string& path, Sink& sink)

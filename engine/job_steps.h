@@ -26,9 +26,10 @@ struct FoundAdapter {
 // another process holds it, the line that says so. Nothing is sent then.
 FoundAdapter find_adapter(Sink& sink, const Piece& not_found);
 
-// Reads the ROM file at path into rom_buffer. Returns its size, or 0 after
-// showing why (the Flash job's lines, context "FlashThread"): the file
-// cannot be read whole, is empty, or is larger than a cartridge.
+// Reads the ROM file at path into rom_buffer, all of it (read_whole_file).
+// Returns its size, or 0 after showing why (the Flash job's lines, context
+// "FlashThread"): the file cannot be read whole, is empty, or is larger
+// than a cartridge.
 int32_t read_rom_file(const std::string& path, Sink& sink);
 
 // Whether the image file can be written at path, found out before the

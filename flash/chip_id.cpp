@@ -2,7 +2,37 @@
 
 #include "device/buffers.h"
 #include "device/bus.h"
+#include "device/cart_memory.h"
 #include "flash/flash_cycles.h"
+
+#include <cstring>
+
+namespace {
+
+// Reads the read-mode window, sends batch, reads the identification window
+// and resets: the steps both forms of the probe share.
+IdAttempt identify(uint32_t base, const CycleBatch& batch, uint8_t* read_mode, uint8_t* id)
+{
+    IdAttempt a;
+    a.read_mode_count = read_cart_memory(read_mode, id_window_size, base);
+    a.sent = send_batch(batch);
+    if (a.sent)
+        a.id_count = read_cart_memory(id, id_window_size, base);
+    // Never leave the chip in autoselect mode, whatever the reads gave.
+    send_reset_single_writes(base);
+    a.answered = a.read_mode_count == id_window_size && a.id_count == id_window_size && is_chip_answer(id, read_mode);
+    return a;
+}
+
+}  // namespace
+
+bool is_chip_answer(const uint8_t* id, const uint8_t* read_mode)
+{
+    for (int i = 4; i < id_answer_span; ++i)
+        if (id[i] != id[i % 4])
+            return false;
+    return std::memcmp(id, read_mode, id_answer_span) != 0;
+}
 
 bool send_reset_single_writes(uint32_t base)
 {
@@ -12,15 +42,11 @@ bool send_reset_single_writes(uint32_t base)
     return all;
 }
 
-int read_id_window(uint32_t base, uint8_t* buf)
+IdAttempt attempt_identification(uint32_t base, uint8_t* read_mode, uint8_t* id)
 {
     CycleBatch autoselect;
     add_cycles(autoselect, autoselect_cycles, autoselect_cycle_count, base);
-    int count = 0;
-    if (send_batch(autoselect))
-        count = read_cart_window(buf, id_window_size, base);
-    send_reset_single_writes(base);
-    return count;
+    return identify(base, autoselect, read_mode, id);
 }
 
 bool flash_id_probe()
@@ -28,17 +54,7 @@ bool flash_id_probe()
     CycleBatch batch;
     add_cycles(batch, reset_cycles, reset_cycle_count, 0);
     add_cycles(batch, autoselect_cycles, autoselect_cycle_count, 0);
-    // Without the autoselect command the window shows cartridge data, which
-    // must never pass for the chip's codes.
-    const bool sent = send_batch(batch);
-
-    // A read that delivers nothing leaves this 0, so bytes from an earlier
-    // job can never pass for the chip's answer.
-    scratch_buffer[0] = 0;
-    read_cart_window(scratch_buffer, id_window_size, 0);
-
-    // Never leave the chip in autoselect mode, whatever the read gave.
-    send_reset_single_writes(0);
-
-    return sent && scratch_buffer[0] == 0x98 && scratch_buffer[1] == 0x2F && scratch_buffer[3] != 0x81;
+    // The read-mode window goes past the identification window in scratch_buffer.
+    const IdAttempt a = identify(0, batch, scratch_buffer + id_window_size, scratch_buffer);
+    return a.answered && scratch_buffer[0] == 0x98 && scratch_buffer[1] == 0x2F && scratch_buffer[3] != 0x81;
 }

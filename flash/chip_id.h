@@ -1,24 +1,47 @@
 // Recognising a rewritable flash cartridge by its chip identification.
+// The adapter answers no command, so an identification is judged by what
+// the window shows: the chip's answer has its own shape and differs from
+// what the window showed in read mode just before.
 #pragma once
 
 #include <cstdint>
 
 constexpr int id_window_size = 1024;
+// The part of an identification window judged for the answer's shape: the
+// low address lines only, where a chip in autoselect mode repeats its four
+// identification bytes in groups of four.
+constexpr int id_answer_span = 64;
 
-// The Flash job's probe: reset and autoselect in one write, the window read
-// into scratch_buffer, reset as three single writes. Accepts manufacturer
-// 0x98, device 0x2F and any type code but 0x81.
+// Whether id (a full identification window) is a chip's answer: its first
+// id_answer_span bytes repeat its first four, and they differ from the same
+// bytes of read_mode, the window read in read mode at that address just
+// before the autoselect command. A window that still shows the cartridge's
+// data (the command lost on the way) is no answer, however it looks.
+bool is_chip_answer(const uint8_t* id, const uint8_t* read_mode);
+
+// One identification attempt on one chip.
+struct IdAttempt {
+    bool sent = false;        // the autoselect batch reached the adapter
+    int read_mode_count = 0;  // bytes of the read-mode window
+    int id_count = 0;         // bytes of the identification window (0 when not sent)
+    bool answered = false;    // both windows full, and id is the chip's answer
+};
+
+// On the chip at base (0 or 0x200000): the read-mode window into read_mode,
+// autoselect in one write, the identification window into id, then the chip
+// returned to read mode with send_reset_single_writes whatever happened
+// before. Both buffers take id_window_size bytes; the window is read with
+// read_cart_memory.
+IdAttempt attempt_identification(uint32_t base, uint8_t* read_mode, uint8_t* id);
+
+// The Flash job's probe: the read-mode window, reset and autoselect in one
+// write, the identification window read into scratch_buffer, reset as
+// three single writes. Accepts a chip's answer (is_chip_answer) with
+// manufacturer 0x98, device 0x2F and any type code but 0x81; anything in
+// doubt is refused, which loses nothing.
 bool flash_id_probe();
 
 // Returns the chip at base (0 or 0x200000) to read mode with the reset
 // cycles sent as three single writes. All three are sent even when one
 // fails; true when all three reached the adapter.
 bool send_reset_single_writes(uint32_t base);
-
-// Autoselect on the chip at base (one write), its identification window
-// (id_window_size bytes at cartridge offset base) read into buf, then the
-// chip returned to read mode with send_reset_single_writes, whatever
-// happened before. Returns the bytes read; 0 also when the autoselect
-// command did not reach the adapter, since the window would then show
-// cartridge data rather than the chip's codes.
-int read_id_window(uint32_t base, uint8_t* buf);

@@ -11,3 +11,11 @@ const ChipSize chip_sizes[] = {
 };
 
 const int chip_size_count = sizeof chip_sizes / sizeof chip_sizes[0];
+
+int32_t chip_size_for(uint8_t manufacturer, uint8_t device)
+{
+    for (int i = 0; i < chip_size_count; ++i)
+        if (chip_sizes[i].manufacturer == manufacturer && chip_sizes[i].device == device)
+            return chip_sizes[i].size;
+    return 0;
+}

@@ -1,11 +1,13 @@
 // Sector start addresses of the two 16-Mbit top-boot chips.
 #pragma once
 
+#include "device/cart_memory.h"
+
 #include <cstdint>
 
 constexpr int sector_count = 70;
 constexpr int chip_sector_count = 35;  // entries 0..34 chip 0, 35..69 chip 1
-constexpr uint32_t second_chip_base = 0x200000;
+constexpr uint32_t second_chip_base = second_chip_start;
 
 extern uint32_t sector_table[sector_count];
 

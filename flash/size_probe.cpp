@@ -1,54 +1,134 @@
+#include "flash/size_probe.h"
+
 #include "device/buffers.h"
-#include "device/bus.h"
+#include "device/cart_memory.h"
 #include "flash/chip_id.h"
 #include "flash/chip_sizes.h"
+#include "flash/flash_cycles.h"
 #include "flash/sector_map.h"
 
-int32_t chip_size_for(uint8_t manufacturer, uint8_t device)
-{
-    for (int i = 0; i < chip_size_count; ++i)
-        if (chip_sizes[i].manufacturer == manufacturer && chip_sizes[i].device == device)
-            return chip_sizes[i].size;
-    return 0;
-}
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
-// The codes of the chip at base; false when it gave no full window.
-bool chip_codes(uint32_t base, uint8_t* manufacturer, uint8_t* device)
+// Resets sent after the probe's own, at most, until a chip reads as before.
+constexpr int extra_resets = 3;
+
+struct Windows {
+    uint8_t* read_mode;
+    uint8_t* id;
+    uint8_t* again;  // the read-mode window read back after the reset
+};
+
+Windows windows_for(int chip)
 {
-    if (read_id_window(base, scratch_buffer) != id_window_size)
-        return false;
-    *manufacturer = scratch_buffer[0];
-    *device = scratch_buffer[1];
-    return true;
+    uint8_t* at = scratch_buffer + chip * 3 * id_window_size;
+    return {at, at + id_window_size, at + 2 * id_window_size};
+}
+
+bool full_read(uint8_t* buf, uint32_t offset)
+{
+    return read_cart_memory(buf, id_window_size, offset) == id_window_size;
+}
+
+// A chip stuck in autoselect mode by an earlier job whose reset was lost
+// would show its codes as read-mode data: reset it first.
+void reset_first(uint32_t base)
+{
+    CycleBatch reset;
+    add_cycles(reset, reset_cycles, reset_cycle_count, base);
+    send_batch(reset);
+}
+
+// Whether the chip at base shows its read-mode window again after the
+// probe's reset: with the reset lost, it would hand out its codes in place
+// of data. The reset is repeated a few times before giving up.
+bool back_in_read_mode(uint32_t base, const IdAttempt& a, const Windows& w)
+{
+    // No autoselect reached the chip; or the window could not be read, and
+    // then whatever reads it next fails as well.
+    if (!a.sent || a.read_mode_count != id_window_size)
+        return true;
+    for (int attempt = 0;; ++attempt) {
+        if (full_read(w.again, base) && std::memcmp(w.again, w.read_mode, id_window_size) == 0)
+            return true;
+        if (attempt == extra_resets)
+            return false;
+        send_reset_single_writes(base);
+    }
+}
+
+ChipCodes codes_of(const IdAttempt& a, const Windows& w)
+{
+    ChipCodes c;
+    c.answered = a.answered;
+    if (a.answered) {
+        c.manufacturer = w.id[0];
+        c.device = w.id[1];
+    }
+    return c;
+}
+
+bool all_erased(const uint8_t* buf)
+{
+    return std::all_of(buf, buf + id_window_size, [](uint8_t b) { return b == 0xFF; });
+}
+
+// Chip 1 shows nothing: the identification attempt saw what read mode
+// sees, and that is what an empty chip enable reads.
+bool absent(const IdAttempt& a, const Windows& w)
+{
+    return a.sent && a.read_mode_count == id_window_size && a.id_count == id_window_size
+           && std::memcmp(w.id, w.read_mode, id_window_size) == 0 && all_erased(w.id);
 }
 
 }  // namespace
 
-int32_t probe_cart_size(CartSizeProbe* found)
+CartSizeProbe probe_cart_size()
 {
-    CartSizeProbe probe;
-    int32_t size = 0;
-    probe.answered = chip_codes(0, &probe.manufacturer, &probe.device);
-    if (probe.answered)
-        size = chip_size_for(probe.manufacturer, probe.device);
+    CartSizeProbe p;
+    const Windows w0 = windows_for(0);
+    reset_first(0);
+    const IdAttempt a0 = attempt_identification(0, w0.read_mode, w0.id);
+    p.chip0 = codes_of(a0, w0);
+    p.read_mode = back_in_read_mode(0, a0, w0);
+    if (!p.read_mode || !a0.answered)
+        return p;
+    const int32_t size0 = chip_size_for(p.chip0.manufacturer, p.chip0.device);
+    if (size0 == 0)
+        return p;
 
-    // A 16-Mbit chip may have a twin at 0x200000 (a 32-Mbit cartridge).
-    if (size == static_cast<int32_t>(second_chip_base)
-        && chip_codes(second_chip_base, &probe.manufacturer2, &probe.device2)
-        && chip_size_for(probe.manufacturer2, probe.device2) != 0) {
-        probe.second_chip = true;
-        size = 2 * second_chip_base;
+    p.finding = SizeFinding::not_confirmed;
+    if (size0 < static_cast<int32_t>(second_chip_base)) {
+        // A smaller chip does not see the upper address lines: it repeats.
+        uint8_t* mirror = w0.again;
+        if (full_read(mirror, static_cast<uint32_t>(size0))
+            && std::memcmp(mirror, w0.read_mode, id_window_size) == 0) {
+            p.finding = SizeFinding::confirmed;
+            p.size = size0;
+        }
+        return p;
     }
+    if (size0 != static_cast<int32_t>(second_chip_base))
+        return p;
 
-    probe.size = size;
-    if (found)
-        *found = probe;
-    return size;
-}
-
-int32_t probe_cart_size()
-{
-    return probe_cart_size(nullptr);
+    const Windows w1 = windows_for(1);
+    reset_first(second_chip_base);
+    const IdAttempt a1 = attempt_identification(second_chip_base, w1.read_mode, w1.id);
+    p.chip1 = codes_of(a1, w1);
+    p.read_mode = back_in_read_mode(second_chip_base, a1, w1);
+    if (!p.read_mode)
+        return p;
+    if (a1.answered) {
+        // A chip answers at 0x200000: the cartridge fills the window.
+        if (chip_size_for(p.chip1.manufacturer, p.chip1.device) != 0)
+            p.finding = SizeFinding::confirmed;
+        return p;
+    }
+    if (absent(a1, w1)) {
+        p.finding = SizeFinding::confirmed;
+        p.size = size0;
+    }
+    return p;
 }

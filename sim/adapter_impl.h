@@ -38,6 +38,12 @@ struct Adapter::Impl {
     // Reads so far that covered each of owner->faults.flaky, in its order.
     std::vector<long> flaky_reads;
     bool removed = false;
+    uint64_t command_file_bytes = 0;  // what the last CMD.CMD write left
+    // Writes holding Faults::lose_command_byte that reached the adapter.
+    long batches_holding_lost_command = 0;
+    // The window's last read (Adapter::stale_second_chip_read).
+    std::vector<uint8_t> last_window_read;
+    bool window_in_second_chip = false;
 
     // The volume (sim_volume.cpp).
     // Counts one operation on the volume; false when the adapter is gone
@@ -53,6 +59,11 @@ struct Adapter::Impl {
     uint8_t status_byte_at(uint64_t at) const;
     // Faults::flaky on a DUMP.ROM read of count bytes at pos.
     void shake_flaky_spots(uint64_t pos, uint8_t* buf, size_t count);
+    // Serves the bytes of a window read at pos that the adapter hands out
+    // stale, and remembers the read for the next one.
+    void pass_second_chip_crossing(uint64_t pos, uint8_t* buf, size_t count);
+    // Whether the CMD.CMD write index (n bytes at data) is lost on the way.
+    bool batch_lost(long index, const uint8_t* data, size_t n);
 
     // The firmware (firmware.cpp): one CMD.CMD write as the adapter carries
     // it out. False when its change of the cartridge could not be kept in

@@ -50,7 +50,8 @@ void Cartridge::configure(const CartConfig& cart)
     cart_ = cart;
     size_t size = 0;
     if (cart_.kind == CartKind::flash) {
-        size = cart_window;
+        cart_.flash_chips = cart_.flash_chips == 1 ? 1 : 2;
+        size = size_t(cart_.flash_chips) * chip_window;
     } else if (cart_.kind == CartKind::retail) {
         cart_.chip_size = clamp_retail_size(cart_.chip_size);
         size = cart_.chip_size;
@@ -88,8 +89,8 @@ int Cartridge::chip_for(uint32_t address, uint32_t* offset) const
 {
     switch (cart_.kind) {
     case CartKind::flash:
-        if (address >= cart_window)
-            return -1;
+        if (address >= memory_.size())
+            return -1;  // past the last chip: nothing answers
         *offset = address % chip_window;
         return int(address / chip_window);
     case CartKind::retail:

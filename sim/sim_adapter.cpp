@@ -16,6 +16,13 @@ CartConfig flash_cart(uint8_t type_code)
     return c;
 }
 
+CartConfig one_chip_flash_cart(uint8_t type_code)
+{
+    CartConfig c = flash_cart(type_code);
+    c.flash_chips = 1;
+    return c;
+}
+
 CartConfig retail_cart(uint32_t chip_size, uint8_t manufacturer, uint8_t device)
 {
     CartConfig c;
@@ -167,6 +174,7 @@ void Adapter::reset_counters()
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->counters = Counters{};
     impl_->flaky_reads.clear();
+    impl_->batches_holding_lost_command = 0;
 }
 
 bool Adapter::removed() const

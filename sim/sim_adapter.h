@@ -14,7 +14,7 @@
 namespace sim {
 
 enum class CartKind {
-    flash,   // rewritable cartridge: two 16-Mbit chips, 0x98 0x2F
+    flash,   // rewritable cartridge: one or two 16-Mbit chips, 0x98 0x2F
     retail,  // one read-only chip of chip_size bytes, mirrored in chip 0's window
     none,    // no cartridge: DUMP.ROM cannot be opened
 };
@@ -25,6 +25,9 @@ struct CartConfig {
     uint8_t device = 0x2F;
     uint8_t type_code = 0x85;       // byte 3 of the autoselect answer
     uint32_t chip_size = 0x200000;  // retail only: 0x80000, 0x100000 or 0x200000
+    // Flash only: 2, or 1 for a cartridge with chip 0 alone, above which
+    // the region reads 0xFF and ignores commands.
+    int flash_chips = 2;
     // How an erase ends: this many status reads (read-byte commands on the
     // erasing chip) show DQ6 toggling; the next read once erase_ms have also
     // passed since the erase command finds the sector erased and reads data.
@@ -46,8 +49,8 @@ struct FlakySpot {
 };
 
 // Faults on demand. Operations are counted from the adapter's creation (or
-// the last reset_counters): every open, read or write the host layer makes
-// on the volume is one operation, failed ones included.
+// the last reset_counters): every open, read, write or size query the host
+// layer makes on the volume is one operation, failed ones included.
 struct Faults {
     long remove_after_ops = -1;         // volume disappears once this many operations have run
     long short_read_at = -1;            // DUMP.ROM reads deliver nothing from this offset on
@@ -56,6 +59,17 @@ struct Faults {
     bool erase_never_ends = false;      // DQ6 keeps toggling for ever
     long corrupt_batch_at = -1;         // the nth CMD.CMD write arrives with a bad CRC in its first block
     std::vector<FlakySpot> flaky;       // places that read unreliably
+    // A batch lost on the way: its write succeeds, nothing of it is carried
+    // out, and nothing tells the program. lose_batch_at is the nth CMD.CMD
+    // write (0-based, as command_writes counts them) or, with
+    // lose_command_byte set, the nth write holding a write-byte block with
+    // that byte (0x90 autoselect, 0xF0 reset, 0x80 erase setup, 0x30 sector
+    // erase), counted among the writes that reached the adapter.
+    // lose_batch_count batches are lost from there on (in a row, or of
+    // those holding the byte).
+    long lose_batch_at = -1;
+    int lose_command_byte = -1;
+    long lose_batch_count = 1;
     uint32_t latency_us = 0;            // added to every operation
     long claimed_by = -1;               // claims refused as if this process held the adapter (0: unnamed)
     // A worn cell: at cartridge address stuck_at, the bits of stuck_mask
@@ -69,6 +83,7 @@ struct Faults {
 
 // The kinds of cartridge, ready made.
 CartConfig flash_cart(uint8_t type_code = 0x85);
+CartConfig one_chip_flash_cart(uint8_t type_code = 0x85);
 CartConfig retail_cart(uint32_t chip_size, uint8_t manufacturer, uint8_t device);
 CartConfig no_cart();
 
@@ -100,6 +115,7 @@ struct Counters {
     // Erases started per sector of the chips, in address order: 0..34 chip
     // 0, 35..69 chip 1 (a retail cartridge erases nothing).
     std::array<long, 70> sector_erases{};
+    long batches_lost = 0;           // CMD.CMD writes taken and lost (Faults::lose_batch_at)
 };
 
 // Thread safety: every file service and every accessor below takes the
@@ -121,6 +137,17 @@ public:
     uint8_t key[8] = {0x4B, 0x65, 0x73, 0x74, 0x72, 0x65, 0x6C, 0x21};
 
     Faults faults;
+    // The first read in the second chip, as a real adapter may serve it:
+    // a read call on DUMP.ROM that delivers bytes at or above 0x200000 and
+    // either starts below 0x200000 or follows a read call (the last one that
+    // delivered anything) that lay wholly below it hands out, for those
+    // bytes, the bytes the previous read call delivered, from their start
+    // and repeated as often as needed (zeros before the first read: at
+    // power-up the window is in chip 0). Its bytes below 0x200000 are true.
+    // Only DUMP.ROM reads move the window: status reads and command batches
+    // do not, nor does a read that delivers nothing. On by default; tests
+    // of the plain case turn it off.
+    bool stale_second_chip_read = true;
     // Every received block kept in trace(): off, since it grows with every
     // batch; only tests that read the trace turn it on.
     bool trace_enabled = false;
@@ -171,6 +198,8 @@ public:
     // another process may have changed it. Without a file the adapter is
     // this process's own and every claim is granted.
     host::ClaimResult claim();
+    // The sizes the volume's files show (CMD.CMD: what the last batch left).
+    bool file_size(const std::string& path, uint64_t* size, std::string* reason);
 
     struct Impl;
 
@@ -193,6 +222,7 @@ public:
     host::ClaimResult claim_adapter(const std::string& root) override;
     // The adapter's volume: its root folder and its three files.
     host::PathKind path_kind(const std::string& path) override;
+    bool file_size(const std::string& path, uint64_t* size, std::string* reason) override;
 
     // More volumes, listed in this order (position -1: at the end): another
     // adapter (give it its own root), or a plain volume whose files are the

@@ -104,4 +104,11 @@ host::ClaimResult SimHost::claim_adapter(const std::string& root)
     return base_->claim_adapter(root);
 }
 
+bool SimHost::file_size(const std::string& path, uint64_t* size, std::string* reason)
+{
+    if (Adapter* a = owner_of(path))
+        return a->file_size(path, size, reason);
+    return base_->file_size(path, size, reason);
+}
+
 }  // namespace sim

@@ -114,6 +114,7 @@ size_t Adapter::Impl::read(FileId id, uint64_t& pos, uint8_t* buf, size_t n)
     if (id == FileId::window) {
         cartridge.read_window(uint32_t(pos), buf, uint32_t(count));
         shake_flaky_spots(pos, buf, count);
+        pass_second_chip_crossing(pos, buf, count);
     } else {
         for (size_t i = 0; i < count; ++i)
             buf[i] = status_byte_at(pos + i);
@@ -138,6 +139,37 @@ void Adapter::Impl::shake_flaky_spots(uint64_t pos, uint8_t* buf, size_t count)
         if (bad)
             buf[spot.address - pos] ^= uint8_t(1 + k % 255);
     }
+}
+
+void Adapter::Impl::pass_second_chip_crossing(uint64_t pos, uint8_t* buf, size_t count)
+{
+    const uint64_t end = pos + count;
+    const bool reaches_second = end > chip_window;
+    const bool crossing = reaches_second && (pos < chip_window || !window_in_second_chip);
+    if (crossing && owner->stale_second_chip_read) {
+        const size_t from = pos < chip_window ? size_t(chip_window - pos) : 0;
+        const std::vector<uint8_t>& before = last_window_read;
+        for (size_t i = from; i < count; ++i)
+            buf[i] = before.empty() ? 0 : before[(i - from) % before.size()];
+    }
+    last_window_read.assign(buf, buf + count);
+    window_in_second_chip = reaches_second;
+}
+
+bool Adapter::Impl::batch_lost(long index, const uint8_t* data, size_t n)
+{
+    const Faults& f = owner->faults;
+    if (f.lose_batch_at < 0)
+        return false;
+    const auto in_range = [&f](long k) { return k >= f.lose_batch_at && k - f.lose_batch_at < f.lose_batch_count; };
+    if (f.lose_command_byte < 0)
+        return in_range(index);
+    bool holds = false;
+    for (size_t at = 0; at + block_size <= n && !holds; at += block_size) {
+        const uint8_t* b = data + at;
+        holds = b[1] == group_bus && b[2] == op_write_byte && b[6] == uint8_t(f.lose_command_byte);
+    }
+    return holds && in_range(batches_holding_lost_command++);
 }
 
 uint8_t Adapter::Impl::status_byte_at(uint64_t at) const
@@ -190,6 +222,11 @@ long long Adapter::write_in_place(const std::string& path, const uint8_t* buf, s
         return -1;
     impl_->counters.bytes_written += static_cast<long long>(n);
     bool kept;
+    impl_->command_file_bytes = n;
+    if (impl_->batch_lost(index, buf, n)) {
+        ++impl_->counters.batches_lost;
+        return static_cast<long long>(n);
+    }
     if (index == faults.corrupt_batch_at && n >= block_size) {
         std::vector<uint8_t> copy(buf, buf + n);
         copy[block_size - 1] ^= 0x5A;  // the CRC no longer matches
@@ -198,6 +235,22 @@ long long Adapter::write_in_place(const std::string& path, const uint8_t* buf, s
         kept = impl_->run_batch(buf, n, index);
     }
     return kept ? static_cast<long long>(n) : -1;
+}
+
+bool Adapter::file_size(const std::string& path, uint64_t* size, std::string* reason)
+{
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    impl_->wait_latency(lock);
+    const bool alive = impl_->begin_operation();
+    const FileId id = alive ? impl_->file_of(path) : FileId::none;
+    const bool no_window = id == FileId::window && impl_->cartridge.config().kind == CartKind::none;
+    if (id == FileId::none || no_window) {
+        if (reason)
+            *reason = host::reason_no_adapter_file;
+        return false;
+    }
+    *size = id == FileId::window ? cart_window : id == FileId::status ? status_file_size : impl_->command_file_bytes;
+    return true;
 }
 
 host::ClaimResult Adapter::claim()

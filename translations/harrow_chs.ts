@@ -203,6 +203,10 @@ Ctrl-C 会在下一步停止正在进行的导出、烧录或校验。
         <translation>卡带容量：%1KB（无法识别芯片，按最大卡带容量读取）。</translation>
     </message>
     <message>
+        <source>Cartridge size: %1KB (the cartridge&apos;s data does not confirm its chip&apos;s size; reading the largest cartridge size).</source>
+        <translation>卡带容量：%1KB（卡带数据未能证实芯片的容量，按最大卡带容量读取）。</translation>
+    </message>
+    <message>
         <source>Reading the cartridge stopped at address 0x%1.</source>
         <translation>读取卡带在地址 0x%1 处中断。</translation>
     </message>
@@ -323,6 +327,10 @@ Ctrl-C 会在下一步停止正在进行的导出、烧录或校验。
     <message>
         <source>The ROM file is larger than 4 MiB and does not fit a cartridge.</source>
         <translation>ROM 文件大于 4 MiB，卡带容纳不下。</translation>
+    </message>
+    <message>
+        <source>The ROM file could not be read whole (%1 of %2 bytes); nothing was erased.</source>
+        <translation>无法完整读取 ROM 文件（已读 %1 字节，共 %2 字节）；未擦除任何内容。</translation>
     </message>
     <message>
         <source>Erase did not finish.</source>

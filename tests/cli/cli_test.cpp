@@ -203,6 +203,28 @@ TEST(CliStatus, FailuresAndUsageErrors)
     }
 }
 
+// A ROM file that reads shorter than its recorded size is flashed neither
+// in part nor at all: the cartridge file stays as it was.
+TEST(CliStatus, RomFileThatCannotBeReadWholeIsNotFlashed)
+{
+    const std::string rom = file_that_reads_short();
+    if (rom.empty())
+        GTEST_SKIP() << "no file on this system reads shorter than its recorded size";
+    TempDir dir;
+    const std::vector<uint8_t> cart = noise_bytes(0x400000, 8);
+    ASSERT_TRUE(write_file(dir.file("cart.bin"), cart));
+    // --force: the file has no cartridge header either, and that is asked about first.
+    const CliRun run = run_cli(cli_call({"--simulate=" + dir.file("cart.bin"), "flash", "--force", rom}));
+    EXPECT_EQ(run.exit_code, 1) << describe(run);
+    const std::vector<std::string> lines = run.lines();
+    ASSERT_GE(lines.size(), 3u) << describe(run);
+    EXPECT_EQ(lines[lines.size() - 3].rfind("The ROM file could not be read whole (", 0), 0u) << describe(run);
+    EXPECT_EQ(tail(run, 2), (std::vector<std::string>{">Failure!", rule}));
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(read_file(dir.file("cart.bin"), &after));
+    EXPECT_TRUE(after == cart) << "nothing was erased";
+}
+
 TEST(CliStatus, FailedDumpKeepsTheExistingFile)
 {
     TempDir dir;

@@ -168,6 +168,7 @@ struct ChipCase {
     sim::CartConfig cart;
     int size;
     const char* size_line;
+    long lost_autoselect = -1;  // this autoselect batch (0: chip 0's, 1: chip 1's) is lost on the way
 };
 
 
@@ -183,8 +184,15 @@ TEST_P(DumpBySize, CartridgeTheDatabaseDoesNotKnowIsSizedByItsChip)
 {
     const ChipCase& c = GetParam();
     SimEnv env(c.cart);
-    const auto image = noise_bytes(env.adapter.memory().size(), 11);
+    auto image = noise_bytes(env.adapter.memory().size(), 11);
+    // A header starts " L", the codes of a real 512 KiB chip.
+    const std::vector<uint8_t> header = header_block(0x0100, 0x10, "UNLISTED", 11);
+    std::copy(header.begin(), header.end(), image.begin());
     env.adapter.load_memory(image.data(), image.size());
+    if (c.lost_autoselect >= 0) {
+        env.adapter.faults.lose_command_byte = 0x90;
+        env.adapter.faults.lose_batch_at = c.lost_autoselect;
+    }
     TempDir dir;
     const std::string out = dir.file("out.ngp");
 
@@ -214,11 +222,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "Cartridge size: 1024KB (from the cartridge's flash chip)."},
         ChipCase{"retail_16mbit", sim::retail_cart(0x200000, 0xEC, 0x2F), 0x200000,
                  "Cartridge size: 2048KB (from the cartridge's flash chip)."},
+        ChipCase{"flash_16mbit_one_chip", sim::one_chip_flash_cart(), 0x200000,
+                 "Cartridge size: 2048KB (from the cartridge's flash chip)."},
         ChipCase{"flash_32mbit_two_chips", sim::flash_cart(), 0x400000,
                  "Cartridge size: 4096KB (from the cartridge's flash chip)."},
         ChipCase{"unknown_chip", sim::retail_cart(0x100000, 0x12, 0x34), 0x400000,
                  "Cartridge size: 4096KB (the chip is not recognised; reading the largest "
-                 "cartridge size)."}),
+                 "cartridge size)."},
+        // The size must never come from a window that still shows the header.
+        ChipCase{"retail_16mbit_autoselect_lost", sim::retail_cart(0x200000, 0xEC, 0x2F), 0x400000,
+                 "Cartridge size: 4096KB (the chip is not recognised; reading the largest "
+                 "cartridge size).",
+                 0},
+        ChipCase{"flash_32mbit_second_autoselect_lost", sim::flash_cart(), 0x400000,
+                 "Cartridge size: 4096KB (the cartridge's data does not confirm its chip's size; "
+                 "reading the largest cartridge size).",
+                 1},
+        ChipCase{"codes_of_a_smaller_chip_that_does_not_mirror", sim::retail_cart(0x200000, 0x98, 0xAB), 0x400000,
+                 "Cartridge size: 4096KB (the cartridge's data does not confirm its chip's size; "
+                 "reading the largest cartridge size)."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DumpJob, StopDuringReadingWritesNoFileAndKeepsTheOldOne)

@@ -1,7 +1,8 @@
-// The Dump job when the chip probe leaves the cartridge in identification
-// mode (the reset command failed or the adapter refused it): the windows
-// then show the chip's codes, not the game, and no such image may be
-// written as a success.
+// The Dump job when the size probe's reset does not take (the write fails,
+// the adapter refuses the block, or the batch is lost on the way): the chip
+// would then show its codes, not the game. The probe sends the reset again
+// until the chip reads as before; a chip that never does fails the job, and
+// no such image is written as a success.
 #include "jobs/dump_thread.h"
 #include "report/cart_blocks.h"
 #include "support/sim_env.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,7 +22,10 @@ namespace {
 
 struct ResetFault {
     const char* name;
-    bool refused;  // the adapter refuses the block (bad CRC) rather than the write failing
+    // Writes of the probe: 0 reset, 1 autoselect, 2-4 the reset as three
+    // single writes; the third, 0xF0, is what returns the chip to read mode.
+    std::function<void(sim::Faults&)> arm;
+    bool dumped;
 };
 
 void PrintTo(const ResetFault& f, std::ostream* os)
@@ -32,7 +37,7 @@ class DumpAfterStuckProbe : public ::testing::TestWithParam<ResetFault> {};
 
 }  // namespace
 
-TEST_P(DumpAfterStuckProbe, FailsAndKeepsTheOldFile)
+TEST_P(DumpAfterStuckProbe, ResendsTheResetOrFailsAndKeepsTheOldFile)
 {
     // A 4-Mbit chip no table lists: the size comes from the probe.
     SimEnv env(sim::retail_cart(0x80000, 0x98, 0xAB));
@@ -40,12 +45,7 @@ TEST_P(DumpAfterStuckProbe, FailsAndKeepsTheOldFile)
     const std::vector<uint8_t> header = header_block(0x0100, 0x10, "UNLISTED", 21);
     std::copy(header.begin(), header.end(), memory.begin());
     env.adapter.load_memory(memory.data(), memory.size());
-    // Writes 0-3 of the probe: autoselect, then the reset as three single
-    // writes; the third, 0xF0, is what returns the chip to read mode.
-    if (GetParam().refused)
-        env.adapter.faults.corrupt_batch_at = 3;
-    else
-        env.adapter.faults.fail_command_write_at = 3;
+    GetParam().arm(env.adapter.faults);
 
     TempDir dir;
     const std::string out = dir.file("out.ngp");
@@ -54,20 +54,44 @@ TEST_P(DumpAfterStuckProbe, FailsAndKeepsTheOldFile)
 
     DumpThread job;
     QSignalSpy results(&job, &DumpThread::error);
+    QSignalSpy lines(&job, &DumpThread::show);
     job.file_name = QString::fromStdString(out);
     job.start();
     ASSERT_TRUE(job.wait(60000));
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(results.count(), 1);
-    EXPECT_EQ(results[0][0].toInt(), 0);
+    EXPECT_FALSE(env.adapter.chip_in_autoselect(0) && GetParam().dumped);
 
     std::vector<uint8_t> file;
     ASSERT_TRUE(read_file(out, &file));
-    EXPECT_EQ(file, old);
+    if (GetParam().dumped) {
+        EXPECT_EQ(results[0][0].toInt(), 1);
+        EXPECT_EQ(file, memory);
+    } else {
+        EXPECT_EQ(results[0][0].toInt(), 0);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last()[0].toString().toStdString(),
+                  "The cartridge did not read the same twice; no file was written.");
+        EXPECT_EQ(file, old);
+    }
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
 }
 
-INSTANTIATE_TEST_SUITE_P(ResetFaults, DumpAfterStuckProbe,
-                         ::testing::Values(ResetFault{"reset_write_failed", false},
-                                           ResetFault{"reset_refused", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    ResetFaults, DumpAfterStuckProbe,
+    ::testing::Values(ResetFault{"reset_write_failed", [](sim::Faults& f) { f.fail_command_write_at = 4; }, true},
+                      ResetFault{"reset_refused", [](sim::Faults& f) { f.corrupt_batch_at = 4; }, true},
+                      ResetFault{"reset_lost",
+                                 [](sim::Faults& f) {
+                                     f.lose_command_byte = 0xF0;
+                                     f.lose_batch_at = 1;
+                                 },
+                                 true},
+                      ResetFault{"every_later_reset_lost",
+                                 [](sim::Faults& f) {
+                                     f.lose_command_byte = 0xF0;
+                                     f.lose_batch_at = 1;
+                                     f.lose_batch_count = 1000;
+                                 },
+                                 false}),
+    [](const auto& info) { return std::string(info.param.name); });

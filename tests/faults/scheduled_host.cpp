@@ -93,3 +93,9 @@ host::ClaimResult ScheduledHost::claim_adapter(const std::string& root)
 {
     return inner_.claim_adapter(root);
 }
+
+bool ScheduledHost::file_size(const std::string& path, uint64_t* size, std::string* reason)
+{
+    tick();
+    return inner_.file_size(path, size, reason);
+}

@@ -29,6 +29,7 @@ public:
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
     host::ClaimResult claim_adapter(const std::string& root) override;
     host::PathKind path_kind(const std::string& path) override;
+    bool file_size(const std::string& path, uint64_t* size, std::string* reason) override;
 
     // Runs the action once the adapter has counted `at` operations.
     void tick();

@@ -106,14 +106,19 @@ TEST_F(ChipId, NothingReadIsNeverTakenForAnEarlierAnswer)
     EXPECT_EQ(tail, (std::vector<BusCycle>{W(0x5555, 0xAA), W(0x2AAA, 0x55), W(0x5555, 0xF0)}));
 }
 
-TEST_F(ChipId, IdWindowOfTheSecondChip)
+TEST_F(ChipId, IdentificationOfTheSecondChip)
 {
     insert(sim::flash_cart(0x83));
-    static uint8_t window[1024];
-    ASSERT_EQ(read_id_window(0x200000, window), 1024);
-    EXPECT_EQ(window[0], 0x98);
-    EXPECT_EQ(window[1], 0x2F);
-    EXPECT_EQ(window[3], 0x83);
+    static uint8_t read_mode[1024];
+    static uint8_t id[1024];
+    const IdAttempt a = attempt_identification(0x200000, read_mode, id);
+    EXPECT_TRUE(a.sent);
+    EXPECT_EQ(a.read_mode_count, 1024);
+    EXPECT_EQ(a.id_count, 1024);
+    EXPECT_TRUE(a.answered);
+    EXPECT_EQ(id[0], 0x98);
+    EXPECT_EQ(id[1], 0x2F);
+    EXPECT_EQ(id[3], 0x83);
     std::vector<BusCycle> expected = {
         W(0x205555, 0xAA), W(0x202AAA, 0x55), W(0x205555, 0x90),
         W(0x205555, 0xAA), W(0x202AAA, 0x55), W(0x205555, 0xF0),
@@ -122,15 +127,48 @@ TEST_F(ChipId, IdWindowOfTheSecondChip)
     EXPECT_EQ(command_writes(), 4);
 }
 
-TEST_F(ChipId, IdWindowIsEmptyWhenAutoselectDidNotArrive)
+TEST_F(ChipId, NoIdentificationWhenAutoselectDidNotArrive)
 {
+    static uint8_t read_mode[1024];
+    static uint8_t id[1024];
+    // The write fails: nothing is read as the answer.
     insert(sim::flash_cart());
     adapter().faults.fail_command_write_at = 0;
-    static uint8_t window[1024];
-    EXPECT_EQ(read_id_window(0, window), 0);
+    IdAttempt a = attempt_identification(0, read_mode, id);
+    EXPECT_FALSE(a.sent);
+    EXPECT_EQ(a.id_count, 0);
+    EXPECT_FALSE(a.answered);
     // The single resets are sent all the same.
     EXPECT_EQ(bus_cycles(),
               (std::vector<BusCycle>{W(0x5555, 0xAA), W(0x2AAA, 0x55), W(0x5555, 0xF0)}));
+
+    // The batch is lost on the way: the window shows the data again.
+    insert(sim::flash_cart());
+    adapter().faults.lose_batch_at = 0;
+    a = attempt_identification(0, read_mode, id);
+    EXPECT_TRUE(a.sent);
+    EXPECT_EQ(a.id_count, 1024);
+    EXPECT_FALSE(a.answered);
+}
+
+TEST_F(ChipId, AnAnswerHasItsShapeAndDiffersFromReadMode)
+{
+    std::vector<uint8_t> answer(1024), data = header_bytes();
+    for (size_t i = 0; i < answer.size(); ++i)
+        answer[i] = std::vector<uint8_t>{0x98, 0x2F, 0x00, 0x85}[i % 4];
+    std::vector<uint8_t> erased(1024, 0xFF);
+    std::vector<uint8_t> broken = answer;
+    broken[40] = 0x12;
+    std::vector<uint8_t> late = answer;  // past the judged span: not looked at
+    late[id_answer_span] = 0x12;
+
+    EXPECT_TRUE(is_chip_answer(answer.data(), data.data()));
+    EXPECT_TRUE(is_chip_answer(answer.data(), erased.data()));
+    EXPECT_TRUE(is_chip_answer(late.data(), data.data()));
+    EXPECT_FALSE(is_chip_answer(data.data(), data.data()));      // the command was lost
+    EXPECT_FALSE(is_chip_answer(answer.data(), answer.data()));  // data that looks like an answer
+    EXPECT_FALSE(is_chip_answer(erased.data(), erased.data()));
+    EXPECT_FALSE(is_chip_answer(broken.data(), data.data()));    // not the answer's shape
 }
 
 }  // namespace
@@ -148,6 +186,20 @@ TEST_F(ChipId, ProbeRefusesWhenAutoselectDidNotArrive)
     EXPECT_FALSE(flash_id_probe());
     EXPECT_EQ(bus_cycles(),
               (std::vector<BusCycle>{W(0x5555, 0xAA), W(0x2AAA, 0x55), W(0x5555, 0xF0)}));
+}
+
+// The same when the batch arrives but is lost: the window then shows data
+// that has the answer's shape, and it is still no answer.
+TEST_F(ChipId, ProbeRefusesWhenAutoselectWasLost)
+{
+    insert(sim::flash_cart());
+    std::vector<uint8_t> look_alike(1024);
+    for (size_t i = 0; i < look_alike.size(); ++i)
+        look_alike[i] = std::vector<uint8_t>{0x98, 0x2F, 0x00, 0x85}[i % 4];
+    adapter().load_memory(look_alike.data(), look_alike.size());
+    adapter().faults.lose_command_byte = 0x90;
+    adapter().faults.lose_batch_at = 0;
+    EXPECT_FALSE(flash_id_probe());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "sim_cart.h"
 
 #include "device/bus.h"
+#include "device/cart_memory.h"
 #include "flash/erase.h"
 #include "flash/sector_map.h"
 
@@ -154,7 +155,7 @@ TEST_F(Erase, ErasesExactlyTheSectorAndLeavesNeighboursAlone)
 
         // Back in read mode: the window shows the erased bytes.
         static uint8_t window[1024];
-        ASSERT_EQ(read_cart_window(window, 1024, c.first), 1024);
+        ASSERT_EQ(read_cart_memory(window, 1024, c.first), 1024);
         EXPECT_EQ(window[0], 0xFF);
     }
 }

@@ -143,6 +143,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "The ROM file is larger than 4 MiB and does not fit a cartridge."}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
+// A file whose read ends before its recorded size: the part read is no
+// image, and nothing may be erased for it.
+TEST(FlashJobRefusal, RomFileThatCannotBeReadWhole)
+{
+    const std::string file = file_that_reads_short();
+    if (file.empty())
+        GTEST_SKIP() << "no file on this system reads shorter than its recorded size";
+    SimEnv env(quick_cart());
+    FlashThread flash;
+    const FlashRun run = run_flash(flash, file);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.lines().size(), 1);
+    EXPECT_TRUE(run.lines()[0].startsWith("The ROM file could not be read whole ("));
+    EXPECT_TRUE(run.lines()[0].endsWith(" bytes); nothing was erased."));
+    EXPECT_TRUE(run.progress().empty());
+    EXPECT_EQ(run.result(), 0);
+    const sim::Counters c = env.adapter.counters();
+    EXPECT_EQ(c.erase_batches, 0);
+    EXPECT_EQ(c.bytes_programmed, 0);
+}
+
 TEST(FlashJobStop, DuringEraseFetchesNoKeyAndWritesNothing)
 {
     SimEnv env(quick_cart());

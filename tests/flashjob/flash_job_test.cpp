@@ -4,6 +4,7 @@
 #include "flash_run.h"
 
 #include "device/buffers.h"
+#include "device/cart_memory.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
 
@@ -168,4 +169,32 @@ TEST(FlashJob, CartridgeDumpsBackAsTheFile)
     EXPECT_TRUE(std::equal(image.begin(), image.end(), bytes.begin()));
     EXPECT_TRUE(std::all_of(bytes.begin() + static_cast<long>(image.size()), bytes.end(),
                             [](uint8_t b) { return b == 0xFF; }));
+}
+
+// The adapter hands back the previous read's bytes for the verification's
+// first read in the second chip. Read twice there, the flash verifies; with
+// the repeat taken out, a good write would be reported as a failure.
+TEST(FlashJob, SecondChipVerifiesOnAnAdapterWithAStaleFirstRead)
+{
+    TempDir dir;
+    const std::string file = dir.file("big.ngp");
+    const std::vector<uint8_t> image = test_image(0x240000, 4);
+    ASSERT_TRUE(write_file(file, image));
+    for (bool repeat : {true, false}) {
+        SCOPED_TRACE(repeat ? "read twice" : "read once");
+        SimEnv env(quick_cart());
+        ASSERT_TRUE(env.adapter.stale_second_chip_read);
+        test_only_skip_second_chip_repeat = !repeat;
+        FlashThread flash;
+        const FlashRun run = run_flash(flash, file);
+        test_only_skip_second_chip_repeat = false;
+        ASSERT_TRUE(run.finished);
+        EXPECT_TRUE(memory_equals(env.adapter, 0, image)) << "the write itself is good either way";
+        if (repeat) {
+            EXPECT_EQ(run.result(), 1) << run.lines().join('\n').toStdString();
+        } else {
+            EXPECT_EQ(run.result(), 0);
+            EXPECT_EQ(run.lines().back(), "Verify failed at address 0x200000.");
+        }
+    }
 }

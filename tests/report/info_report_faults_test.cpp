@@ -49,3 +49,20 @@ TEST(InfoReportLink, AdapterTakingNoCommandAtAllIsNoIdentification)
     EXPECT_TRUE(text.contains("Can not Detected Cartridge info.")) << text.toStdString();
     EXPECT_FALSE(text.contains("Title: ")) << text.toStdString();
 }
+
+// The autoselect batch arrives and is lost: the window still shows the
+// cartridge's data. Data that reads like a supported chip's codes is no
+// flash cartridge, and the report does not call it one.
+TEST(InfoReportLink, LostAutoselectShowsNoFlashLinesForDataThatLooksLikeCodes)
+{
+    SimEnv env(sim::retail_cart(0x80000, 0x98, 0xAB));
+    std::vector<uint8_t> look_alike(1024);
+    for (size_t i = 0; i < look_alike.size(); ++i)
+        look_alike[i] = std::vector<uint8_t>{0x98, 0x2F, 0x00, 0x85}[i % 4];
+    env.adapter.load_memory(look_alike.data(), look_alike.size());
+    env.adapter.faults.lose_batch_at = 0;
+    Gui gui;
+    const QString text = report_of(gui);
+    EXPECT_FALSE(text.contains("--Flash cart information--")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Flash size: 32mbit.")) << text.toStdString();
+}

@@ -356,3 +356,26 @@ TEST_F(SimChips, RetailChipsMirrorAnswerAutoselectAndIgnoreWrites)
         EXPECT_EQ(adapter().memory(), image);
     }
 }
+
+TEST_F(SimChips, OneChipFlashCartridgeHasNothingAboveItsChip)
+{
+    start(sim::one_chip_flash_cart(0x83));
+    ASSERT_EQ(adapter().memory().size(), 0x200000u);
+    EXPECT_EQ(window(0x200000, 1024), std::vector<uint8_t>(1024, 0xFF));
+    command(0x200000, 0x90);  // nothing answers there
+    EXPECT_EQ(window(0x200000, 1024), std::vector<uint8_t>(1024, 0xFF));
+    start_erase(0x200000, 0x200000);
+    EXPECT_FALSE(adapter().chip_erasing(1));
+    const uint8_t zeros[64] = {};
+    ASSERT_TRUE(cmd_write_data(0x200000, zeros, sizeof zeros));
+    EXPECT_EQ(adapter().memory(), image);
+
+    // Chip 0 is a flash chip like any other.
+    command(0, 0x90);
+    const uint8_t id[4] = {0x98, 0x2F, 0x00, 0x83};
+    EXPECT_TRUE(shows_id(0, id));
+    command(0, 0xF0);
+    start_erase(0, 0x10000);
+    EXPECT_GT(poll(0x10000), 2);
+    EXPECT_EQ(adapter().memory()[0x10000], 0xFF);
+}

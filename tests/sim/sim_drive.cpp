@@ -37,6 +37,8 @@ void SimTest::insert(const sim::CartConfig& cart)
     env_.reset();  // uninstalls its host before the next one is installed
     env_ = std::make_unique<SimEnv>(cart);
     ASSERT_TRUE(find_device("NGP"));
+    // The chips as they are; SimWindow turns the adapter's stale read back on.
+    env_->adapter.stale_second_chip_read = false;
     env_->adapter.clear_trace();
     env_->adapter.reset_counters();
 }

@@ -25,7 +25,8 @@ void append(std::vector<uint8_t>& batch, const std::vector<uint8_t>& block);
 class SimTest : public ::testing::Test {
 protected:
     // A fresh adapter holding cart, found through the real discovery, with
-    // trace and counters cleared.
+    // trace and counters cleared and the stale first read in the second
+    // chip turned off.
     void insert(const sim::CartConfig& cart = sim::CartConfig{});
     sim::Adapter& adapter() { return env_->adapter; }
     sim::SimHost& host() { return env_->host; }

@@ -163,3 +163,53 @@ TEST_F(SimFaults, InspectedFromAnotherThreadWhileAJobRuns)
     job.join();
     EXPECT_EQ(adapter().memory_copy(0x10000, 0x10000), std::vector<uint8_t>(0x10000, 0x00));
 }
+
+TEST_F(SimFaults, LostBatchIsTakenButNotCarriedOut)
+{
+    adapter().faults.lose_batch_at = 1;
+    EXPECT_TRUE(cmd_write_byte(0x5555, 0xF0));
+    const uint8_t zeros[16] = {};
+    EXPECT_TRUE(cmd_write_data(0x1000, zeros, sizeof zeros));  // lost, yet the write succeeds
+    EXPECT_TRUE(cmd_write_data(0x2000, zeros, sizeof zeros));
+    const sim::Counters c = adapter().counters();
+    EXPECT_EQ(c.command_writes, 3);
+    EXPECT_EQ(c.batches_lost, 1);
+    EXPECT_EQ(c.blocks_received, 2);  // a lost batch never reaches the firmware
+    EXPECT_EQ(adapter().memory()[0x1000], 0xFF);
+    EXPECT_EQ(adapter().memory()[0x2000], 0x00);
+}
+
+TEST_F(SimFaults, LostBatchChosenByTheCommandItHolds)
+{
+    // The second batch holding an autoselect, and the one after it, are lost.
+    adapter().faults.lose_command_byte = 0x90;
+    adapter().faults.lose_batch_at = 1;
+    adapter().faults.lose_batch_count = 2;
+    const auto autoselect_then_reset = [this] {
+        cycles({{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x90}});
+        const bool answered = adapter().chip_in_autoselect(0);
+        cycles({{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0xF0}});  // holds no 0x90: never lost
+        EXPECT_FALSE(adapter().chip_in_autoselect(0));
+        return answered;
+    };
+    EXPECT_TRUE(autoselect_then_reset());
+    EXPECT_FALSE(autoselect_then_reset());
+    EXPECT_FALSE(autoselect_then_reset());
+    EXPECT_TRUE(autoselect_then_reset());
+    EXPECT_EQ(adapter().counters().batches_lost, 2);
+}
+
+TEST_F(SimFaults, SizesOfTheVolumesFiles)
+{
+    uint64_t size = 0;
+    std::string reason;
+    ASSERT_TRUE(host::current().file_size(path("DUMP.ROM"), &size, &reason));
+    EXPECT_EQ(size, 0x400000u);
+    ASSERT_TRUE(host::current().file_size(path("X-BRIDGE.DMP"), &size, &reason));
+    EXPECT_EQ(size, 0x8400u);
+    EXPECT_FALSE(host::current().file_size(path("OTHER.BIN"), &size, &reason));
+    EXPECT_FALSE(reason.empty());
+
+    insert(sim::no_cart());
+    EXPECT_FALSE(host::current().file_size(path("DUMP.ROM"), &size, nullptr));
+}

@@ -72,3 +72,15 @@ std::vector<std::string> list_dir(const std::string& path)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+std::string file_that_reads_short()
+{
+    for (const char* path : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+        std::error_code ec;
+        const uintmax_t recorded = fs::is_regular_file(path, ec) ? fs::file_size(path, ec) : 0;
+        std::vector<uint8_t> content;
+        if (!ec && recorded > 0 && read_file(path, &content) && !content.empty() && content.size() < recorded)
+            return path;
+    }
+    return {};
+}

@@ -23,3 +23,7 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& bytes);
 bool read_file(const std::string& path, std::vector<uint8_t>* bytes);
 bool file_exists(const std::string& path);
 std::vector<std::string> list_dir(const std::string& path);  // names, sorted
+
+// A real file that cannot be read whole: its recorded size (a sysfs page)
+// is larger than what reading it gives. Empty when the system has none.
+std::string file_that_reads_short();
