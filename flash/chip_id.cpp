@@ -7,25 +7,6 @@
 
 #include <cstring>
 
-namespace {
-
-// Reads the read-mode window, sends batch, reads the identification window
-// and resets: the steps both forms of the probe share.
-IdAttempt identify(uint32_t base, const CycleBatch& batch, uint8_t* read_mode, uint8_t* id)
-{
-    IdAttempt a;
-    a.read_mode_count = read_cart_memory(read_mode, id_window_size, base);
-    a.sent = send_batch(batch);
-    if (a.sent)
-        a.id_count = read_cart_memory(id, id_window_size, base);
-    // Never leave the chip in autoselect mode, whatever the reads gave.
-    send_reset_single_writes(base);
-    a.answered = a.read_mode_count == id_window_size && a.id_count == id_window_size && is_chip_answer(id, read_mode);
-    return a;
-}
-
-}  // namespace
-
 bool is_chip_answer(const uint8_t* id, const uint8_t* read_mode)
 {
     for (int i = 4; i < id_answer_span; ++i)
@@ -44,17 +25,28 @@ bool send_reset_single_writes(uint32_t base)
 
 IdAttempt attempt_identification(uint32_t base, uint8_t* read_mode, uint8_t* id)
 {
+    IdAttempt a;
+    // A chip left in autoselect mode (by a reset lost in an earlier job)
+    // would show its codes as its read-mode window.
+    CycleBatch reset;
+    add_cycles(reset, reset_cycles, reset_cycle_count, base);
+    send_batch(reset);
+    a.read_mode_count = read_cart_memory(read_mode, id_window_size, base);
+
     CycleBatch autoselect;
     add_cycles(autoselect, autoselect_cycles, autoselect_cycle_count, base);
-    return identify(base, autoselect, read_mode, id);
+    a.sent = send_batch(autoselect);
+    if (a.sent)
+        a.id_count = read_cart_memory(id, id_window_size, base);
+    // Never leave the chip in autoselect mode, whatever the reads gave.
+    send_reset_single_writes(base);
+    a.answered = a.read_mode_count == id_window_size && a.id_count == id_window_size && is_chip_answer(id, read_mode);
+    return a;
 }
 
 bool flash_id_probe()
 {
-    CycleBatch batch;
-    add_cycles(batch, reset_cycles, reset_cycle_count, 0);
-    add_cycles(batch, autoselect_cycles, autoselect_cycle_count, 0);
     // The read-mode window goes past the identification window in scratch_buffer.
-    const IdAttempt a = identify(0, batch, scratch_buffer + id_window_size, scratch_buffer);
+    const IdAttempt a = attempt_identification(0, scratch_buffer + id_window_size, scratch_buffer);
     return a.answered && scratch_buffer[0] == 0x98 && scratch_buffer[1] == 0x2F && scratch_buffer[3] != 0x81;
 }

@@ -27,18 +27,18 @@ struct IdAttempt {
     bool answered = false;    // both windows full, and id is the chip's answer
 };
 
-// On the chip at base (0 or 0x200000): the read-mode window into read_mode,
-// autoselect in one write, the identification window into id, then the chip
-// returned to read mode with send_reset_single_writes whatever happened
-// before. Both buffers take id_window_size bytes; the window is read with
-// read_cart_memory.
+// On the chip at base (0 or 0x200000): reset in one write, the read-mode
+// window into read_mode, autoselect in one write, the identification window
+// into id, then the chip returned to read mode with send_reset_single_writes
+// whatever happened before. Both buffers take id_window_size bytes; the
+// window is read with read_cart_memory. All three probes (the Flash job's,
+// the Info report's and the size probe) take this form.
 IdAttempt attempt_identification(uint32_t base, uint8_t* read_mode, uint8_t* id);
 
-// The Flash job's probe: the read-mode window, reset and autoselect in one
-// write, the identification window read into scratch_buffer, reset as
-// three single writes. Accepts a chip's answer (is_chip_answer) with
-// manufacturer 0x98, device 0x2F and any type code but 0x81; anything in
-// doubt is refused, which loses nothing.
+// The Flash job's probe: attempt_identification on chip 0, the
+// identification window in scratch_buffer. Accepts a chip's answer
+// (is_chip_answer) with manufacturer 0x98, device 0x2F and any type code
+// but 0x81; anything in doubt is refused, which loses nothing.
 bool flash_id_probe();
 
 // Returns the chip at base (0 or 0x200000) to read mode with the reset

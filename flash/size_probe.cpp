@@ -4,7 +4,6 @@
 #include "device/cart_memory.h"
 #include "flash/chip_id.h"
 #include "flash/chip_sizes.h"
-#include "flash/flash_cycles.h"
 #include "flash/sector_map.h"
 
 #include <algorithm>
@@ -30,15 +29,6 @@ Windows windows_for(int chip)
 bool full_read(uint8_t* buf, uint32_t offset)
 {
     return read_cart_memory(buf, id_window_size, offset) == id_window_size;
-}
-
-// A chip stuck in autoselect mode by an earlier job whose reset was lost
-// would show its codes as read-mode data: reset it first.
-void reset_first(uint32_t base)
-{
-    CycleBatch reset;
-    add_cycles(reset, reset_cycles, reset_cycle_count, base);
-    send_batch(reset);
 }
 
 // Whether the chip at base shows its read-mode window again after the
@@ -89,7 +79,6 @@ CartSizeProbe probe_cart_size()
 {
     CartSizeProbe p;
     const Windows w0 = windows_for(0);
-    reset_first(0);
     const IdAttempt a0 = attempt_identification(0, w0.read_mode, w0.id);
     p.chip0 = codes_of(a0, w0);
     p.read_mode = back_in_read_mode(0, a0, w0);
@@ -114,7 +103,6 @@ CartSizeProbe probe_cart_size()
         return p;
 
     const Windows w1 = windows_for(1);
-    reset_first(second_chip_base);
     const IdAttempt a1 = attempt_identification(second_chip_base, w1.read_mode, w1.id);
     p.chip1 = codes_of(a1, w1);
     p.read_mode = back_in_read_mode(second_chip_base, a1, w1);

@@ -277,12 +277,12 @@ TEST(FaultSweep, NoJobClaimsWhatDidNotHappenLosesAFileHangsOrCrashes)
         rows.push_back(row);
     }
     // The longest rows first, so that they do not finish last alone.
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        const auto long_row = [](const Row& r) {
-            return r.row.job == SweepJob::flash_2chip || r.row.job == SweepJob::flash_most;
-        };
-        return long_row(a) > long_row(b);
-    });
+    const auto long_row = [](const Row& r) {
+        return r.row.job == SweepJob::flash_2chip || r.row.job == SweepJob::flash_most
+               || r.row.job == SweepJob::dump_2chip_flash
+               || (r.row.job == SweepJob::flash && r.row.fault == SweepFault::erase_never_ends);
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return long_row(a) > long_row(b); });
 
     std::vector<Child> running;
     size_t next = 0;

@@ -121,6 +121,12 @@ const std::vector<FlashCase>& flash_cases()
          },
          false},
         {"ROM file of 4 MiB and one byte", as_set_up, rom_of(0x400001, "huge.ngp"), false},
+        {"ROM file that reads shorter than its size", as_set_up,
+         [](const SweepBench& b, std::vector<uint8_t>*) {
+             const std::string path = file_that_reads_short();
+             return path.empty() ? b.dir().file("none-here.ngp") : path;  // refused all the same
+         },
+         false},
         {"ROM file of one byte", as_set_up, rom_of(1, "one.ngp"), true},
         {"ROM file of 1000 bytes", as_set_up, rom_of(1000, "odd.ngc"), true},
         {"ROM file of exactly 4 MiB", as_set_up, rom_of(0x400000, "full.ngpc"), true},
@@ -374,9 +380,7 @@ int bad_input_case_count(SweepJob job)
         return static_cast<int>(dump_cases().size());
     case SweepJob::flash:
         return static_cast<int>(flash_cases().size());
-    case SweepJob::dump_chip:
-    case SweepJob::flash_2chip:
-    case SweepJob::flash_most:
+    default:
         return 0;  // the same cases as their smaller siblings
     }
     return 0;

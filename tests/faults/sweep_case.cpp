@@ -76,6 +76,7 @@ std::vector<long> fault_points(SweepJob job, SweepFault fault, const CleanFacts&
         return points;
     }
     case SweepFault::corrupt_batch:
+    case SweepFault::lost_batch:
         return evenly(clean.command_writes, max_steps);
     case SweepFault::bad_input:
         return evenly(bad_input_case_count(job), 1 << 20);
@@ -110,6 +111,9 @@ void arm_fault(SweepFault fault, long point, const CleanFacts& clean, Rig& rig, 
         f.flaky.push_back({static_cast<uint32_t>(point), 0, settles ? 1 : -1});
         break;
     }
+    case SweepFault::lost_batch:
+        f.lose_batch_at = point;
+        break;
     case SweepFault::erase_never_ends: {
         sim::Faults later = f;
         later.erase_never_ends = true;
@@ -157,6 +161,11 @@ void say(const char* format, ...)
 
 }  // namespace
 
+bool is_dump(SweepJob job)
+{
+    return job != SweepJob::info && !is_flash(job);
+}
+
 const char* job_name(SweepJob job)
 {
     switch (job) {
@@ -166,6 +175,12 @@ const char* job_name(SweepJob job)
         return "dump_db";
     case SweepJob::dump_chip:
         return "dump_chip";
+    case SweepJob::dump_chip_2m:
+        return "dump_chip_2m";
+    case SweepJob::dump_1chip_flash:
+        return "dump_1chip_flash";
+    case SweepJob::dump_2chip_flash:
+        return "dump_2chip_flash";
     case SweepJob::flash:
         return "flash";
     case SweepJob::flash_2chip:
@@ -187,6 +202,8 @@ const char* fault_name(SweepFault fault)
         return "fail_write";
     case SweepFault::corrupt_batch:
         return "corrupt_batch";
+    case SweepFault::lost_batch:
+        return "lost_batch";
     case SweepFault::erase_never_ends:
         return "erase_never_ends";
     case SweepFault::stop:
@@ -200,17 +217,32 @@ const char* fault_name(SweepFault fault)
 }
 
 namespace {
-const SweepJob all_jobs[] = {SweepJob::info,  SweepJob::dump_db,     SweepJob::dump_chip,
-                             SweepJob::flash, SweepJob::flash_2chip, SweepJob::flash_most};
-const SweepFault all_faults[] = {SweepFault::removed,          SweepFault::short_read, SweepFault::fail_write,
-                                 SweepFault::corrupt_batch,    SweepFault::erase_never_ends,
-                                 SweepFault::stop,             SweepFault::flaky,
-                                 SweepFault::bad_input};
+const SweepJob all_jobs[] = {SweepJob::info,         SweepJob::dump_db,          SweepJob::dump_chip,
+                             SweepJob::dump_chip_2m, SweepJob::dump_1chip_flash, SweepJob::dump_2chip_flash,
+                             SweepJob::flash,        SweepJob::flash_2chip,      SweepJob::flash_most};
+const SweepFault all_faults[] = {SweepFault::removed,       SweepFault::short_read, SweepFault::fail_write,
+                                 SweepFault::corrupt_batch, SweepFault::lost_batch, SweepFault::erase_never_ends,
+                                 SweepFault::stop,          SweepFault::flaky,      SweepFault::bad_input};
 
-bool is_dump(SweepJob job)
+// The large jobs take a good part of a second a run (the two-chip Flash,
+// the dumps of 2 and 4 MiB): fewer steps. The small ones already sweep the
+// same faults densely; what the large ones add is the second chip.
+int steps_bound(SweepJob job)
 {
-    return job == SweepJob::dump_db || job == SweepJob::dump_chip;
+    switch (job) {
+    case SweepJob::flash_2chip:
+        return 24;
+    case SweepJob::flash_most:  // reads two chips' worth first
+        return 48;
+    case SweepJob::dump_chip_2m:
+    case SweepJob::dump_1chip_flash:
+    case SweepJob::dump_2chip_flash:
+        return 100;
+    default:
+        return 1 << 20;
+    }
 }
+
 }  // namespace
 
 bool is_flash(SweepJob job)
@@ -279,14 +311,7 @@ int run_sweep_case(SweepJob job, SweepFault fault, const SweepOptions& options)
         clean.command_writes = c.command_writes;
     }
 
-    // The two-chip Flash takes a good part of a second a run, the one over a
-    // cartridge that holds most of the image reads two chips' worth: fewer
-    // steps.
-    int max_steps = options.max_steps;
-    if (job == SweepJob::flash_2chip)
-        max_steps = std::min(max_steps, 24);
-    if (job == SweepJob::flash_most)
-        max_steps = std::min(max_steps, 48);
+    const int max_steps = std::min(options.max_steps, steps_bound(job));
     const std::vector<long> points = fault_points(job, fault, clean, bench.setup(), max_steps);
     long runs = 0;
     for (size_t i = 0; i < points.size(); ++i)

@@ -55,14 +55,23 @@ Setup make_setup(SweepJob job, uint32_t seed)
         s.read_span = known_size;
         break;
     }
-    case SweepJob::dump_chip: {
-        // A 4-Mbit retail chip and a header no table lists.
-        s.cart = sim::retail_cart(0x80000, 0x98, 0xAB);
-        s.memory = sweep_bytes(0x80000, seed);
+    case SweepJob::dump_chip:
+    case SweepJob::dump_chip_2m:
+    case SweepJob::dump_1chip_flash:
+    case SweepJob::dump_2chip_flash: {
+        // A header no table lists, which starts " L": the codes of a real
+        // 512 KiB chip, should the window still show it to the probe.
+        s.cart = job == SweepJob::dump_chip      ? sim::retail_cart(0x80000, 0x98, 0xAB)
+                 : job == SweepJob::dump_chip_2m ? sim::retail_cart(0x200000, 0xEC, 0x2F)
+                 : job == SweepJob::dump_1chip_flash ? sim::one_chip_flash_cart(0x85)
+                                                     : sim::flash_cart(0x85);
+        const uint32_t size = job == SweepJob::dump_chip ? 0x80000 : job == SweepJob::dump_2chip_flash ? 0x400000 : 0x200000;
+        // No erased bytes: a dump that leaves a chip out always loses data.
+        s.memory = sweep_bytes(size, seed, true);
         const std::vector<uint8_t> header = header_block(0x0100, 0x10, "UNLISTED", seed);
         std::memcpy(s.memory.data(), header.data(), header.size());
         s.image = s.memory;
-        s.read_span = 0x80000;
+        s.read_span = size;
         break;
     }
     case SweepJob::flash:
@@ -199,13 +208,13 @@ bool is_subsequence(const QString& part, const QString& whole)
 }
 
 // What DUMP.ROM shows from address 0: a retail chip smaller than 2 MiB
-// repeats through chip 0's window, above which nothing answers.
+// repeats through chip 0's window; past the last chip nothing answers.
 std::vector<uint8_t> window_image(const Setup& setup, size_t n)
 {
     std::vector<uint8_t> shown(n);
     for (size_t a = 0; a < n; ++a) {
         if (setup.cart.kind == sim::CartKind::flash)
-            shown[a] = setup.memory[a];
+            shown[a] = a < setup.memory.size() ? setup.memory[a] : 0xFF;
         else
             shown[a] = a < 0x200000 ? setup.memory[a % setup.memory.size()] : 0xFF;
     }
@@ -303,16 +312,16 @@ SweepBench::~SweepBench()
     }
 }
 
-const std::vector<uint8_t>& SweepBench::fallback_image()
+const std::vector<uint8_t>& SweepBench::whole_window()
 {
-    if (fallback_.empty())
-        fallback_ = window_image(setup_, cart_bytes);
-    return fallback_;
+    if (whole_window_.empty())
+        whole_window_ = window_image(setup_, cart_bytes);
+    return whole_window_;
 }
 
 DumpThread* SweepBench::dump_worker()
 {
-    return job_ == SweepJob::dump_db || job_ == SweepJob::dump_chip ? gui_->dump_thread : nullptr;
+    return is_dump(job_) ? gui_->dump_thread : nullptr;
 }
 
 FlashThread* SweepBench::flash_worker()
@@ -351,6 +360,9 @@ Verdict SweepBench::run(Rig& rig, RunMode mode)
         return run_info_checked(rig, mode);
     case SweepJob::dump_db:
     case SweepJob::dump_chip:
+    case SweepJob::dump_chip_2m:
+    case SweepJob::dump_1chip_flash:
+    case SweepJob::dump_2chip_flash:
         return run_dump_checked(rig, mode);
     case SweepJob::flash:
     case SweepJob::flash_2chip:
@@ -374,10 +386,11 @@ Verdict SweepBench::run_info_checked(Rig& rig, RunMode mode)
         // A report may stop with one of its failure lines; what it says up
         // to there must hold. Any other difference is a false report.
         const bool says_failure = text.contains(QStringLiteral("Can not "));
-        // A block the adapter refuses (bad CRC) leaves no trace the program
-        // could see: the report may then miss what the command would have
-        // told (the flash lines), as long as all it says is true.
-        const bool only_omits = fault_ == SweepFault::corrupt_batch && is_subsequence(text, clean_info_);
+        // A block the adapter refuses (bad CRC) or loses leaves no trace the
+        // program could see: the report may then miss what the command would
+        // have told (the flash lines), as long as all it says is true.
+        const bool unseen = fault_ == SweepFault::corrupt_batch || fault_ == SweepFault::lost_batch;
+        const bool only_omits = unseen && is_subsequence(text, clean_info_);
         if (mode != RunMode::faulted || !(says_failure || only_omits)) {
             v.false_success = mode == RunMode::faulted;
             v.other = mode != RunMode::faulted;
@@ -425,15 +438,20 @@ Verdict SweepBench::run_dump_checked(Rig& rig, RunMode mode)
             v.notes.push_back("stray file " + name);
         }
     if (w.result == 1) {
-        // When the chip could not be asked, the job reads the largest size
-        // and says so: then the file must be that much of the window.
-        const bool fallback = w.log.find("reading the largest cartridge size") != std::string::npos;
-        const std::vector<uint8_t>& expected = fallback ? fallback_image() : setup_.image;
-        if (!has_out || !same_file(out_, expected)) {
+        // The whole cartridge, and beyond it no more than what the window
+        // shows there (mirrors, erased bytes): never a shorter file.
+        std::vector<uint8_t> got;
+        const bool read = has_out && read_file(out_, &got);
+        const std::vector<uint8_t>& window = whole_window();
+        const bool whole = read && got.size() >= setup_.image.size() && got.size() <= window.size()
+                           && std::equal(got.begin(), got.end(), window.begin())
+                           && std::equal(setup_.image.begin(), setup_.image.end(), got.begin());
+        if (!whole) {
             v.false_success = mode == RunMode::faulted;
             v.other = mode != RunMode::faulted;
-            v.notes.push_back(has_out ? "success, but the file is not the cartridge's image"
-                                      : "success, but no file");
+            v.notes.push_back(!has_out                              ? "success, but no file"
+                              : read && got.size() < setup_.image.size() ? "success, but the file is shorter than the cartridge"
+                                                                         : "success, but the file is not the cartridge's image");
         }
     } else if (mode != RunMode::faulted) {
         v.other = true;

@@ -22,7 +22,10 @@ class Gui;
 struct Setup {
     sim::CartConfig cart;
     std::vector<uint8_t> memory;  // the cartridge before every run
-    std::vector<uint8_t> image;   // Flash: the ROM file; Dump: the file it must write
+    // Flash: the ROM file. Dump: the least a successful dump holds, the
+    // whole cartridge; a longer file may follow it with what the window
+    // shows beyond (mirrors or 0xFF).
+    std::vector<uint8_t> image;
     uint32_t read_span = 0;       // how far into DUMP.ROM the job reads
 };
 
@@ -98,7 +101,7 @@ public:
     void empty_out_dir();
 
 private:
-    const std::vector<uint8_t>& fallback_image();
+    const std::vector<uint8_t>& whole_window();
     Verdict run_info_checked(Rig& rig, RunMode mode);
     Verdict run_dump_checked(Rig& rig, RunMode mode);
     Verdict run_flash_checked(Rig& rig, RunMode mode);
@@ -113,7 +116,7 @@ private:
     std::unique_ptr<Gui> gui_;
     SweepFault fault_ = SweepFault::bad_input;
     QString clean_info_;
-    std::vector<uint8_t> fallback_;
+    std::vector<uint8_t> whole_window_;
     long faulted_runs_ = 0;
 };
 

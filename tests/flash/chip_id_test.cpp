@@ -57,17 +57,17 @@ TEST_F(ChipId, AcceptsTheSupportedChipUnlessTypeIs0x81)
     }
 }
 
-TEST_F(ChipId, CommandStreamIsOneAutoselectWriteThenThreeSingleResets)
+TEST_F(ChipId, CommandStreamIsResetAndAutoselectWritesThenThreeSingleResets)
 {
     insert(sim::flash_cart());
     EXPECT_TRUE(flash_id_probe());
     std::vector<BusCycle> expected = {
-        W(0x5555, 0xAA), W(0x2AAA, 0x55), W(0x5555, 0xF0),
-        W(0x5555, 0xAA), W(0x2AAA, 0x55), W(0x5555, 0x90),
-        W(0x5555, 0xAA), W(0x2AAA, 0x55), W(0x5555, 0xF0),
+        W(0x5555, 0xAA), W(0x2AAA, 0x55), W(0x5555, 0xF0),  // one write, then the read-mode window
+        W(0x5555, 0xAA), W(0x2AAA, 0x55), W(0x5555, 0x90),  // one write
+        W(0x5555, 0xAA), W(0x2AAA, 0x55), W(0x5555, 0xF0),  // three writes
     };
     EXPECT_EQ(bus_cycles(), expected);
-    EXPECT_EQ(command_writes(), 4);
+    EXPECT_EQ(command_writes(), 5);
     EXPECT_GT(adapter().counters().window_reads, 0);
 }
 
@@ -120,31 +120,33 @@ TEST_F(ChipId, IdentificationOfTheSecondChip)
     EXPECT_EQ(id[1], 0x2F);
     EXPECT_EQ(id[3], 0x83);
     std::vector<BusCycle> expected = {
+        W(0x205555, 0xAA), W(0x202AAA, 0x55), W(0x205555, 0xF0),
         W(0x205555, 0xAA), W(0x202AAA, 0x55), W(0x205555, 0x90),
         W(0x205555, 0xAA), W(0x202AAA, 0x55), W(0x205555, 0xF0),
     };
     EXPECT_EQ(bus_cycles(), expected);
-    EXPECT_EQ(command_writes(), 4);
+    EXPECT_EQ(command_writes(), 5);
 }
 
 TEST_F(ChipId, NoIdentificationWhenAutoselectDidNotArrive)
 {
     static uint8_t read_mode[1024];
     static uint8_t id[1024];
-    // The write fails: nothing is read as the answer.
+    const std::vector<BusCycle> resets = {W(0x5555, 0xAA), W(0x2AAA, 0x55), W(0x5555, 0xF0),
+                                          W(0x5555, 0xAA), W(0x2AAA, 0x55), W(0x5555, 0xF0)};
+    // The autoselect write (the second) fails: nothing is read as the answer.
     insert(sim::flash_cart());
-    adapter().faults.fail_command_write_at = 0;
+    adapter().faults.fail_command_write_at = 1;
     IdAttempt a = attempt_identification(0, read_mode, id);
     EXPECT_FALSE(a.sent);
     EXPECT_EQ(a.id_count, 0);
     EXPECT_FALSE(a.answered);
     // The single resets are sent all the same.
-    EXPECT_EQ(bus_cycles(),
-              (std::vector<BusCycle>{W(0x5555, 0xAA), W(0x2AAA, 0x55), W(0x5555, 0xF0)}));
+    EXPECT_EQ(bus_cycles(), resets);
 
     // The batch is lost on the way: the window shows the data again.
     insert(sim::flash_cart());
-    adapter().faults.lose_batch_at = 0;
+    adapter().faults.lose_batch_at = 1;
     a = attempt_identification(0, read_mode, id);
     EXPECT_TRUE(a.sent);
     EXPECT_EQ(a.id_count, 1024);
@@ -182,10 +184,10 @@ TEST_F(ChipId, ProbeRefusesWhenAutoselectDidNotArrive)
     insert(sim::flash_cart());
     const uint8_t look_alike[4] = {0x98, 0x2F, 0x00, 0x85};
     adapter().load_memory(look_alike, sizeof look_alike);
-    adapter().faults.fail_command_write_at = 0;
+    adapter().faults.fail_command_write_at = 1;
     EXPECT_FALSE(flash_id_probe());
-    EXPECT_EQ(bus_cycles(),
-              (std::vector<BusCycle>{W(0x5555, 0xAA), W(0x2AAA, 0x55), W(0x5555, 0xF0)}));
+    EXPECT_EQ(bus_cycles(), (std::vector<BusCycle>{W(0x5555, 0xAA), W(0x2AAA, 0x55), W(0x5555, 0xF0),
+                                                   W(0x5555, 0xAA), W(0x2AAA, 0x55), W(0x5555, 0xF0)}));
 }
 
 // The same when the batch arrives but is lost: the window then shows data

@@ -276,7 +276,7 @@ TEST_P(FlashJobLinkFailure, EndsWithTheAdapterLineAndNoSuccess)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FlashJobLinkFailure,
-    ::testing::Values(LinkCase{"FirstEraseSequence", 0, 4, false},
+    ::testing::Values(LinkCase{"FirstEraseSequence", 0, 5, false},
                       LinkCase{"LastEraseWrite", 5, 0, false},
                       LinkCase{"BusOp", 4, 0, false},
                       LinkCase{"KeyFetch", 3, 0, false},

@@ -29,9 +29,9 @@ TEST(InfoReportLink, FailedAutoselectWriteIsNoIdentification)
     Gui gui;
     ASSERT_TRUE(report_of(gui).contains("Flash type: Juniper."));
 
-    // Command write 0 of a report is the autoselect batch.
+    // Command write 1 of a report is the autoselect batch.
     env.adapter.reset_counters();
-    env.adapter.faults.fail_command_write_at = 0;
+    env.adapter.faults.fail_command_write_at = 1;
     const QString text = report_of(gui);
     EXPECT_TRUE(text.contains("Can not Detected Cartridge info.")) << text.toStdString();
     EXPECT_FALSE(text.contains("--Game cart information--")) << text.toStdString();
@@ -60,7 +60,7 @@ TEST(InfoReportLink, LostAutoselectShowsNoFlashLinesForDataThatLooksLikeCodes)
     for (size_t i = 0; i < look_alike.size(); ++i)
         look_alike[i] = std::vector<uint8_t>{0x98, 0x2F, 0x00, 0x85}[i % 4];
     env.adapter.load_memory(look_alike.data(), look_alike.size());
-    env.adapter.faults.lose_batch_at = 0;
+    env.adapter.faults.lose_batch_at = 1;  // the autoselect
     Gui gui;
     const QString text = report_of(gui);
     EXPECT_FALSE(text.contains("--Flash cart information--")) << text.toStdString();

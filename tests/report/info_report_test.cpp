@@ -221,7 +221,9 @@ TEST(InfoReportFailures, NoCartridgeWindowFile)
               shown(device_lines + std::vector<std::string>{"Can not Detected Cartridge info."}));
 }
 
-TEST(InfoReportProbe, AutoselectInOneWriteThenResetAsThreeSingleWrites)
+// A reset first, so that the read-mode window is read mode even when an
+// earlier job left the chip in identification mode.
+TEST(InfoReportProbe, ResetAndAutoselectInOneWriteEachThenResetAsThreeSingleWrites)
 {
     SimEnv env(sim::flash_cart(0x83));
     env.adapter.trace_enabled = true;
@@ -231,17 +233,17 @@ TEST(InfoReportProbe, AutoselectInOneWriteThenResetAsThreeSingleWrites)
     gui.status();
 
     const auto& trace = env.adapter.trace();
-    const uint32_t addr[6] = {0x5555, 0x2AAA, 0x5555, 0x5555, 0x2AAA, 0x5555};
-    const uint8_t data[6] = {0xAA, 0x55, 0x90, 0xAA, 0x55, 0xF0};
-    ASSERT_EQ(trace.size(), 6u);
-    for (int i = 0; i < 6; ++i) {
+    const uint32_t addr[9] = {0x5555, 0x2AAA, 0x5555, 0x5555, 0x2AAA, 0x5555, 0x5555, 0x2AAA, 0x5555};
+    const uint8_t data[9] = {0xAA, 0x55, 0xF0, 0xAA, 0x55, 0x90, 0xAA, 0x55, 0xF0};
+    ASSERT_EQ(trace.size(), 9u);
+    for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(trace[i].group, 0x08);
         EXPECT_EQ(trace[i].opcode, 0x02);
         EXPECT_EQ(trace[i].address, addr[i]);
         EXPECT_EQ(trace[i].byte, data[i]);
         EXPECT_FALSE(trace[i].refused);
     }
-    EXPECT_EQ(env.adapter.counters().command_writes, 4);
+    EXPECT_EQ(env.adapter.counters().command_writes, 5);
 }
 
 TEST(InfoReportRepeat, TwoClicksGiveTwoCompleteReports)
