@@ -81,6 +81,15 @@ void set_reason(std::string* reason, const std::string& text)
         *reason = text;
 }
 
+// Why path would not open (err): a folder cannot be opened as a file, so
+// say that rather than "access denied".
+void set_open_reason(std::string* reason, const std::string& path, DWORD err)
+{
+    const DWORD attributes = GetFileAttributesW(wide_text(path).c_str());
+    const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    set_reason(reason, folder ? std::string(reason_folder) : win32_error_text(err));
+}
+
 }  // namespace
 
 std::vector<Volume> Win32Host::removable_volumes()
@@ -122,11 +131,7 @@ std::unique_ptr<File> Win32Host::open_uncached(const std::string& path, uint64_t
     HANDLE h = CreateFileW(wide_text(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_NO_BUFFERING, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        const DWORD err = GetLastError();
-        // A folder cannot be opened as a file; say so rather than "access denied".
-        const DWORD attributes = GetFileAttributesW(wide_text(path).c_str());
-        const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-        set_reason(reason, folder ? std::string(reason_folder) : win32_error_text(err));
+        set_open_reason(reason, path, GetLastError());
         return nullptr;
     }
     // Pipes and devices (CON, NUL, COM1) are not image files.
@@ -169,14 +174,10 @@ long long Win32Host::write_in_place(const std::string& path, const uint8_t* buf,
 bool Win32Host::file_size(const std::string& path, uint64_t* size, std::string* reason)
 {
     // Opened for its attributes only: no sharing conflict with a writer.
-    HANDLE h = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(wide_text(path).c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        const DWORD err = GetLastError();
-        // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS; say so.
-        const DWORD attributes = GetFileAttributesA(path.c_str());
-        const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-        set_reason(reason, folder ? std::string(reason_folder) : win32_error_text(err));
+        set_open_reason(reason, path, GetLastError());
         return false;
     }
     const bool disk = GetFileType(h) == FILE_TYPE_DISK;
