@@ -175,10 +175,12 @@ int main(int argc, char** argv)
                     o.program.writes(), o.program.reads(), steps, verdict(program_met));
 
         const long windows = (size + 4095) / 4096;
-        const bool verify_met = o.verify.window_reads() == windows * 4 && o.verify.writes() == 0;
+        // The first window in the second chip is read twice (read_cart_memory).
+        const long reads = (windows + (size > 0x200000 ? 1 : 0)) * 4;
+        const bool verify_met = o.verify.window_reads() == reads && o.verify.writes() == 0;
         std::printf("  verification: %ld uncached reads of the cartridge window for %ld windows of 4 KiB "
-                    "(target %ld, 1 KiB each, no writes): %s\n",
-                    o.verify.window_reads(), windows, windows * 4, verdict(verify_met));
+                    "(target %ld, 1 KiB each, the first in the second chip twice, no writes): %s\n",
+                    o.verify.window_reads(), windows, reads, verdict(verify_met));
 
         const double program_cpu = o.program.cpu() / mibs;
         const double verify_cpu = o.verify.cpu() / mibs;
