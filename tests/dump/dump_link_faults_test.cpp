@@ -9,7 +9,6 @@
 #include "support/test_files.h"
 
 #include <QCoreApplication>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -53,25 +52,29 @@ TEST_P(DumpAfterStuckProbe, ResendsTheResetOrFailsAndKeepsTheOldFile)
     ASSERT_TRUE(write_file(out, old));
 
     DumpThread job;
-    QSignalSpy results(&job, &DumpThread::error);
-    QSignalSpy lines(&job, &DumpThread::show);
+    // Collected on this thread (queued), as the window receives them.
+    QObject receiver;
+    std::vector<int> results;
+    std::vector<std::string> lines;
+    QObject::connect(&job, &DumpThread::error, &receiver, [&results](int r) { results.push_back(r); });
+    QObject::connect(&job, &DumpThread::show, &receiver,
+                     [&lines](const QString& l) { lines.push_back(l.toStdString()); });
     job.file_name = QString::fromStdString(out);
     job.start();
     ASSERT_TRUE(job.wait(60000));
     QCoreApplication::sendPostedEvents();
-    ASSERT_EQ(results.count(), 1);
-    EXPECT_FALSE(env.adapter.chip_in_autoselect(0) && GetParam().dumped);
+    ASSERT_EQ(results.size(), 1u);
 
     std::vector<uint8_t> file;
     ASSERT_TRUE(read_file(out, &file));
     if (GetParam().dumped) {
-        EXPECT_EQ(results[0][0].toInt(), 1);
+        EXPECT_EQ(results[0], 1);
         EXPECT_EQ(file, memory);
+        EXPECT_FALSE(env.adapter.chip_in_autoselect(0));
     } else {
-        EXPECT_EQ(results[0][0].toInt(), 0);
-        ASSERT_FALSE(lines.isEmpty());
-        EXPECT_EQ(lines.last()[0].toString().toStdString(),
-                  "The cartridge did not read the same twice; no file was written.");
+        EXPECT_EQ(results[0], 0);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "The cartridge did not read the same twice; no file was written.");
         EXPECT_EQ(file, old);
     }
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
