@@ -64,13 +64,14 @@ TEST_P(DumpAfterStuckProbe, ResendsTheResetOrFailsAndKeepsTheOldFile)
     ASSERT_TRUE(job.wait(60000));
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(results.size(), 1u);
+    // Every reset lost leaves the chip in identification mode; one lost is sent again.
+    EXPECT_EQ(env.adapter.chip_in_autoselect(0), !GetParam().dumped);
 
     std::vector<uint8_t> file;
     ASSERT_TRUE(read_file(out, &file));
     if (GetParam().dumped) {
         EXPECT_EQ(results[0], 1);
         EXPECT_EQ(file, memory);
-        EXPECT_FALSE(env.adapter.chip_in_autoselect(0));
     } else {
         EXPECT_EQ(results[0], 0);
         ASSERT_FALSE(lines.empty());
