@@ -5,6 +5,7 @@
 #include "flash_run.h"
 
 #include "device/buffers.h"
+#include "device/cart_memory.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
 
@@ -199,6 +200,40 @@ TEST(FastFlashRun, OneByteOnAnErasedCartridge)
     const std::vector<uint8_t> sector = env.adapter.memory_copy(0, 0x10000);
     EXPECT_EQ(sector[0], 0x42);
     EXPECT_TRUE(std::all_of(sector.begin() + 1, sector.end(), [](uint8_t b) { return b == 0xFF; }));
+}
+
+// The adapter hands back the previous read's bytes for the first read in the
+// second chip. Here those bytes are what the image holds there, while the
+// cartridge differs in just that kilobyte: read once, the comparison would
+// take chip 1's first sector for equal and the flash would claim a cartridge
+// it did not write.
+TEST(FastFlashRun, SecondChipComparisonIsNotFooledByAStaleFirstRead)
+{
+    std::vector<uint8_t> image = test_image(0x240000, 11);
+    std::copy(image.begin() + 0x1FFC00, image.begin() + 0x200000, image.begin() + 0x200000);
+    std::vector<uint8_t> before = image;
+    before.resize(cart_size, 0xFF);
+    for (uint32_t a = 0x200000; a < 0x200400; ++a)
+        before[a] = static_cast<uint8_t>(~before[a]);
+    TempDir dir;
+    const std::string file = dir.file("big.ngp");
+    ASSERT_TRUE(write_file(file, image));
+
+    for (bool repeat : {true, false}) {
+        SCOPED_TRACE(repeat ? "read twice" : "read once");
+        SimEnv env(quick_cart());
+        ASSERT_TRUE(env.adapter.stale_second_chip_read);
+        env.adapter.load_memory(before.data(), before.size());
+        test_only_skip_second_chip_repeat = !repeat;
+        FlashThread flash;
+        const FlashRun run = run_flash(flash, file);
+        test_only_skip_second_chip_repeat = false;
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.result(), 1) << run.lines().join('\n').toStdString();
+        const bool holds = first_difference(env.adapter.memory_copy(0, 0x240000), image) == -1;
+        EXPECT_EQ(holds, repeat) << "only the repeated read finds the difference";
+        EXPECT_EQ(env.adapter.counters().sector_erases[35], repeat ? 1 : 0);
+    }
 }
 
 // A worn cell in a sector that is rewritten: in the image's bytes, or past
