@@ -1,13 +1,7 @@
 #include "cli/arguments.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "device/win32_api.h"
 // After windows.h, which it needs.
 #include <shellapi.h>
 #endif

@@ -2,13 +2,7 @@
 
 #include "device/win32_text.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "device/win32_api.h"
 
 #include <cstring>
 #include <limits>

@@ -7,10 +7,7 @@
 #include "device/file_lock.h"
 #include "device/host_win32.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "device/win32_api.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,10 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "device/win32_api.h"
 
 #include <algorithm>
 #include <utility>
