@@ -75,8 +75,7 @@ bool check_output_target(const std::string& path, std::string* reason)
 int write_output_file(const std::string& path, const uint8_t* buf, int count, std::string* reason)
 {
     if (count < 0) {
-        if (reason)
-            *reason = "Invalid image size";
+        host::fail(reason, "Invalid image size");
         return 0;
     }
     if (!host::current().replace_file(path, buf, static_cast<size_t>(count), reason))

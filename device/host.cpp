@@ -57,6 +57,13 @@ std::string volume_path(const std::string& root, const char* name)
     return path;
 }
 
+bool fail(std::string* reason, const std::string& text)
+{
+    if (reason)
+        *reason = text;
+    return false;
+}
+
 std::filesystem::path stream_path(const std::string& path)
 {
     return std::filesystem::u8path(path);

@@ -119,6 +119,10 @@ extern const char reason_dangling_link[];    // a symbolic link to a missing fil
 extern const char reason_no_adapter_file[];  // the adapter's volume has no such file
 extern const char reason_adapter_volume[];   // the adapter's volume takes no other files
 
+// For the implementations: sets *reason to text when reason is given, and
+// gives false, as a refusal returns.
+bool fail(std::string* reason, const std::string& text);
+
 // For the implementations: a fresh name for a temporary file, short so that
 // it fits any folder a target name fits, and the part of path up to and
 // including its last separator (or drive colon), which the temporary name

@@ -115,12 +115,6 @@ private:
     std::string error_;
 };
 
-void set_reason(std::string* reason, const std::string& text)
-{
-    if (reason)
-        *reason = text;
-}
-
 }  // namespace
 
 LinuxHost::LinuxHost(std::string proc_root, std::string sys_root, std::string dev_root)
@@ -147,17 +141,17 @@ std::unique_ptr<File> LinuxHost::open_uncached(const std::string& path, uint64_t
         fd = open(path.c_str(), flags);
     }
     if (fd < 0) {
-        set_reason(reason, errno_text(errno));
+        fail(reason, errno_text(errno));
         return nullptr;
     }
     struct stat st;
     if (fstat(fd, &st) != 0) {
-        set_reason(reason, errno_text(errno));
+        fail(reason, errno_text(errno));
         close(fd);
         return nullptr;
     }
     if (!S_ISREG(st.st_mode)) {
-        set_reason(reason, S_ISDIR(st.st_mode) ? reason_folder : reason_not_regular);
+        fail(reason, S_ISDIR(st.st_mode) ? reason_folder : reason_not_regular);
         close(fd);
         return nullptr;
     }
@@ -194,14 +188,10 @@ ClaimResult LinuxHost::claim_adapter(const std::string& root)
 bool LinuxHost::file_size(const std::string& path, uint64_t* size, std::string* reason)
 {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        set_reason(reason, errno_text(errno));
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        set_reason(reason, S_ISDIR(st.st_mode) ? reason_folder : reason_not_regular);
-        return false;
-    }
+    if (stat(path.c_str(), &st) != 0)
+        return fail(reason, errno_text(errno));
+    if (!S_ISREG(st.st_mode))
+        return fail(reason, S_ISDIR(st.st_mode) ? reason_folder : reason_not_regular);
     *size = static_cast<uint64_t>(st.st_size);
     return true;
 }

@@ -69,19 +69,13 @@ private:
     std::string error_;
 };
 
-void set_reason(std::string* reason, const std::string& text)
-{
-    if (reason)
-        *reason = text;
-}
-
 // Why path would not open (err): a folder cannot be opened as a file, so
 // say that rather than "access denied".
 void set_open_reason(std::string* reason, const std::string& path, DWORD err)
 {
     const DWORD attributes = GetFileAttributesW(wide_text(path).c_str());
     const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    set_reason(reason, folder ? std::string(reason_folder) : win32_error_text(err));
+    fail(reason, folder ? std::string(reason_folder) : win32_error_text(err));
 }
 
 }  // namespace
@@ -131,7 +125,7 @@ std::unique_ptr<File> Win32Host::open_uncached(const std::string& path, uint64_t
     // Pipes and devices (CON, NUL, COM1) are not image files.
     if (GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
-        set_reason(reason, reason_not_regular);
+        fail(reason, reason_not_regular);
         return nullptr;
     }
     // With the high part passed, the low part counts as unsigned: offsets past
@@ -140,7 +134,7 @@ std::unique_ptr<File> Win32Host::open_uncached(const std::string& path, uint64_t
     const DWORD low = SetFilePointer(h, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN);
     if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
         // Reading from the wrong place would hand back wrong data.
-        set_reason(reason, win32_error_text(GetLastError()));
+        fail(reason, win32_error_text(GetLastError()));
         CloseHandle(h);
         return nullptr;
     }
@@ -179,14 +173,10 @@ bool Win32Host::file_size(const std::string& path, uint64_t* size, std::string* 
     const BOOL ok = disk && GetFileSizeEx(h, &n);
     const DWORD err = ok ? NO_ERROR : GetLastError();
     CloseHandle(h);
-    if (!disk) {
-        set_reason(reason, reason_not_regular);
-        return false;
-    }
-    if (!ok) {
-        set_reason(reason, win32_error_text(err));
-        return false;
-    }
+    if (!disk)
+        return fail(reason, reason_not_regular);
+    if (!ok)
+        return fail(reason, win32_error_text(err));
     *size = static_cast<uint64_t>(n.QuadPart);
     return true;
 }

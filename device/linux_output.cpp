@@ -21,13 +21,6 @@ struct Target {
     struct stat st {};
 };
 
-bool fail(std::string* reason, const std::string& text)
-{
-    if (reason)
-        *reason = text;
-    return false;
-}
-
 bool read_link(const std::string& path, size_t size_hint, std::string* out)
 {
     std::string buf(size_hint + 1, '\0');

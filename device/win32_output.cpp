@@ -18,13 +18,6 @@ struct Target {
     DWORD attributes = 0;
 };
 
-bool fail(std::string* reason, const std::string& text)
-{
-    if (reason)
-        *reason = text;
-    return false;
-}
-
 // What path names now: nothing (its folder is then checked by creating a
 // file there), a file that may be replaced, or a refusal.
 bool find_target(const std::string& path, Target* t, std::string* reason)

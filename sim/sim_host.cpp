@@ -66,21 +66,15 @@ long long SimHost::write_in_place(const std::string& path, const uint8_t* buf, s
 
 bool SimHost::check_output(const std::string& path, std::string* reason)
 {
-    if (owner_of(path)) {
-        if (reason)
-            *reason = host::reason_adapter_volume;
-        return false;
-    }
+    if (owner_of(path))
+        return host::fail(reason, host::reason_adapter_volume);
     return base_->check_output(path, reason);
 }
 
 bool SimHost::replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason)
 {
-    if (owner_of(path)) {
-        if (reason)
-            *reason = host::reason_adapter_volume;
-        return false;
-    }
+    if (owner_of(path))
+        return host::fail(reason, host::reason_adapter_volume);
     return base_->replace_file(path, buf, n, reason);
 }
 

@@ -244,11 +244,8 @@ bool Adapter::file_size(const std::string& path, uint64_t* size, std::string* re
     const bool alive = impl_->begin_operation();
     const FileId id = alive ? impl_->file_of(path) : FileId::none;
     const bool no_window = id == FileId::window && impl_->cartridge.config().kind == CartKind::none;
-    if (id == FileId::none || no_window) {
-        if (reason)
-            *reason = host::reason_no_adapter_file;
-        return false;
-    }
+    if (id == FileId::none || no_window)
+        return host::fail(reason, host::reason_no_adapter_file);
     *size = id == FileId::window ? cart_window : id == FileId::status ? status_file_size : impl_->command_file_bytes;
     return true;
 }
