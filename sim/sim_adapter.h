@@ -198,6 +198,9 @@ public:
     // another process may have changed it. Without a file the adapter is
     // this process's own and every claim is granted.
     host::ClaimResult claim();
+    // What path on the volume names: its root folder, one of its three
+    // files, or nothing. Only looked at, not counted as an operation.
+    host::PathKind path_kind(const std::string& path) const;
     // The sizes the volume's files show (CMD.CMD: what the last batch left).
     bool file_size(const std::string& path, uint64_t* size, std::string* reason);
 

@@ -80,15 +80,9 @@ bool SimHost::replace_file(const std::string& path, const uint8_t* buf, size_t n
 
 host::PathKind SimHost::path_kind(const std::string& path)
 {
-    Adapter* a = owner_of(path);
-    if (!a)
-        return base_->path_kind(path);
-    if (path == a->root() || path == a->root() + "/")
-        return host::PathKind::folder;
-    for (const char* name : {"CMD.CMD", "X-BRIDGE.DMP", "DUMP.ROM"})
-        if (path == host::volume_path(a->root(), name))
-            return host::PathKind::other;
-    return host::PathKind::missing;
+    if (Adapter* a = owner_of(path))
+        return a->path_kind(path);
+    return base_->path_kind(path);
 }
 
 host::ClaimResult SimHost::claim_adapter(const std::string& root)

@@ -237,6 +237,15 @@ long long Adapter::write_in_place(const std::string& path, const uint8_t* buf, s
     return kept ? static_cast<long long>(n) : -1;
 }
 
+host::PathKind Adapter::path_kind(const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    // The root, with or without a separator after it.
+    if (path.size() <= impl_->root.size() + 1)
+        return host::PathKind::folder;
+    return impl_->file_of(path) == FileId::none ? host::PathKind::missing : host::PathKind::other;
+}
+
 bool Adapter::file_size(const std::string& path, uint64_t* size, std::string* reason)
 {
     std::unique_lock<std::mutex> lock(impl_->mutex);

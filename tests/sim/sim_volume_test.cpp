@@ -114,6 +114,7 @@ TEST_F(SimVolume, PathKindsOfTheVolumeAndOfOtherPaths)
         {host::volume_path(root, "CMD.CMD"), host::PathKind::other},
         {host::volume_path(root, "X-BRIDGE.DMP"), host::PathKind::other},
         {host::volume_path(root, "DUMP.ROM"), host::PathKind::other},
+        {host::volume_path(root, "dump.rom"), host::PathKind::other},  // the volume ignores case
         {host::volume_path(root, "game.ngp"), host::PathKind::missing},
         {dir.path(), host::PathKind::folder},
         {dir.file("missing.ngp"), host::PathKind::missing},
