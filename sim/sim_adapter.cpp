@@ -68,6 +68,7 @@ void Adapter::set_faults(const Faults& f)
     std::lock_guard<std::mutex> lock(impl_->mutex);
     faults = f;
     impl_->flaky_reads.clear();
+    impl_->batches_holding_lost_command = 0;
 }
 
 void Adapter::set_key(const uint8_t k[8])

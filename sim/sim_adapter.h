@@ -64,7 +64,8 @@ struct Faults {
     // write (0-based, as command_writes counts them) or, with
     // lose_command_byte set, the nth write holding a write-byte block with
     // that byte (0x90 autoselect, 0xF0 reset, 0x80 erase setup, 0x30 sector
-    // erase), counted among the writes that reached the adapter.
+    // erase), counted among the writes that reached the adapter since the
+    // last set_faults or reset_counters.
     // lose_batch_count batches are lost from there on (in a row, or of
     // those holding the byte).
     long lose_batch_at = -1;

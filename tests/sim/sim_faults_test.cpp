@@ -197,6 +197,11 @@ TEST_F(SimFaults, LostBatchChosenByTheCommandItHolds)
     EXPECT_FALSE(autoselect_then_reset());
     EXPECT_TRUE(autoselect_then_reset());
     EXPECT_EQ(adapter().counters().batches_lost, 2);
+
+    // Counted again from set_faults, like every counted fault.
+    adapter().set_faults(sim::Faults(adapter().faults));
+    EXPECT_TRUE(autoselect_then_reset());
+    EXPECT_FALSE(autoselect_then_reset());
 }
 
 TEST_F(SimFaults, SizesOfTheVolumesFiles)
