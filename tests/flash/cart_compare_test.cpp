@@ -20,8 +20,7 @@ protected:
         adapter().load_memory(image.data(), image.size());
         adapter().reset_counters();
     }
-    long window_reads() const { return adapter_counters().window_reads; }
-    sim::Counters adapter_counters() const { return const_cast<CartCompare*>(this)->adapter().counters(); }
+    long window_reads() { return adapter().counters().window_reads; }
 
     std::vector<uint8_t> image;
 };
@@ -57,7 +56,7 @@ TEST_F(CartCompare, StopsAtTheFirstDifference)
             EXPECT_EQ(got.first_difference, static_cast<uint32_t>(c.changed));
         }
         EXPECT_EQ(window_reads(), 4 * c.windows);
-        EXPECT_EQ(adapter_counters().command_writes, 0);  // reading only
+        EXPECT_EQ(command_writes(), 0);  // reading only
     }
 }
 
