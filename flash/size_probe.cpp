@@ -13,6 +13,10 @@ namespace {
 
 // Resets sent after the probe's own, at most, until a chip reads as before.
 constexpr int extra_resets = 3;
+// Identifications of chip 1 asked again, at most, while it looks absent: a
+// present chip whose autoselect was lost shows its data, and when its first
+// window happens to be erased it looks just like no chip.
+constexpr int extra_identifications = 3;
 
 struct Windows {
     uint8_t* read_mode;
@@ -103,20 +107,24 @@ CartSizeProbe probe_cart_size()
         return p;
 
     const Windows w1 = windows_for(1);
-    const IdAttempt a1 = attempt_identification(second_chip_base, w1.read_mode, w1.id);
-    p.chip1 = codes_of(a1, w1);
-    p.read_mode = back_in_read_mode(second_chip_base, a1, w1);
-    if (!p.read_mode)
-        return p;
-    if (a1.answered) {
-        // A chip answers at 0x200000: the cartridge fills the window.
-        if (chip_size_for(p.chip1.manufacturer, p.chip1.device) != 0)
-            p.finding = SizeFinding::confirmed;
-        return p;
+    for (int attempt = 0;; ++attempt) {
+        const IdAttempt a1 = attempt_identification(second_chip_base, w1.read_mode, w1.id);
+        p.chip1 = codes_of(a1, w1);
+        p.read_mode = back_in_read_mode(second_chip_base, a1, w1);
+        if (!p.read_mode)
+            return p;
+        if (a1.answered) {
+            // A chip answers at 0x200000: the cartridge fills the window.
+            if (chip_size_for(p.chip1.manufacturer, p.chip1.device) != 0)
+                p.finding = SizeFinding::confirmed;
+            return p;
+        }
+        if (!absent(a1, w1))
+            return p;
+        if (attempt == extra_identifications)
+            break;
     }
-    if (absent(a1, w1)) {
-        p.finding = SizeFinding::confirmed;
-        p.size = size0;
-    }
+    p.finding = SizeFinding::confirmed;
+    p.size = size0;
     return p;
 }

@@ -42,7 +42,9 @@ struct CartSizeProbe {
 // - a 2 MiB chip 0 leaves chip 1 to decide: a chip answering there gives
 //   cart_size_max; 2 MiB only when chip 1 is shown absent (its
 //   identification attempt shows what read mode shows, all 0xFF, as an empty
-//   chip enable reads);
+//   chip enable reads), and stays so when asked again a few times, since a
+//   present chip whose autoselect was lost and whose first window is erased
+//   shows the same;
 // - anything else in doubt reads cart_size_max.
 // Every chip asked is checked back in read mode, with the reset repeated
 // when it is not.

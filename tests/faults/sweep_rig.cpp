@@ -70,6 +70,10 @@ Setup make_setup(SweepJob job, uint32_t seed)
         s.memory = sweep_bytes(size, seed, true);
         const std::vector<uint8_t> header = header_block(0x0100, 0x10, "UNLISTED", seed);
         std::memcpy(s.memory.data(), header.data(), header.size());
+        // But for chip 1's first window: erased, it looks like no chip at all
+        // to a probe whose autoselect was lost.
+        if (job == SweepJob::dump_2chip_flash)
+            std::fill(s.memory.begin() + 0x200000, s.memory.begin() + 0x200400, uint8_t(0xFF));
         s.image = s.memory;
         s.read_span = size;
         break;

@@ -81,10 +81,25 @@ TEST_F(SizeProbe, TheChipsCodesCountOnlyWhereTheDataBearsThemOut)
         {"chip 0's autoselect lost, two-chip flash", sim::flash_cart(), lose(0x90, 0), not_recognised, 0x400000},
         // Chip 1's autoselect lost: its data shows, so it is there.
         {"chip 1's autoselect lost", sim::flash_cart(), lose(0x90, 1), not_confirmed, 0x400000},
-        // ... unless it is erased: then the 2 MiB left out hold nothing.
+        // An erased first window looks like no chip: it is asked again.
+        {"chip 1's autoselect lost, its first window erased", sim::flash_cart(),
+         [](sim::Adapter& a) {
+             lose(0x90, 1)(a);
+             const std::vector<uint8_t> erased(0x400, 0xFF);
+             a.load_memory(erased.data(), erased.size(), 0x200000);
+         },
+         confirmed, 0x400000},
         {"chip 1's autoselect lost, chip 1 erased", sim::flash_cart(),
          [](sim::Adapter& a) {
              lose(0x90, 1)(a);
+             erase_chip_1(a);
+         },
+         confirmed, 0x400000},
+        // ... lost every time: then only an erased chip passes for none,
+        // and the 2 MiB left out hold nothing.
+        {"chip 1's autoselect always lost, chip 1 erased", sim::flash_cart(),
+         [](sim::Adapter& a) {
+             lose(0x90, 1, 100)(a);
              erase_chip_1(a);
          },
          confirmed, 0x200000},
@@ -155,6 +170,11 @@ TEST_F(SizeProbe, AsksTheSecondChipOnlyForA2MiBChip)
     insert(sim::retail_cart(0x100000, 0x98, 0x2C));
     probe_cart_size();
     EXPECT_EQ(bus_cycles(), chip0);
+
+    // No chip 1 is taken only after it was asked four times.
+    insert(sim::retail_cart(0x200000, 0x98, 0x2F));
+    ASSERT_EQ(probe_cart_size().size, 0x200000);
+    EXPECT_EQ(command_writes(), 5 + 4 * 5);
 }
 
 TEST_F(SizeProbe, LeavesBothChipsShowingTheirData)
