@@ -43,15 +43,6 @@ int erase_unit(const EraseUnit& unit)
 int fast_flash(uint32_t size, Sink& sink)
 {
     const int image_size = static_cast<int>(size);
-    const auto fail = [&sink](const Line& line) {
-        sink.show(line);
-        return 0;
-    };
-    const auto stopped = [&](FlashStage stage) {
-        sink.show(stopped_line(stage));
-        sink.progress(image_size, image_size);
-        return 0;
-    };
     // What the cartridge must hold: past the image's end a sector that is
     // erased reads 0xFF, and that is what is compared and programmed there.
     std::memset(rom_buffer + size, 0xFF, rom_buffer_size - size);
@@ -62,12 +53,13 @@ int fast_flash(uint32_t size, Sink& sink)
     for (int i = 0; i < covered; ++i) {
         const Comparison c = compare_cartridge(rom_buffer, sector_table[i], std::min(sector_end(i), size));
         if (c.match == Match::unreadable)
-            return fail(KESTREL_TR("FlashThread", "The cartridge could not be read at address 0x%1; nothing was written.")
-                            .arg(hex(c.first_difference, 6, true)));
+            return flash_failed(sink, KESTREL_TR("FlashThread",
+                                                 "The cartridge could not be read at address 0x%1; nothing was written.")
+                                          .arg(hex(c.first_difference, 6, true)));
         differs[static_cast<size_t>(i)] = c.match == Match::differs;
         sink.progress(i + 1, covered);
         if (sink.stop_requested())
-            return stopped(FlashStage::nothing_written);
+            return flash_stopped(sink, FlashStage::nothing_written, image_size);
     }
     const std::vector<EraseUnit> units = erase_units(differs, size);
     const std::vector<int> sectors = erased_sectors(units);
@@ -85,13 +77,11 @@ int fast_flash(uint32_t size, Sink& sink)
     const int unit_count = static_cast<int>(units.size());
     for (int k = 0; k < unit_count; ++k) {
         const int result = erase_unit(units[static_cast<size_t>(k)]);
-        if (result == erase_timed_out)
-            return fail(KESTREL_TR("FlashThread", "Erase did not finish."));
         if (result != erase_done)
-            return fail(link_failed_line());
+            return flash_failed(sink, erase_failed_line(result));
         sink.progress(k, unit_count);
         if (sink.stop_requested())
-            return stopped(FlashStage::written_in_part);
+            return flash_stopped(sink, FlashStage::written_in_part, image_size);
     }
     sink.progress(100, 100);
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Erase finish. Time: "), clock));
@@ -106,7 +96,7 @@ int fast_flash(uint32_t size, Sink& sink)
     uint8_t plain_header[header_size];
     std::memcpy(plain_header, rom_buffer, header_size);
     if (pieces_hold_header(pieces) && !scramble_with_adapter_key(rom_buffer))
-        return fail(link_failed_line());
+        return flash_failed(sink, link_failed_line());
 
     const int total = static_cast<int>(to_send);
     sink.progress(0, total);
@@ -114,12 +104,12 @@ int fast_flash(uint32_t size, Sink& sink)
     for (size_t k = 0; k < pieces.size(); k += pieces_per_write) {
         const int n = static_cast<int>(std::min<size_t>(pieces_per_write, pieces.size() - k));
         if (!cmd_write_pieces(&pieces[k], n))
-            return fail(link_failed_line());
+            return flash_failed(sink, link_failed_line());
         for (int j = 0; j < n; ++j)
             tally.sent += pieces[k + static_cast<size_t>(j)].length;
         sink.progress(static_cast<int>(tally.sent), total);
         if (sink.stop_requested())
-            return stopped(FlashStage::written_in_part);
+            return flash_stopped(sink, FlashStage::written_in_part, image_size);
     }
     std::memcpy(rom_buffer, plain_header, header_size);
     sink.progress(total, total);
@@ -136,11 +126,11 @@ int fast_flash(uint32_t size, Sink& sink)
     for (int s : sectors) {
         const Comparison c = compare_cartridge(rom_buffer, sector_table[s], sector_end(s));
         if (c.match != Match::same)
-            return fail(verify_failed_line(c.first_difference));
+            return flash_failed(sink, verify_failed_line(c.first_difference));
         verified += static_cast<int>(sector_end(s) - sector_table[s]);
         sink.progress(verified, to_verify);
         if (sink.stop_requested())
-            return stopped(FlashStage::verifying);
+            return flash_stopped(sink, FlashStage::verifying, image_size);
     }
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Verify finished. Time: "), clock));
     sink.show(tally_line(tally));

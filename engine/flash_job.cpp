@@ -27,15 +27,6 @@ constexpr size_t header_size = 256;
 // 64 KiB step and reads the whole image back.
 int full_flash(int32_t image_size, Sink& sink)
 {
-    const auto fail = [&sink](const Line& line) {
-        sink.show(line);
-        return 0;
-    };
-    const auto stopped = [&](FlashStage stage) {
-        sink.show(stopped_line(stage));
-        sink.progress(image_size, image_size);
-        return 0;
-    };
     const uint32_t size = static_cast<uint32_t>(image_size);
     // The last step sends a whole 64 KiB; past the image it carries the
     // erased value, not what an earlier job left in the buffer.
@@ -50,13 +41,11 @@ int full_flash(int32_t image_size, Sink& sink)
     const int erase_calls = both_chips ? sector_count / 2 : steps;
     for (int i = 0; i < erase_calls; ++i) {
         const int result = both_chips ? erase_sector_pair(i) : erase_sector(i);
-        if (result == erase_timed_out)
-            return fail(KESTREL_TR("FlashThread", "Erase did not finish."));
         if (result != erase_done)
-            return fail(link_failed_line());
+            return flash_failed(sink, erase_failed_line(result));
         sink.progress(both_chips ? 2 * i : i, steps);
         if (sink.stop_requested())
-            return stopped(FlashStage::written_in_part);
+            return flash_stopped(sink, FlashStage::written_in_part, image_size);
     }
     sink.progress(100, 100);
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Erase finish. Time: "), clock));
@@ -66,17 +55,17 @@ int full_flash(int32_t image_size, Sink& sink)
     uint8_t plain_header[header_size];
     std::memcpy(plain_header, rom_buffer, header_size);
     if (!scramble_with_adapter_key(rom_buffer))
-        return fail(link_failed_line());
+        return flash_failed(sink, link_failed_line());
 
     sink.progress(0, image_size);
     clock.restart();
     for (uint32_t offset = 0; offset < size;) {
         if (!cmd_write_data(offset, rom_buffer + offset, static_cast<int>(program_step)))
-            return fail(link_failed_line());
+            return flash_failed(sink, link_failed_line());
         offset += program_step;
         sink.progress(static_cast<int>(offset), image_size);
         if (sink.stop_requested())
-            return stopped(FlashStage::written_in_part);
+            return flash_stopped(sink, FlashStage::written_in_part, image_size);
     }
     sink.progress(image_size, image_size);
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Flash finished. Time: "), clock));
@@ -88,11 +77,11 @@ int full_flash(int32_t image_size, Sink& sink)
         const uint32_t end = std::min(offset + verify_window, size);
         const Comparison c = compare_cartridge(rom_buffer, offset, end);
         if (c.match != Match::same)
-            return fail(verify_failed_line(c.first_difference));
+            return flash_failed(sink, verify_failed_line(c.first_difference));
         offset = end;
         sink.progress(static_cast<int>(offset), image_size);
         if (sink.stop_requested())
-            return stopped(FlashStage::verifying);
+            return flash_stopped(sink, FlashStage::verifying, image_size);
     }
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Verify finished. Time: "), clock));
 
@@ -117,8 +106,7 @@ int flash_job(const FlashRequest& request, Sink& sink)
         return 0;
 
     sink.show(KESTREL_TR("FlashThread", "Flashing cartridge,please wait ..."));
-    sink.show(KESTREL_TR("FlashThread", "FILE: ") + path(request.path));
-    sink.show(KESTREL_TR("FlashThread", "SIZE: ") + number(image_size / 1024) + plain("KB"));
+    show_rom_file(sink, request.path, image_size);
     if (request.full)
         return full_flash(image_size, sink);
     return fast_flash(static_cast<uint32_t>(image_size), sink);

@@ -1,6 +1,14 @@
 #include "engine/flash_steps.h"
 
+#include "flash/erase.h"
+
 namespace engine {
+
+void show_rom_file(Sink& sink, const std::string& file, int32_t size)
+{
+    sink.show(KESTREL_TR("FlashThread", "FILE: ") + path(file));
+    sink.show(KESTREL_TR("FlashThread", "SIZE: ") + number(size / 1024) + plain("KB"));
+}
 
 Line stopped_line(FlashStage stage)
 {
@@ -27,9 +35,29 @@ Line link_failed_line()
     return KESTREL_TR("FlashThread", "The adapter did not take a command; the cartridge was not written completely.");
 }
 
+Line erase_failed_line(int erase_result)
+{
+    if (erase_result == erase_timed_out)
+        return KESTREL_TR("FlashThread", "Erase did not finish.");
+    return link_failed_line();
+}
+
 Line verify_failed_line(uint32_t address)
 {
     return KESTREL_TR("FlashThread", "Verify failed at address 0x%1.").arg(hex(address, 6, true));
+}
+
+int flash_failed(Sink& sink, const Line& line)
+{
+    sink.show(line);
+    return 0;
+}
+
+int flash_stopped(Sink& sink, FlashStage stage, int image_size)
+{
+    sink.show(stopped_line(stage));
+    sink.progress(image_size, image_size);
+    return 0;
 }
 
 }  // namespace engine

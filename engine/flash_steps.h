@@ -1,10 +1,13 @@
-// The lines the Flash job's two procedures share (context "FlashThread").
+// The lines the Flash job's two procedures share, and the verify job where
+// it says the same (context "FlashThread").
 #pragma once
 
 #include "engine/log_line.h"
+#include "engine/sink.h"
 #include "engine/stopwatch.h"
 
 #include <cstdint>
+#include <string>
 
 namespace engine {
 
@@ -15,13 +18,23 @@ enum class FlashStage {
     verifying,        // all written, not all read back
 };
 
+// The ROM file's lines: "FILE: " and its name, "SIZE: " and its KiB.
+void show_rom_file(Sink& sink, const std::string& path, int32_t size);
 // The one line a stopped flash shows: what it means for the cartridge.
 Line stopped_line(FlashStage stage);
 // label, the phase's whole seconds, "s".
 Line seconds_line(Piece label, const Stopwatch& clock);
 // A command that did not reach the adapter.
 Line link_failed_line();
+// An erase that did not end in erase_done: it never finished, or its
+// command did not reach the adapter.
+Line erase_failed_line(int erase_result);
 // The read-back differs (or could not be read) at address.
 Line verify_failed_line(uint32_t address);
+
+// How a procedure ends early, returning the job's result 0: with line; or,
+// when stopped, with stopped_line and the progress bar at the image's end.
+int flash_failed(Sink& sink, const Line& line);
+int flash_stopped(Sink& sink, FlashStage stage, int image_size);
 
 }  // namespace engine

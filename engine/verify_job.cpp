@@ -1,6 +1,7 @@
 #include "engine/verify_job.h"
 
 #include "device/buffers.h"
+#include "engine/flash_steps.h"
 #include "engine/job_steps.h"
 #include "flash/cart_compare.h"
 #include "flash/chip_id.h"
@@ -20,8 +21,7 @@ int verify_job(const VerifyRequest& request, Sink& sink)
         return 0;
     const uint32_t size = static_cast<uint32_t>(image_size);
 
-    sink.show(KESTREL_TR("FlashThread", "FILE: ") + path(request.path));
-    sink.show(KESTREL_TR("FlashThread", "SIZE: ") + number(image_size / 1024) + plain("KB"));
+    show_rom_file(sink, request.path, image_size);
     // Read mode on both chips, in case an earlier job left one answering
     // its identification: a command, never a write into the chips.
     send_reset_single_writes(0);
