@@ -18,7 +18,7 @@ void DumpThread::run()
     cancel_flag.store(0, std::memory_order_relaxed);
     WorkerSink<DumpThread> sink(*this);
     engine::DumpRequest request;
-    request.path = job_file_path(file_name, file_path);
+    request.path = local_file_path(file_name);
     const int result = engine::dump_job(request, sink);
     emit error(result);
 }

@@ -17,6 +17,6 @@ void FlashThread::run()
 {
     cancel_flag.store(0, std::memory_order_relaxed);
     WorkerSink<FlashThread> sink(*this);
-    const int result = engine::flash_job({job_file_path(file_name, file_path)}, sink);
+    const int result = engine::flash_job({local_file_path(file_name)}, sink);
     emit error(result);
 }

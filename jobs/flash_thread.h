@@ -4,7 +4,6 @@
 #include <QThread>
 
 #include <atomic>
-#include <string>
 
 class FlashThread : public QThread {
     Q_OBJECT
@@ -13,10 +12,6 @@ public:
     ~FlashThread() override;
 
     QString file_name;
-    // The file's name as the host's file services take it, when the caller
-    // has those bytes (the command line's argument, which a QString may not
-    // carry unchanged); empty: file_name converted.
-    std::string file_path;
     std::atomic<int> cancel_flag;
 
 signals:

@@ -12,8 +12,3 @@ std::string local_file_path(const QString& name)
 #endif
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
-
-std::string job_file_path(const QString& name, const std::string& path)
-{
-    return path.empty() ? local_file_path(name) : path;
-}

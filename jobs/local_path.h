@@ -8,6 +8,3 @@
 // UTF-8 on Windows (the Win32 host hands it to the wide calls), the
 // file-name encoding elsewhere.
 std::string local_file_path(const QString& name);
-
-// The path a job works on: path when it is given, else name converted.
-std::string job_file_path(const QString& name, const std::string& path);
