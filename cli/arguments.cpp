@@ -2,25 +2,10 @@
 
 #ifdef _WIN32
 #include "device/win32_api.h"
+#include "device/win32_text.h"
 // After windows.h, which it needs.
 #include <shellapi.h>
 #endif
-
-namespace {
-
-#ifdef _WIN32
-std::string utf8(const wchar_t* wide)
-{
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1)
-        return {};
-    std::string text(static_cast<size_t>(n - 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, &text[0], n, nullptr, nullptr);
-    return text;
-}
-#endif
-
-}  // namespace
 
 Arguments::Arguments(int argc_in, char** argv_in)
 {
@@ -31,7 +16,7 @@ Arguments::Arguments(int argc_in, char** argv_in)
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
     if (wide) {
         for (int i = 0; i < n; ++i)
-            words_.push_back(utf8(wide[i]));
+            words_.push_back(host::utf8_text(wide[i]));
         LocalFree(wide);
     }
     if (words_.empty())

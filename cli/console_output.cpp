@@ -6,8 +6,7 @@
 #ifdef _WIN32
 #include <io.h>
 #include "device/win32_api.h"
-
-#include <vector>
+#include "device/win32_text.h"
 #else
 #include <unistd.h>
 #endif
@@ -28,10 +27,7 @@ bool write_console(std::FILE* stream, DWORD which, const std::string& text, bool
     *ok = true;
     if (text.empty())
         return true;
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::vector<wchar_t> wide(static_cast<size_t>(n > 0 ? n : 0));
-    if (n > 0)
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    const std::wstring wide = host::wide_text(text);
     DWORD written = 0;
     *ok = WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) && written == wide.size();
     return true;
