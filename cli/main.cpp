@@ -1,4 +1,4 @@
-// kestrel-cli: Info, Dump and Flash from a shell or a build script.
+// kestrel-cli: Info, Dump, Flash and Verify from a shell or a build script.
 #include "cli/arguments.h"
 #include "cli/catalogue.h"
 #include "cli/cli_output.h"

@@ -24,7 +24,8 @@ namespace {
 constexpr auto interrupt_poll = std::chrono::milliseconds(50);
 
 // The job's lines and progress go straight out; Ctrl-C, seen by the main
-// thread, becomes the request to stop.
+// thread, becomes the request to stop (for the jobs that run on a thread
+// of their own).
 class CliSink : public engine::Sink {
 public:
     explicit CliSink(CliOutput& out) : out_(out) {}
@@ -85,18 +86,6 @@ int run_job(CliOutput& out, const std::function<int(engine::Sink&)>& job)
     return result == 1 ? 0 : 1;
 }
 
-// The report's lines only; it neither reports progress nor stops.
-class ReportSink : public engine::Sink {
-public:
-    explicit ReportSink(CliOutput& out) : out_(out) {}
-    void show(const engine::Line& line) override { out_.log_line(line); }
-    void progress(int, int) override {}
-    bool stop_requested() override { return false; }
-
-private:
-    CliOutput& out_;
-};
-
 }  // namespace
 
 int run_info(CliOutput& out)
@@ -104,7 +93,7 @@ int run_info(CliOutput& out)
     // The report runs here and cannot be stopped between its steps; Ctrl-C
     // is only recorded while it runs.
     JobInProgress running;
-    ReportSink sink(out);
+    CliSink sink(out);  // the report neither reports progress nor reads Stop
     const bool complete = engine::info_report({}, sink);
     if (interrupt_count() > 0) {
         out.error_line(KESTREL_TR("Cli", "Interrupted."));
