@@ -19,13 +19,6 @@ namespace {
 
 constexpr uint32_t cart_size = 0x400000;
 
-sim::CartConfig quick_cart()
-{
-    sim::CartConfig cart;
-    cart.erase_reads = 1;
-    return cart;
-}
-
 // Sector starts of both chips, as the chips have them.
 uint32_t sector_start(int s)
 {
@@ -172,17 +165,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, FastFlash, ::testing::ValuesIn(fast_cases()),
 
 TEST(FastFlashRun, OneByteOnAnErasedCartridge)
 {
-    SimEnv env(quick_cart());
-    env.adapter.trace_enabled = true;
-    TempDir dir;
-    const std::string file = dir.file("one.ngp");
-    ASSERT_TRUE(write_file(file, {0x42}));
-    // An earlier job's leftovers must not reach the cartridge.
-    std::memset(rom_buffer, 0x00, rom_buffer_size);
-
+    OneByteFlash one;
     FlashThread flash;
     flash.canceled();  // a Stop before the job starts does not cancel it
-    const FlashRun run = run_flash(flash, file);
+    const FlashRun run = run_flash(flash, one.file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 1);
     EXPECT_TRUE(run.result_is_last());
@@ -194,10 +180,10 @@ TEST(FastFlashRun, OneByteOnAnErasedCartridge)
         {100, 100},
     };
     EXPECT_EQ(run.progress(), expected);
-    EXPECT_EQ(sector_erase_commands(env.adapter), 1);
-    EXPECT_EQ(data_write_blocks(env.adapter), 1);
-    EXPECT_EQ(key_fetches(env.adapter), 1);
-    const std::vector<uint8_t> sector = env.adapter.memory_copy(0, 0x10000);
+    EXPECT_EQ(sector_erase_commands(one.env.adapter), 1);
+    EXPECT_EQ(data_write_blocks(one.env.adapter), 1);
+    EXPECT_EQ(key_fetches(one.env.adapter), 1);
+    const std::vector<uint8_t> sector = one.env.adapter.memory_copy(0, 0x10000);
     EXPECT_EQ(sector[0], 0x42);
     EXPECT_TRUE(std::all_of(sector.begin() + 1, sector.end(), [](uint8_t b) { return b == 0xFF; }));
 }

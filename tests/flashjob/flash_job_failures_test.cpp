@@ -27,13 +27,6 @@ const QString partly_written_line =
     "Flash stopped: the cartridge is only partly written and must be flashed again before use.";
 const QString not_read_back_line = "Flash stopped before the cartridge was read back; flash it again before use.";
 
-sim::CartConfig quick_cart()
-{
-    sim::CartConfig cart;
-    cart.erase_reads = 1;
-    return cart;
-}
-
 long first_difference(sim::Adapter& adapter, const std::vector<uint8_t>& image)
 {
     const auto& memory = adapter.memory();

@@ -18,13 +18,6 @@
 
 namespace {
 
-sim::CartConfig quick_cart()
-{
-    sim::CartConfig cart;
-    cart.erase_reads = 1;
-    return cart;
-}
-
 bool memory_equals(const sim::Adapter& adapter, uint32_t at, const std::vector<uint8_t>& bytes)
 {
     auto& memory = const_cast<sim::Adapter&>(adapter).memory();
@@ -50,21 +43,14 @@ bool matches(const QString& line, const char* pattern)
 
 TEST(FlashJob, OneByteImageIsErasedProgrammedAndVerified)
 {
-    SimEnv env(quick_cart());
-    env.adapter.trace_enabled = true;
-    TempDir dir;
-    const std::string file = dir.file("one.ngp");
-    ASSERT_TRUE(write_file(file, {0x42}));
-    // An earlier job's leftovers must not reach the cartridge.
-    std::memset(rom_buffer, 0x00, rom_buffer_size);
-
-    const FlashRun run = run_full_flash(file);
+    OneByteFlash one;
+    const FlashRun run = run_full_flash(one.file);
 
     ASSERT_TRUE(run.finished);
     const QStringList lines = run.lines();
     ASSERT_EQ(lines.size(), 7) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0], "Flashing cartridge,please wait ...");
-    EXPECT_EQ(lines[1], "FILE: " + QString::fromStdString(file));
+    EXPECT_EQ(lines[1], "FILE: " + QString::fromStdString(one.file));
     EXPECT_EQ(lines[2], "SIZE: 0KB");
     EXPECT_EQ(lines[3], "Cartridge is not empty,please wait erase...");
     EXPECT_TRUE(matches(lines[4], "Erase finish\\. Time: \\d+s")) << lines[4].toStdString();
@@ -82,11 +68,11 @@ TEST(FlashJob, OneByteImageIsErasedProgrammedAndVerified)
     EXPECT_EQ(run.result(), 1);
     EXPECT_TRUE(run.result_is_last());
 
-    EXPECT_EQ(sector_erase_commands(env.adapter), 2);
-    EXPECT_EQ(key_fetches(env.adapter), 1);
-    EXPECT_EQ(data_write_blocks(env.adapter), 131);
-    EXPECT_EQ(env.adapter.memory()[0], 0x42);
-    EXPECT_EQ(first_unerased(env.adapter, 1, 0x10000), -1);
+    EXPECT_EQ(sector_erase_commands(one.env.adapter), 2);
+    EXPECT_EQ(key_fetches(one.env.adapter), 1);
+    EXPECT_EQ(data_write_blocks(one.env.adapter), 131);
+    EXPECT_EQ(one.env.adapter.memory()[0], 0x42);
+    EXPECT_EQ(first_unerased(one.env.adapter, 1, 0x10000), -1);
 }
 
 struct SizeCase {

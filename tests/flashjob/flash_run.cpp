@@ -1,5 +1,6 @@
 #include "flash_run.h"
 
+#include "device/buffers.h"
 #include "engine/flash_job.h"
 #include "engine/sink.h"
 #include "support/test_bytes.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 QStringList FlashRun::lines() const
@@ -149,20 +151,6 @@ void stop_at_progress(FlashThread& flash, ProgressPair when)
         Qt::DirectConnection);
 }
 
-void stop_at_line(FlashThread& flash, const QString& prefix)
-{
-    auto done = std::make_shared<bool>(false);
-    QObject::connect(
-        &flash, &FlashThread::show, &flash,
-        [&flash, prefix, done](const QString& s) {
-            if (!*done && s.startsWith(prefix)) {
-                *done = true;
-                flash.canceled();
-            }
-        },
-        Qt::DirectConnection);
-}
-
 namespace {
 
 template <typename Pred>
@@ -205,4 +193,18 @@ int key_fetches(const sim::Adapter& adapter)
 std::vector<uint8_t> test_image(size_t n, uint32_t seed)
 {
     return test_bytes(n, seed, true);  // never 0xFF: always told from erased flash
+}
+
+sim::CartConfig quick_cart()
+{
+    sim::CartConfig cart;
+    cart.erase_reads = 1;
+    return cart;
+}
+
+OneByteFlash::OneByteFlash() : env(quick_cart()), file(dir.file("one.ngp"))
+{
+    env.adapter.trace_enabled = true;
+    EXPECT_TRUE(write_file(file, {0x42}));
+    std::memset(rom_buffer, 0x00, rom_buffer_size);
 }

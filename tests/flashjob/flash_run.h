@@ -5,6 +5,8 @@
 #include "jobs/dump_thread.h"
 #include "jobs/flash_thread.h"
 #include "sim/sim_adapter.h"
+#include "support/sim_env.h"
+#include "support/test_files.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,8 +57,6 @@ FlashRun run_dump(DumpThread& dump, const std::string& file, int timeout_ms = 60
 // Presses Stop from the worker thread right after the job emits the given
 // progress pair (the first time), so the job's next check sees it.
 void stop_at_progress(FlashThread& flash, ProgressPair when);
-// Likewise right after the first line that starts with prefix.
-void stop_at_line(FlashThread& flash, const QString& prefix);
 
 // Command blocks the adapter executed, by kind, from its trace (which the
 // test turns on before the job).
@@ -68,3 +68,16 @@ int key_fetches(const sim::Adapter& adapter);
 // An image of n bytes with no byte 0xFF, so erased cartridge memory never
 // passes for it.
 std::vector<uint8_t> test_image(size_t n, uint32_t seed = 1);
+
+// A flash cartridge whose erases end at the first status poll.
+sim::CartConfig quick_cart();
+
+// A one-byte ROM file for an erased quick_cart() with its trace on, and
+// rom_buffer holding an earlier job's leftovers (zeros), which must not
+// reach the cartridge.
+struct OneByteFlash {
+    OneByteFlash();
+    SimEnv env;
+    TempDir dir;
+    std::string file;
+};
