@@ -1,10 +1,7 @@
 #include "engine/dump_name.h"
 
-#include "cart/cart_header.h"
 #include "device/host.h"
 #include "engine/header_peek.h"
-
-#include <cstdint>
 
 namespace engine {
 
@@ -29,9 +26,7 @@ std::string free_path_in_folder(const std::string& folder, const RomName& name)
 
 std::string dump_path_in_folder(const std::string& folder)
 {
-    uint8_t header[cart_header_size];
-    const RomName name = peek_cart_header(header) ? suggest_rom_name(header) : default_rom_name();
-    return free_path_in_folder(folder, name);
+    return free_path_in_folder(folder, inserted_cart_rom_name());
 }
 
 }  // namespace engine

@@ -13,8 +13,8 @@ namespace engine {
 // up to "STEM (999)EXT". Empty when every one of them is taken.
 std::string free_path_in_folder(const std::string& folder, const RomName& name);
 
-// free_path_in_folder with the name suggested from a quick look at the
-// inserted cartridge's header (default_rom_name when none can be read).
+// free_path_in_folder with the name suggested for the inserted cartridge
+// (inserted_cart_rom_name).
 std::string dump_path_in_folder(const std::string& folder);
 
 }  // namespace engine

@@ -17,4 +17,10 @@ bool peek_cart_header(uint8_t* header)
     return read_cart_memory(header, cart_header_size, 0) == cart_header_size;
 }
 
+RomName inserted_cart_rom_name()
+{
+    uint8_t header[cart_header_size];
+    return peek_cart_header(header) ? suggest_rom_name(header) : default_rom_name();
+}
+
 }  // namespace engine

@@ -1,6 +1,9 @@
 // A quick look at the inserted cartridge's header, for the window's
-// suggestions and confirmations: no chip probe, no report.
+// suggestions and confirmations and the command line's dump into a folder:
+// no chip probe, no report.
 #pragma once
+
+#include "cart/rom_name.h"
 
 #include <cstdint>
 
@@ -11,5 +14,9 @@ namespace engine {
 // False when no adapter was found, another process holds it, or the read
 // came back short (no cartridge); header is then undefined.
 bool peek_cart_header(uint8_t* header);
+
+// The name suggested for a dump of the inserted cartridge, from that look
+// at its header; default_rom_name() when it cannot be read.
+RomName inserted_cart_rom_name();
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "ui/gui.h"
 
-#include "cart/cart_header.h"
 #include "cart/rom_name.h"
 #include "engine/header_peek.h"
 #include "engine/result_line.h"
@@ -28,8 +27,6 @@
 #include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <cstdint>
 
 namespace {
 
@@ -194,8 +191,7 @@ void Gui::dropEvent(QDropEvent* event)
 
 void Gui::dump()
 {
-    uint8_t header[cart_header_size];
-    const RomName suggestion = engine::peek_cart_header(header) ? suggest_rom_name(header) : default_rom_name();
+    const RomName suggestion = engine::inserted_cart_rom_name();
     const QString start = QDir(dialog_folder("dump")).filePath(from_utf8(suggestion.file_name()));
     QString name = QFileDialog::getSaveFileName(this, tr("ROM File."), start, tr("NGP Roms (*.ngp *.ngpc *.ngc)"));
     if (name == QString())
