@@ -8,6 +8,7 @@
 // memory, with whether the targets are met.
 #include "bench/bench_util.h"
 #include "bench/cost_model.h"
+#include "bench/quiet_sink.h"
 #include "cart/crc32.h"
 #include "device/buffers.h"
 #include "device/cart_memory.h"
@@ -56,30 +57,6 @@ void fill_noise(sim::Adapter& adapter)
     adapter.load_memory(bytes.data(), bytes.size());
 }
 
-class QuietSink : public engine::Sink {
-public:
-    void show(const engine::Line&) override {}
-    void progress(int, int) override {}
-    bool stop_requested() override { return false; }
-};
-
-sim::Counters minus(sim::Counters a, const sim::Counters& b)
-{
-    a.operations -= b.operations;
-    a.command_writes -= b.command_writes;
-    a.blocks_received -= b.blocks_received;
-    a.blocks_refused -= b.blocks_refused;
-    a.opens -= b.opens;
-    a.reads -= b.reads;
-    a.window_reads -= b.window_reads;
-    a.status_reads -= b.status_reads;
-    a.bytes_read -= b.bytes_read;
-    a.bytes_written -= b.bytes_written;
-    a.bytes_programmed -= b.bytes_programmed;
-    a.erase_batches -= b.erase_batches;
-    return a;
-}
-
 struct Run {
     int result = -1;
     bool written = false;
@@ -121,7 +98,7 @@ bool bench(const Case& c, const QString& folder, bool* targets_met)
     QuietSink quiet;
     engine::dump_windows(size.size, quiet);
     const sim::Counters one_read = adapter.counters();
-    const sim::Counters loop = minus(one_read, before_loop);
+    const long loop_opens = one_read.opens - before_loop.opens;
 
     // The image, as a row of a table of known good dumps of the bench's own.
     std::vector<DumpRow> table(dump_table, dump_table + dump_table_rows);
@@ -149,13 +126,13 @@ bool bench(const Case& c, const QString& folder, bool* targets_met)
                 price_text(price(one_read)).c_str());
     std::printf("    before the window loop (discovery, header, size probe): %ld opens, %ld window-file "
                 "read calls; window loop: %ld window reads (opens) for %ld expected\n",
-                before_loop.opens, before_loop.window_reads, loop.opens, windows);
+                before_loop.opens, before_loop.window_reads, loop_opens, windows);
     const struct {
         const char* what;
         const Run& run;
         int passes;
     } runs[] = {{"known good dump (read once)", known, 1}, {"nothing vouches for it (read twice)", unknown, 2}};
-    bool reads_ok = loop.opens == windows;
+    bool reads_ok = loop_opens == windows;
     bool cpu_ok = true;
     for (const auto& r : runs) {
         const sim::Counters& j = r.run.counters;

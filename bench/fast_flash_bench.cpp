@@ -4,10 +4,10 @@
 // each case's goal for their ratio is met. Every run must end with the
 // cartridge holding the image.
 #include "bench/cost_model.h"
+#include "bench/quiet_sink.h"
 #include "device/discovery.h"
 #include "device/host.h"
 #include "engine/flash_job.h"
-#include "engine/sink.h"
 #include "sim/sim_adapter.h"
 
 #include <cstdio>
@@ -20,13 +20,6 @@
 namespace {
 
 constexpr uint32_t cart_size = 0x400000;
-
-class QuietSink : public engine::Sink {
-public:
-    void show(const engine::Line&) override {}
-    void progress(int, int) override {}
-    bool stop_requested() override { return false; }
-};
 
 std::vector<uint8_t> data_bytes(size_t n, uint32_t seed)
 {

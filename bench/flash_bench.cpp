@@ -1,13 +1,14 @@
 // Flashes a 512 KiB, a 2 MiB and a 4 MiB image with the whole procedure
-// (flash --full) on the simulated adapter (no latency) and prints, per phase, wall and CPU time per MiB, command-file
-// writes and uncached reads, then whether the targets are met.
+// (flash --full) on the simulated adapter (no latency) and prints, per
+// phase, wall and CPU time per MiB, command-file writes and uncached reads,
+// then whether the targets are met.
 #include "bench/bench_util.h"
 #include "bench/cost_model.h"
 #include "device/bus.h"
 #include "device/host.h"
-#include "flash/sector_map.h"
 #include "engine/flash_job.h"
 #include "engine/sink.h"
+#include "flash/sector_map.h"
 #include "sim/sim_adapter.h"
 
 #include <QCoreApplication>
