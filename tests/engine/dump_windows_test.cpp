@@ -94,7 +94,7 @@ TEST_F(DumpWindows, CancelEndsAfterTheWindowInProgress)
     EXPECT_TRUE(rom_buffer_holds_memory(6 * 4096));
 }
 
-TEST_F(DumpWindows, CanceledOrShortImageLeavesTheOldFile)
+TEST_F(DumpWindows, CanceledShortOrChangedImageLeavesTheOldFile)
 {
     TempDir dir;
     const std::string out = dir.file("keep.ngp");
@@ -108,6 +108,11 @@ TEST_F(DumpWindows, CanceledOrShortImageLeavesTheOldFile)
     const DumpResult r = engine::dump_image(0x10000, out, sink);
     EXPECT_EQ(r.stop, DumpStop::short_read);
     EXPECT_EQ(r.address, 0x3000u);
+    // The cartridge no longer reads as the header the size was chosen by.
+    env.adapter.faults.short_read_at = -1;
+    std::vector<uint8_t> header(memory.begin(), memory.begin() + 1024);
+    header[37] ^= 0x01;
+    EXPECT_EQ(engine::dump_image(0x10000, out, sink, header.data()).stop, DumpStop::header_changed);
 
     std::vector<uint8_t> file;
     ASSERT_TRUE(read_file(out, &file));

@@ -222,6 +222,30 @@ TEST(FastFlashRun, SecondChipComparisonIsNotFooledByAStaleFirstRead)
     }
 }
 
+// A cartridge that cannot be read in the comparison: what differed before
+// that place may still hold the old game or the image, and the link is
+// failing, so nothing is erased.
+TEST(FastFlashRun, ComparisonThatCannotReadTheCartridgeWritesNothing)
+{
+    SimEnv env(quick_cart());
+    env.adapter.trace_enabled = true;
+    const std::vector<uint8_t> before = test_image(cart_size, 12);
+    env.adapter.load_memory(before.data(), before.size());
+    env.adapter.faults.short_read_at = 0x30000;
+    TempDir dir;
+    const std::string file = dir.file("rom.ngp");
+    ASSERT_TRUE(write_file(file, test_image(0x40000, 13)));
+
+    FlashThread flash;
+    const FlashRun run = run_flash(flash, file);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.result(), 0);
+    EXPECT_EQ(run.lines().back(), "The cartridge could not be read at address 0x030000; nothing was written.");
+    EXPECT_EQ(erase_setup_commands(env.adapter), 0);
+    EXPECT_EQ(data_write_blocks(env.adapter), 0);
+    EXPECT_EQ(first_difference(env.adapter.memory_copy(), before), -1);
+}
+
 // A worn cell in a sector that is rewritten: in the image's bytes, or past
 // the image's end where the erase must leave 0xFF.
 TEST(FastFlashRun, StuckBitFailsTheVerification)
