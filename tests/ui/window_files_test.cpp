@@ -141,6 +141,16 @@ protected:
     Gui gui;
 
     void insert(const std::vector<uint8_t>& memory) { sim.adapter.load_memory(memory.data(), memory.size()); }
+    // A flash cartridge holding memory from address 0; empty: no cartridge.
+    void insert_cart(const std::vector<uint8_t>& memory)
+    {
+        if (memory.empty()) {
+            sim.adapter.set_cart(sim::no_cart());
+        } else {
+            sim.adapter.set_cart(sim::flash_cart());
+            insert(memory);
+        }
+    }
     long commands_sent() const { return sim.adapter.counters().command_writes; }
 };
 
@@ -158,12 +168,7 @@ TEST_F(WindowFiles, DumpSuggestsTheCartridgesName)
         {"no cartridge", {}, "cartridge.ngp"},
     };
     for (const Case& c : cases) {
-        if (c.header.empty()) {
-            sim.adapter.set_cart(sim::no_cart());
-        } else {
-            sim.adapter.set_cart(sim::flash_cart());
-            insert(c.header);
-        }
+        insert_cart(c.header);
         FileDialogSeen seen;
         answer_file_dialog(&seen, QString());
         gui.dump();
@@ -404,12 +409,7 @@ TEST_F(WindowDrop, TheQuestionSaysWhatTheCartridgeHolds)
         {"no cartridge", {}, "nothing that could be read (no adapter or no cartridge)"},
     };
     for (const Case& c : cases) {
-        if (c.memory.empty()) {
-            sim.adapter.set_cart(sim::no_cart());
-        } else {
-            sim.adapter.set_cart(sim::flash_cart());
-            insert(c.memory);
-        }
+        insert_cart(c.memory);
         QuestionSeen asked;
         answer_question(&asked, QMessageBox::No);
         ASSERT_TRUE(drag_accepted({q(rom)})) << c.what;
