@@ -1,7 +1,6 @@
 #include "engine/info_report.h"
 
 #include "cart/cart_header.h"
-#include "device/cart_memory.h"
 #include "device/discovery.h"
 #include "engine/job_steps.h"
 #include "engine/result_line.h"
@@ -16,7 +15,7 @@ namespace {
 
 Piece system_text(int32_t system_code)
 {
-    return system_code == 0x10 ? KESTREL_TR("Gui", "Color") : KESTREL_TR("Gui", "Monochrome");
+    return system_code == cart_color_system ? KESTREL_TR("Gui", "Color") : KESTREL_TR("Gui", "Monochrome");
 }
 
 }  // namespace
@@ -55,10 +54,13 @@ bool info_report(const InfoRequest&, Sink& sink)
 
     sink.show(plain(""));
 
-    // A failed header read leaves the identification bytes in the buffer;
-    // the parse judges whatever is there.
+    // The header window, read once the chip is back in read mode: with the
+    // probe's reset lost it would show the codes, so the reset is sent again
+    // until the window reads as it did before the autoselect. A failed read
+    // leaves the identification bytes in the buffer; the parse judges
+    // whatever is there.
     CartInfo info;
-    read_cart_memory(report_buffer, 1024, 0);
+    back_in_read_mode(0, id, read_mode, report_buffer);
     if (!parse_cart_header(report_buffer, info)) {
         sink.show(KESTREL_TR("Gui", "Can not detected cartridge info\n"));
     } else if (info.found == 1) {

@@ -44,6 +44,19 @@ IdAttempt attempt_identification(uint32_t base, uint8_t* read_mode, uint8_t* id)
     return a;
 }
 
+bool back_in_read_mode(uint32_t base, const IdAttempt& a, const uint8_t* read_mode, uint8_t* again)
+{
+    const bool comparable = a.sent && a.read_mode_count == id_window_size;
+    for (int attempt = 0;; ++attempt) {
+        const bool full = read_cart_memory(again, id_window_size, base) == id_window_size;
+        if (!comparable || (full && std::memcmp(again, read_mode, id_window_size) == 0))
+            return true;
+        if (attempt == extra_resets)
+            return false;
+        send_reset_single_writes(base);
+    }
+}
+
 bool flash_id_probe()
 {
     // The read-mode window goes past the identification window in scratch_buffer.

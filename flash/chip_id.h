@@ -35,6 +35,16 @@ struct IdAttempt {
 // the Info report's and the size probe) take this form.
 IdAttempt attempt_identification(uint32_t base, uint8_t* read_mode, uint8_t* id);
 
+// After an attempt on the chip at base: the window read again (into again,
+// id_window_size bytes) until it shows what read mode showed before the
+// autoselect, with the reset sent again, up to extra_resets more times,
+// while it does not: with the reset lost, the chip would hand out its codes
+// in place of data. True when the chip is back in read mode, and also when
+// there is nothing to compare with (no autoselect reached the chip, or its
+// read-mode window could not be read); again then holds one plain read.
+constexpr int extra_resets = 3;
+bool back_in_read_mode(uint32_t base, const IdAttempt& a, const uint8_t* read_mode, uint8_t* again);
+
 // The Flash job's probe: attempt_identification on chip 0, the
 // identification window in scratch_buffer. Accepts a chip's answer
 // (is_chip_answer) with manufacturer 0x98, device 0x2F and any type code

@@ -11,8 +11,6 @@
 
 namespace {
 
-// Resets sent after the probe's own, at most, until a chip reads as before.
-constexpr int extra_resets = 3;
 // Identifications of chip 1 asked again, at most, while it looks absent: a
 // present chip whose autoselect was lost shows its data, and when its first
 // window happens to be erased it looks just like no chip.
@@ -33,24 +31,6 @@ Windows windows_for(int chip)
 bool full_read(uint8_t* buf, uint32_t offset)
 {
     return read_cart_memory(buf, id_window_size, offset) == id_window_size;
-}
-
-// Whether the chip at base shows its read-mode window again after the
-// probe's reset: with the reset lost, it would hand out its codes in place
-// of data. The reset is repeated a few times before giving up.
-bool back_in_read_mode(uint32_t base, const IdAttempt& a, const Windows& w)
-{
-    // No autoselect reached the chip; or the window could not be read, and
-    // then whatever reads it next fails as well.
-    if (!a.sent || a.read_mode_count != id_window_size)
-        return true;
-    for (int attempt = 0;; ++attempt) {
-        if (full_read(w.again, base) && std::memcmp(w.again, w.read_mode, id_window_size) == 0)
-            return true;
-        if (attempt == extra_resets)
-            return false;
-        send_reset_single_writes(base);
-    }
 }
 
 ChipCodes codes_of(const IdAttempt& a, const Windows& w)
@@ -85,7 +65,7 @@ CartSizeProbe probe_cart_size()
     const Windows w0 = windows_for(0);
     const IdAttempt a0 = attempt_identification(0, w0.read_mode, w0.id);
     p.chip0 = codes_of(a0, w0);
-    p.read_mode = back_in_read_mode(0, a0, w0);
+    p.read_mode = back_in_read_mode(0, a0, w0.read_mode, w0.again);
     if (!p.read_mode || !a0.answered)
         return p;
     const int32_t size0 = chip_size_for(p.chip0.manufacturer, p.chip0.device);
@@ -110,7 +90,7 @@ CartSizeProbe probe_cart_size()
     for (int attempt = 0;; ++attempt) {
         const IdAttempt a1 = attempt_identification(second_chip_base, w1.read_mode, w1.id);
         p.chip1 = codes_of(a1, w1);
-        p.read_mode = back_in_read_mode(second_chip_base, a1, w1);
+        p.read_mode = back_in_read_mode(second_chip_base, a1, w1.read_mode, w1.again);
         if (!p.read_mode)
             return p;
         if (a1.answered) {

@@ -66,3 +66,30 @@ TEST(InfoReportLink, LostAutoselectShowsNoFlashLinesForDataThatLooksLikeCodes)
     EXPECT_FALSE(text.contains("--Flash cart information--")) << text.toStdString();
     EXPECT_FALSE(text.contains("Flash size: 32mbit.")) << text.toStdString();
 }
+
+// The probe's reset arrives and is lost: the chip stays in identification
+// mode and would show its codes where the header is. The report sends the
+// reset again until the window reads as before, and names the game; only
+// when every reset is lost does it say it cannot read the cartridge.
+TEST(InfoReportLink, LostResetAfterTheProbeIsSentAgainBeforeTheHeaderIsRead)
+{
+    struct Case {
+        long resets_lost;
+        bool game_named;
+    };
+    for (const Case c : {Case{1, true}, Case{3, true}, Case{5, false}}) {
+        SimEnv env(sim::flash_cart(0x85));
+        const std::vector<uint8_t> image = rom_image(0x20000, 7, "RESETLOST");
+        env.adapter.load_memory(image.data(), image.size());
+        // The first batch holding 0xF0 is the probe's leading reset; the
+        // second is the last of its three single writes.
+        env.adapter.faults.lose_command_byte = 0xF0;
+        env.adapter.faults.lose_batch_at = 1;
+        env.adapter.faults.lose_batch_count = c.resets_lost;
+        Gui gui;
+        const QString text = report_of(gui);
+        EXPECT_TRUE(text.contains("Flash type: Juniper.")) << c.resets_lost << "\n" << text.toStdString();
+        EXPECT_EQ(text.contains("Title: RESETLOST"), c.game_named) << c.resets_lost << "\n" << text.toStdString();
+        EXPECT_EQ(text.contains("Can not detected cartridge info"), !c.game_named) << text.toStdString();
+    }
+}
