@@ -1,28 +1,24 @@
 // One job per adapter: real kestrel-cli processes on one virtual cartridge
-// file, the first slowed down so that the others meet it at work.
+// file, the first slowed down so that the others meet it at work. The same
+// tests run on Linux (flock) and under wine (the Windows file lock).
 #include "cli_runner.h"
+#include "cli_test_util.h"
 #include "report/cart_blocks.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
-const std::string rule(40, '-');
-const char* const slow = "KESTREL_SIM_LATENCY_US=1000";
+using namespace cli_test;
 
-std::string describe(const CliRun& run)
-{
-    return "exit " + std::to_string(run.exit_code) + ", signal " + std::to_string(run.signal) +
-           "\n--- stdout\n" + run.out + "--- stderr\n" + run.err;
-}
+// A 2 MiB flash of some eight seconds: time enough for three more processes
+// to start and end beside it, even on a loaded machine under wine.
+const char* const slow = "KESTREL_SIM_LATENCY_US=2000";
 
 CliCall slow_call(std::vector<std::string> args)
 {
@@ -101,8 +97,8 @@ TEST(CliOneJobPerAdapter, AKilledHolderLeavesTheAdapterFree)
 
     CliProcess first(slow_call({"--simulate=" + cart, "flash", dir.file("big.ngp")}));
     ASSERT_TRUE(first.wait_for_output("Cartridge is not empty")) << describe(first.finish());
-    first.send_signal(SIGKILL);
-    EXPECT_EQ(first.finish().signal, SIGKILL);
+    first.kill();
+    EXPECT_TRUE(first.finish().killed);
 
     const CliRun flash = run_cli(cli_call({"--simulate=" + cart, "flash", dir.file("small.ngp")}));
     EXPECT_EQ(flash.exit_code, 0) << describe(flash);
@@ -124,56 +120,6 @@ TEST(CliOneJobPerAdapter, OtherCartridgeFilesAreNotBlocked)
     EXPECT_EQ(flash.exit_code, 0) << describe(flash);
     EXPECT_TRUE(begins_with(cart_bytes(dir.file("b.bin")), small));
     EXPECT_TRUE(first.running());
-}
-
-// The superuser writes whatever the permissions say: its child drops that
-// power for the call (setpriv, from util-linux).
-bool bound_by_permissions(CliCall* call)
-{
-    if (geteuid() != 0)
-        return true;
-    if (access("/usr/bin/setpriv", X_OK) != 0)
-        return false;
-    std::vector<std::string> args = {"--bounding-set=-dac_override", cli_path()};
-    args.insert(args.end(), call->args.begin(), call->args.end());
-    call->args = args;
-    call->exe = "/usr/bin/setpriv";
-    return true;
-}
-
-TEST(CliOneJobPerAdapter, ReadOnlyCartridgeFileServesInfoAndDump)
-{
-    TempDir dir;
-    const std::string cart = dir.file("cart.bin");
-    std::vector<uint8_t> memory = noise_bytes(0x400000, 41);
-    const std::vector<uint8_t> header = header_block(0x1234, 0x10, "READONLY", 4);
-    std::copy(header.begin(), header.end(), memory.begin());
-    ASSERT_TRUE(write_file(cart, memory));
-    ASSERT_TRUE(write_file(dir.file("game.ngp"), rom_image(0x20000, 42)));
-    ASSERT_EQ(chmod(cart.c_str(), 0444), 0);
-
-    CliCall info = cli_call({"--simulate=" + cart, "info"});
-    CliCall dump = cli_call({"--simulate=" + cart, "dump", dir.file("copy.ngp")});
-    CliCall flash = cli_call({"--simulate=" + cart, "flash", dir.file("game.ngp")});
-    if (!bound_by_permissions(&info) || !bound_by_permissions(&dump) || !bound_by_permissions(&flash))
-        GTEST_SKIP() << "no way to run without the superuser's power over permissions";
-
-    const CliRun report = run_cli(info);
-    EXPECT_EQ(report.exit_code, 0) << describe(report);
-    EXPECT_NE(report.out.find("Title: READONLY"), std::string::npos) << describe(report);
-
-    const CliRun copy = run_cli(dump);
-    EXPECT_EQ(copy.exit_code, 0) << describe(copy);
-    std::vector<uint8_t> back;
-    ASSERT_TRUE(read_file(dir.file("copy.ngp"), &back));
-    EXPECT_EQ(back, memory);
-
-    // A change the file cannot keep is a failed command, never a success.
-    const CliRun write = run_cli(flash);
-    EXPECT_EQ(write.exit_code, 1) << describe(write);
-    EXPECT_NE(write.out.find("The adapter did not take a command"), std::string::npos) << describe(write);
-    EXPECT_EQ(cart_bytes(cart), memory);
-    chmod(cart.c_str(), 0644);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // kestrel-cli end to end where Linux has more to test: Ctrl-C and SIGTERM,
 // the progress bar on a terminal, the catalogue beside the executable,
-// names that are not UTF-8, lost standard output.
+// names that are not UTF-8, lost standard output, a read-only cartridge
+// file.
 #include "cli_runner.h"
 #include "cli_test_util.h"
 #include "report/cart_blocks.h"
@@ -15,6 +16,9 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -193,5 +197,56 @@ TEST(CliStandardOutput, LostOutputIsSaidAndFails)
     }
 }
 
+// The superuser writes whatever the permissions say: its child drops that
+// power for the call (setpriv, from util-linux).
+bool bound_by_permissions(CliCall* call)
+{
+    if (geteuid() != 0)
+        return true;
+    if (access("/usr/bin/setpriv", X_OK) != 0)
+        return false;
+    std::vector<std::string> args = {"--bounding-set=-dac_override", cli_path()};
+    args.insert(args.end(), call->args.begin(), call->args.end());
+    call->args = args;
+    call->exe = "/usr/bin/setpriv";
+    return true;
+}
+
+TEST(CliOneJobPerAdapter, ReadOnlyCartridgeFileServesInfoAndDump)
+{
+    TempDir dir;
+    const std::string cart = dir.file("cart.bin");
+    std::vector<uint8_t> memory = noise_bytes(0x400000, 41);
+    const std::vector<uint8_t> header = header_block(0x1234, 0x10, "READONLY", 4);
+    std::copy(header.begin(), header.end(), memory.begin());
+    ASSERT_TRUE(write_file(cart, memory));
+    ASSERT_TRUE(write_file(dir.file("game.ngp"), rom_image(0x20000, 42)));
+    ASSERT_EQ(chmod(cart.c_str(), 0444), 0);
+
+    CliCall info = cli_call({"--simulate=" + cart, "info"});
+    CliCall dump = cli_call({"--simulate=" + cart, "dump", dir.file("copy.ngp")});
+    CliCall flash = cli_call({"--simulate=" + cart, "flash", dir.file("game.ngp")});
+    if (!bound_by_permissions(&info) || !bound_by_permissions(&dump) || !bound_by_permissions(&flash))
+        GTEST_SKIP() << "no way to run without the superuser's power over permissions";
+
+    const CliRun report = run_cli(info);
+    EXPECT_EQ(report.exit_code, 0) << describe(report);
+    EXPECT_NE(report.out.find("Title: READONLY"), std::string::npos) << describe(report);
+
+    const CliRun copy = run_cli(dump);
+    EXPECT_EQ(copy.exit_code, 0) << describe(copy);
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(read_file(dir.file("copy.ngp"), &back));
+    EXPECT_EQ(back, memory);
+
+    // A change the file cannot keep is a failed command, never a success.
+    const CliRun write = run_cli(flash);
+    EXPECT_EQ(write.exit_code, 1) << describe(write);
+    EXPECT_NE(write.out.find("The adapter did not take a command"), std::string::npos) << describe(write);
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(read_file(cart, &after));
+    EXPECT_EQ(after, memory);
+    chmod(cart.c_str(), 0644);
+}
 
 }  // namespace

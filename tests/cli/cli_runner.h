@@ -1,16 +1,13 @@
 // Runs the real kestrel-cli as a child process and collects what it says.
 // On Windows (under wine) only the arguments, the environment and the time
-// limit of a call count: no terminal, no signals, no second process.
+// limit of a call count: no terminal, no signals, no other standard output.
 #pragma once
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
-
-#ifndef _WIN32
-#include <sys/types.h>
-#endif
 
 struct CliCall {
     std::vector<std::string> args;
@@ -33,6 +30,7 @@ struct CliRun {
     int exit_code = -1;  // -1 when the process did not exit by itself
     // (Windows: line ends come as "\n", as elsewhere.)
     int signal = 0;      // the signal that ended it, if one did
+    bool killed = false; // CliProcess::kill() ended it while it ran
     bool timed_out = false;
     bool interrupted = false;  // the Ctrl-C was sent
     std::string out;
@@ -43,7 +41,6 @@ struct CliRun {
 
 CliRun run_cli(const CliCall& call);
 
-#ifndef _WIN32
 // kestrel-cli running beside the test, for tests of two processes at once.
 class CliProcess {
 public:
@@ -52,26 +49,34 @@ public:
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
 
-    pid_t pid() const { return pid_; }
+    long pid() const { return pid_; }
     // Collects its output until text has appeared on standard output; false
     // when it ended (or the call's time ran out) first.
     bool wait_for_output(const std::string& text);
+    // Ends it at once, with no chance to clean up (SIGKILL, TerminateProcess).
+    void kill();
+#ifndef _WIN32
     void send_signal(int sig);
+#endif
     bool running() const;  // not ended yet
     // Collects the rest and waits for its end.
     CliRun finish();
 
 private:
-    void pump(const std::function<bool()>& done);
-
     CliCall call_;
     CliRun run_;
-    pid_t pid_ = -1;
+    long pid_ = -1;
+    std::chrono::steady_clock::time_point deadline_;
+#ifdef _WIN32
+    struct Child;  // the process handle and the readers of its pipes
+    std::unique_ptr<Child> child_;
+#else
+    void pump(const std::function<bool()>& done);
+
     int fds_[2] = {-1, -1};
     bool reaped_ = false;
-    std::chrono::steady_clock::time_point deadline_;
-};
 #endif
+};
 
 // A call with these arguments and nothing else.
 CliCall cli_call(std::vector<std::string> args);

@@ -145,7 +145,7 @@ CliProcess::CliProcess(const CliCall& call) : call_(call)
 CliProcess::~CliProcess()
 {
     if (pid_ > 0 && !reaped_) {
-        kill(pid_, SIGKILL);
+        ::kill(static_cast<pid_t>(pid_), SIGKILL);
         (void)finish();
     }
     for (int fd : fds_)
@@ -164,7 +164,7 @@ void CliProcess::pump(const std::function<bool()>& done)
             for (int i = 0; i < call_.interrupts; ++i) {
                 if (i > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                kill(pid_, call_.interrupt_signal);
+                ::kill(static_cast<pid_t>(pid_), call_.interrupt_signal);
             }
             run_.interrupted = true;
         }
@@ -173,7 +173,7 @@ void CliProcess::pump(const std::function<bool()>& done)
                               .count();
         if (left <= 0) {
             run_.timed_out = true;
-            kill(pid_, SIGKILL);
+            ::kill(static_cast<pid_t>(pid_), SIGKILL);
             break;
         }
         pollfd fds[2];
@@ -204,10 +204,15 @@ bool CliProcess::wait_for_output(const std::string& text)
     return run_.out.find(text) != std::string::npos;
 }
 
+void CliProcess::kill()
+{
+    send_signal(SIGKILL);
+}
+
 void CliProcess::send_signal(int sig)
 {
     if (pid_ > 0 && !reaped_)
-        kill(pid_, sig);
+        ::kill(static_cast<pid_t>(pid_), sig);
 }
 
 bool CliProcess::running() const
@@ -230,13 +235,14 @@ CliRun CliProcess::finish()
         fd = -1;
     }
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(static_cast<pid_t>(pid_), &status, 0) < 0 && errno == EINTR) {
     }
     reaped_ = true;
     if (WIFEXITED(status))
         run_.exit_code = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
         run_.signal = WTERMSIG(status);
+    run_.killed = run_.signal == SIGKILL && !run_.timed_out;
     return run_;
 }
 

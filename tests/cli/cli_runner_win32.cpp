@@ -1,12 +1,15 @@
 // The runner on Windows: CreateProcessW with the arguments as a wide
-// command line, standard output and error through pipes.
+// command line, standard output and error through pipes, each read by a
+// thread of its own (a pipe cannot be polled).
 #include "cli_runner.h"
 
 #include "device/win32_text.h"
 
 #include "device/win32_api.h"
 
+#include <condition_variable>
 #include <cwchar>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -56,19 +59,14 @@ std::wstring environment_block(const std::vector<std::string>& extra)
     return block;
 }
 
-// Reads a pipe to its end into text, dropping the carriage return of each
-// line end (the C runtime's text mode writes "\r\n").
-void read_all(HANDLE pipe, std::string* text)
+// The C runtime's text mode writes "\r\n": line ends come as "\n", as elsewhere.
+std::string without_carriage_returns(const std::string& text)
 {
-    char buf[4096];
-    DWORD got = 0;
-    while (ReadFile(pipe, buf, sizeof buf, &got, nullptr) && got > 0)
-        text->append(buf, got);
     std::string plain;
-    for (size_t i = 0; i < text->size(); ++i)
-        if (!((*text)[i] == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n'))
-            plain += (*text)[i];
-    *text = plain;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            plain += text[i];
+    return plain;
 }
 
 bool inheritable_pipe(HANDLE* read_end, HANDLE* write_end)
@@ -96,22 +94,45 @@ std::string cli_path()
     return path;
 }
 
-CliRun run_cli(const CliCall& call)
+// What the child says, as its two reader threads collect it.
+struct CliProcess::Child {
+    HANDLE process = nullptr;
+    HANDLE pipes[2] = {nullptr, nullptr};  // standard output, standard error
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::string text[2];
+    bool ended[2] = {false, false};
+    std::thread readers[2];
+
+    void read(int which)
+    {
+        char buf[4096];
+        DWORD got = 0;
+        while (ReadFile(pipes[which], buf, sizeof buf, &got, nullptr) && got > 0) {
+            std::lock_guard<std::mutex> lock(mutex);
+            text[which].append(buf, got);
+            changed.notify_all();
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        ended[which] = true;
+        changed.notify_all();
+    }
+};
+
+CliProcess::CliProcess(const CliCall& call) : call_(call), child_(new Child)
 {
-    CliRun run;
     const std::wstring exe = host::wide_text(call.exe.empty() ? cli_path() : call.exe);
     std::wstring command = quoted(exe);
     for (const std::string& a : call.args)
         command += L" " + quoted(host::wide_text(a));
     std::wstring env = environment_block(call.env);
 
-    HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;
-    if (!inheritable_pipe(&out_read, &out_write))
-        return run;
-    if (!inheritable_pipe(&err_read, &err_write)) {
-        CloseHandle(out_read);
+    HANDLE out_write = nullptr, err_write = nullptr;
+    if (!inheritable_pipe(&child_->pipes[0], &out_write))
+        return;
+    if (!inheritable_pipe(&child_->pipes[1], &err_write)) {
         CloseHandle(out_write);
-        return run;
+        return;
     }
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     HANDLE null_in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0,
@@ -131,27 +152,77 @@ CliRun run_cli(const CliCall& call)
     CloseHandle(err_write);
     if (null_in != INVALID_HANDLE_VALUE)
         CloseHandle(null_in);
-    if (!started) {
-        CloseHandle(out_read);
-        CloseHandle(err_read);
-        return run;
-    }
-
-    std::thread out_reader(read_all, out_read, &run.out);
-    std::thread err_reader(read_all, err_read, &run.err);
-    if (WaitForSingleObject(pi.hProcess, static_cast<DWORD>(call.timeout_ms)) != WAIT_OBJECT_0) {
-        run.timed_out = true;
-        TerminateProcess(pi.hProcess, 255);
-        WaitForSingleObject(pi.hProcess, INFINITE);
-    }
-    out_reader.join();
-    err_reader.join();
-    DWORD code = 0;
-    if (!run.timed_out && GetExitCodeProcess(pi.hProcess, &code))
-        run.exit_code = static_cast<int>(code);
+    if (!started)
+        return;
     CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    CloseHandle(out_read);
-    CloseHandle(err_read);
-    return run;
+    child_->process = pi.hProcess;
+    pid_ = static_cast<long>(pi.dwProcessId);
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(call.timeout_ms);
+    for (int i = 0; i < 2; ++i)
+        child_->readers[i] = std::thread(&Child::read, child_.get(), i);
+}
+
+CliProcess::~CliProcess()
+{
+    if (running()) {
+        TerminateProcess(child_->process, 255);
+        (void)finish();
+    }
+    for (std::thread& reader : child_->readers)
+        if (reader.joinable())
+            reader.join();
+    for (HANDLE pipe : child_->pipes)
+        if (pipe)
+            CloseHandle(pipe);
+    if (child_->process)
+        CloseHandle(child_->process);
+}
+
+bool CliProcess::wait_for_output(const std::string& text)
+{
+    if (!child_->process)
+        return false;
+    std::unique_lock<std::mutex> lock(child_->mutex);
+    const bool seen = child_->changed.wait_until(lock, deadline_, [&] {
+        return child_->text[0].find(text) != std::string::npos || child_->ended[0];
+    });
+    return seen && child_->text[0].find(text) != std::string::npos;
+}
+
+void CliProcess::kill()
+{
+    // Refused for a process that has already ended.
+    if (running() && TerminateProcess(child_->process, 255))
+        run_.killed = true;
+}
+
+bool CliProcess::running() const
+{
+    return child_->process && WaitForSingleObject(child_->process, 0) == WAIT_TIMEOUT;
+}
+
+CliRun CliProcess::finish()
+{
+    if (!child_->process || !child_->readers[0].joinable())
+        return run_;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    const DWORD wait_ms = left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
+    if (WaitForSingleObject(child_->process, wait_ms) != WAIT_OBJECT_0) {
+        run_.timed_out = true;
+        TerminateProcess(child_->process, 255);
+        WaitForSingleObject(child_->process, INFINITE);
+    }
+    for (std::thread& reader : child_->readers)
+        reader.join();
+    run_.out = without_carriage_returns(child_->text[0]);
+    run_.err = without_carriage_returns(child_->text[1]);
+    DWORD code = 0;
+    if (!run_.timed_out && !run_.killed && GetExitCodeProcess(child_->process, &code))
+        run_.exit_code = static_cast<int>(code);
+    return run_;
+}
+
+CliRun run_cli(const CliCall& call)
+{
+    return CliProcess(call).finish();
 }
