@@ -1,6 +1,6 @@
 // Runs the real kestrel-cli as a child process and collects what it says.
 // On Windows (under wine) only the arguments, the environment and the time
-// limit of a call count: no terminal, no signals, no other standard output.
+// limit of a call count: no terminal, no signals, standard output a pipe.
 #pragma once
 
 #include <chrono>
