@@ -40,8 +40,13 @@ if [ "$what" = all ] || [ "$what" = asan ]; then
   export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
   export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
   configure_and_build build-asan "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  # The fault sweep runs every job some four thousand times; under the
+  # sanitizers that outgrows its time limit on a two-core machine. Here it
+  # looks for memory faults on every row's paths, which a score of steps a
+  # row reaches; the full sampling runs in the plain build (make test).
+  export KESTREL_SWEEP_MAX_STEPS=${KESTREL_SWEEP_MAX_STEPS:-20}
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
-  unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+  unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS KESTREL_SWEEP_MAX_STEPS
 fi
 
 if [ "$what" = all ] || [ "$what" = tsan ]; then
