@@ -73,7 +73,7 @@ private:
 // say that rather than "access denied".
 void set_open_reason(std::string* reason, const std::string& path, DWORD err)
 {
-    const DWORD attributes = GetFileAttributesW(wide_text(path).c_str());
+    const DWORD attributes = GetFileAttributesW(wide_path(path).c_str());
     const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     fail(reason, folder ? std::string(reason_folder) : win32_error_text(err));
 }
@@ -116,7 +116,7 @@ std::string win32_error_text(unsigned long code)
 
 std::unique_ptr<File> Win32Host::open_uncached(const std::string& path, uint64_t offset, std::string* reason)
 {
-    HANDLE h = CreateFileW(wide_text(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_NO_BUFFERING, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         set_open_reason(reason, path, GetLastError());
@@ -145,7 +145,7 @@ long long Win32Host::write_in_place(const std::string& path, const uint8_t* buf,
 {
     if (n > std::numeric_limits<DWORD>::max())
         return -1;
-    HANDLE h = CreateFileW(wide_text(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return -1;
     DWORD written = 0;
@@ -162,7 +162,7 @@ long long Win32Host::write_in_place(const std::string& path, const uint8_t* buf,
 bool Win32Host::file_size(const std::string& path, uint64_t* size, std::string* reason)
 {
     // Opened for its attributes only: no sharing conflict with a writer.
-    HANDLE h = CreateFileW(wide_text(path).c_str(), FILE_READ_ATTRIBUTES,
+    HANDLE h = CreateFileW(wide_path(path).c_str(), FILE_READ_ATTRIBUTES,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         set_open_reason(reason, path, GetLastError());

@@ -22,7 +22,7 @@ struct Target {
 // file there), a file that may be replaced, or a refusal.
 bool find_target(const std::string& path, Target* t, std::string* reason)
 {
-    const DWORD attributes = GetFileAttributesW(wide_text(path).c_str());
+    const DWORD attributes = GetFileAttributesW(wide_path(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD err = GetLastError();
         if (err != ERROR_FILE_NOT_FOUND)
@@ -45,7 +45,7 @@ HANDLE create_temp(const std::string& target, std::string* temp)
     const std::string prefix = folder_prefix(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         *temp = prefix + temp_file_name();
-        HANDLE h = CreateFileW(wide_text(*temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = CreateFileW(wide_path(*temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
             return h;
     }
@@ -81,7 +81,7 @@ bool Win32Host::check_output(const std::string& path, std::string* reason)
     if (h == INVALID_HANDLE_VALUE)
         return fail(reason, win32_error_text(GetLastError()));
     CloseHandle(h);
-    DeleteFileW(wide_text(probe).c_str());
+    DeleteFileW(wide_path(probe).c_str());
     return true;
 }
 
@@ -97,25 +97,25 @@ bool Win32Host::replace_file(const std::string& path, const uint8_t* buf, size_t
     bool ok = write_all(h, buf, n) && FlushFileBuffers(h);
     DWORD err = ok ? ERROR_SUCCESS : GetLastError();
     CloseHandle(h);
-    if (ok && !MoveFileExW(wide_text(temp).c_str(), wide_text(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (ok && !MoveFileExW(wide_path(temp).c_str(), wide_path(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         ok = false;
         err = GetLastError();
     }
     if (!ok) {
-        DeleteFileW(wide_text(temp).c_str());
+        DeleteFileW(wide_path(temp).c_str());
         return fail(reason, win32_error_text(err));
     }
     if (t.exists && (t.attributes & kept_attributes)) {
-        const DWORD now = GetFileAttributesW(wide_text(path).c_str());
+        const DWORD now = GetFileAttributesW(wide_path(path).c_str());
         if (now != INVALID_FILE_ATTRIBUTES)
-            SetFileAttributesW(wide_text(path).c_str(), now | (t.attributes & kept_attributes));
+            SetFileAttributesW(wide_path(path).c_str(), now | (t.attributes & kept_attributes));
     }
     return true;
 }
 
 PathKind Win32Host::path_kind(const std::string& path)
 {
-    const DWORD attributes = GetFileAttributesW(wide_text(path).c_str());
+    const DWORD attributes = GetFileAttributesW(wide_path(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD err = GetLastError();
         return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ? PathKind::missing : PathKind::other;

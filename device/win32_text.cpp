@@ -29,4 +29,22 @@ std::string utf8_text(const std::wstring& wide)
     return utf8;
 }
 
+std::wstring wide_path(const std::string& utf8)
+{
+    const std::wstring wide = wide_text(utf8);
+    if (wide.empty() || wide.compare(0, 4, L"\\\\?\\") == 0 || wide.compare(0, 4, L"\\\\.\\") == 0)
+        return wide;
+    const DWORD need = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (need == 0 || need <= MAX_PATH)  // need counts the terminating zero
+        return wide;
+    std::wstring full(need, L'\0');
+    const DWORD n = GetFullPathNameW(wide.c_str(), need, &full[0], nullptr);
+    if (n == 0 || n >= need)
+        return wide;
+    full.resize(n);
+    if (full.compare(0, 2, L"\\\\") == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 }  // namespace host

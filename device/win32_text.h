@@ -12,4 +12,11 @@ namespace host {
 std::wstring wide_text(const std::string& utf8);
 std::string utf8_text(const std::wstring& wide);
 
+// A file name for the wide file calls. A path whose full form reaches
+// MAX_PATH is only taken with the "\\?\" prefix, as that full form (or
+// "\\?\UNC\" for a share); any shorter one goes as it is, since the
+// prefix also turns off the system's clean-up of names (a trailing dot or
+// space) that a user's short names may rely on.
+std::wstring wide_path(const std::string& utf8);
+
 }  // namespace host

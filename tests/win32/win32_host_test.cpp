@@ -2,6 +2,7 @@
 // in-place writes and the replacing write of output files, with the
 // system's reasons.
 #include "device/host_win32.h"
+#include "device/win32_text.h"
 #include "support/test_files.h"
 #include "win32/drive_layout.h"
 
@@ -231,6 +232,71 @@ TEST_F(Win32HostTest, ReplaceFileRefusesWhatItMustNotReplace)
     SetFileAttributesA(read_only.c_str(), FILE_ATTRIBUTE_NORMAL);
     RemoveDirectoryA(folder.c_str());
     EXPECT_EQ(on_scratch(), std::vector<std::string>{"kept.ngp"});
+}
+
+// Whole paths past MAX_PATH: Windows takes them only with the "\\?\" prefix
+// (wine takes them either way, so the form is checked here as well as the
+// files).
+TEST(WidePath, OnlyAPathReachingMaxPathTakesThePrefixedFullForm)
+{
+    const std::string part(60, 'p');
+    const std::string deep = part + "\\" + part + "\\" + part + "\\" + part + "\\" + part;
+    wchar_t cwd[1024];
+    ASSERT_GT(GetCurrentDirectoryW(1024, cwd), 0u);
+    std::wstring here(cwd);
+    if (here.back() != L'\\')
+        here += L'\\';
+    const std::wstring wide_deep = host::wide_text(deep);
+    struct Case {
+        const char* name;
+        std::string path;
+        std::wstring expected;
+    } cases[] = {
+        {"short, as it is", "D:/roms/game.ngp", L"D:/roms/game.ngp"},
+        {"a trailing dot kept for the system", "D:\\roms\\game.", L"D:\\roms\\game."},
+        {"long relative, from the current folder", deep, L"\\\\?\\" + here + wide_deep},
+        {"long with slashes and dots, resolved", "D:/x/../" + part + "/" + part + "/" + part + "/" + part + "/" + part,
+         L"\\\\?\\D:\\" + wide_deep},
+        {"long on a share", "\\\\server\\share\\" + deep, L"\\\\?\\UNC\\server\\share\\" + wide_deep},
+        {"already prefixed", "\\\\?\\D:\\" + deep, L"\\\\?\\D:\\" + wide_deep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(host::utf8_text(host::wide_path(c.path)), host::utf8_text(c.expected));
+    }
+}
+
+TEST_F(Win32HostTest, AWholePathLongerThanMaxPathWorks)
+{
+    // Folders of 60 characters, five deep: over 300 characters in all.
+    std::string folder = on(drive_layout().with_role("scratch"), "");
+    folder.pop_back();
+    std::vector<std::string> folders;
+    for (int i = 0; i < 5; ++i) {
+        folder += "\\" + std::string(60, static_cast<char>('a' + i));
+        ASSERT_TRUE(CreateDirectoryW(host::wide_path(folder).c_str(), nullptr)) << GetLastError();
+        folders.push_back(folder);
+    }
+    const std::string path = folder + "\\game.ngp";
+    ASSERT_GT(path.size(), size_t{MAX_PATH});
+    const std::vector<uint8_t> image(4096, 0x5a);
+    std::string reason;
+    EXPECT_TRUE(win.check_output(path, &reason)) << reason;
+    EXPECT_TRUE(win.replace_file(path, image.data(), image.size(), &reason)) << reason;
+    EXPECT_EQ(win.path_kind(folder), host::PathKind::folder);
+    uint64_t size = 0;
+    EXPECT_TRUE(win.file_size(path, &size, &reason)) << reason;
+    EXPECT_EQ(size, image.size());
+    std::unique_ptr<host::File> f = win.open_uncached(path, 0, &reason);
+    ASSERT_TRUE(f) << reason;
+    std::vector<uint8_t> back(image.size());
+    EXPECT_EQ(f->read(back.data(), back.size()), image.size());
+    EXPECT_EQ(back, image);
+    f.reset();
+    EXPECT_TRUE(DeleteFileW(host::wide_path(path).c_str()));
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        EXPECT_TRUE(RemoveDirectoryW(host::wide_path(*it).c_str()));
+    EXPECT_EQ(on_scratch(), std::vector<std::string>{});
 }
 
 }  // namespace
