@@ -140,6 +140,15 @@ def dump_line(r):
     return f"    {{{', '.join(fields)}}},"
 
 
+def table(row_type, name, lines):
+    """A C++ array of row_type and its row count, then an empty line."""
+    return [f"const {row_type} {name}[] = {{"] + lines + [
+        "};",
+        f"const int {name}_rows = sizeof {name} / sizeof {name}[0];",
+        "",
+    ]
+
+
 def generate_dumps():
     dumps = read_tsv(DUMPS_TSV, DUMP_COLUMNS, DUMP_ROWS)
     out = [
@@ -148,14 +157,8 @@ def generate_dumps():
         "#include \"cart/known_dumps.h\"",
         "",
         "// list, set, name, size, image_crc, image_sha1",
-        "const DumpRow dump_table[] = {",
     ]
-    out += [dump_line(r) for r in dumps]
-    out += [
-        "};",
-        "const int dump_table_rows = sizeof dump_table / sizeof dump_table[0];",
-        "",
-    ]
+    out += table("DumpRow", "dump_table", [dump_line(r) for r in dumps])
     return "\n".join(out)
 
 
@@ -171,22 +174,10 @@ def generate_games():
         "",
         "// english_title, release_year, publisher, japanese_title (UTF-8), size,",
         "// image_crc, catalog_number",
-        "const CatalogRow catalog_table[] = {",
     ]
-    out += [catalog_line(r) for r in catalog]
-    out += [
-        "};",
-        "const int catalog_table_rows = sizeof catalog_table / sizeof catalog_table[0];",
-        "",
-        "// image_crc, header_crc (CRC-32 of the first 1024 bytes), size, name",
-        "const CrcRow crc_table[] = {",
-    ]
-    out += [crc_line(r) for r in crc]
-    out += [
-        "};",
-        "const int crc_table_rows = sizeof crc_table / sizeof crc_table[0];",
-        "",
-    ]
+    out += table("CatalogRow", "catalog_table", [catalog_line(r) for r in catalog])
+    out.append("// image_crc, header_crc (CRC-32 of the first 1024 bytes), size, name")
+    out += table("CrcRow", "crc_table", [crc_line(r) for r in crc])
     return "\n".join(out)
 
 
