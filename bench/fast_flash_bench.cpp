@@ -6,7 +6,7 @@
 #include "bench/cost_model.h"
 #include "bench/quiet_sink.h"
 #include "device/discovery.h"
-#include "device/host.h"
+#include "host/host.h"
 #include "engine/flash_job.h"
 #include "sim/sim_adapter.h"
 

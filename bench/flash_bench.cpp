@@ -5,7 +5,7 @@
 #include "bench/bench_util.h"
 #include "bench/cost_model.h"
 #include "device/bus.h"
-#include "device/host.h"
+#include "host/host.h"
 #include "engine/flash_job.h"
 #include "engine/sink.h"
 #include "flash/sector_map.h"

@@ -9,8 +9,8 @@
 #include "device/discovery.h"
 #include "device_choice/device_options.h"
 #include "engine/result_line.h"
-#include "jobs/dump_thread.h"
-#include "jobs/qt_line.h"
+#include "workers/dump_thread.h"
+#include "workers/qt_line.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

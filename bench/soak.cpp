@@ -9,9 +9,9 @@
 // KINDS picks the jobs from Info (i), Dump (d) and Flash (f), to find which
 // one a growth comes from.
 #include "bench/bench_util.h"
-#include "jobs/dump_thread.h"
-#include "jobs/flash_thread.h"
-#include "jobs/info_report.h"
+#include "workers/dump_thread.h"
+#include "workers/flash_thread.h"
+#include "workers/info_report.h"
 #include "sim/sim_adapter.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "cli/arguments.h"
 
 #ifdef _WIN32
-#include "device/win32_api.h"
-#include "device/win32_text.h"
+#include "host/win32_api.h"
+#include "host/win32_text.h"
 // After windows.h, which it needs.
 #include <shellapi.h>
 #endif

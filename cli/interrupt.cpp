@@ -4,7 +4,7 @@
 #include <csignal>
 
 #ifdef _WIN32
-#include "device/win32_api.h"
+#include "host/win32_api.h"
 #else
 #include <pthread.h>
 #endif

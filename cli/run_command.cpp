@@ -2,8 +2,8 @@
 
 #include "cart/cart_header.h"
 #include "cli/interrupt.h"
-#include "device/channel.h"
-#include "device/host.h"
+#include "host/files.h"
+#include "host/host.h"
 #include "engine/dump_job.h"
 #include "engine/dump_name.h"
 #include "engine/flash_job.h"

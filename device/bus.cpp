@@ -5,8 +5,9 @@
 
 #include "device/cart_memory.h"
 #include "device/channel.h"
+#include "host/files.h"
 #include "device/discovery.h"
-#include "device/host.h"
+#include "host/host.h"
 
 #include <cstring>
 

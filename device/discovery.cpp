@@ -2,8 +2,8 @@
 
 #include "device/bus.h"
 #include "device/cart_memory.h"
-#include "device/channel.h"
-#include "device/host.h"
+#include "host/files.h"
+#include "host/host.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Finding the adapter volume among the host's removable volumes.
 #pragma once
 
-#include "device/host.h"
+#include "host/host.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // Installing the host that the device choices ask for.
 #include "device_choice/device_options.h"
 
-#include "device/fixed_volume_host.h"
-#include "device/host.h"
+#include "host/fixed_volume_host.h"
+#include "host/host.h"
 #include "sim/sim_adapter.h"
 
 #include <cstdlib>

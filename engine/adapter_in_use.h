@@ -2,7 +2,7 @@
 // its adapter.
 #pragma once
 
-#include "device/host.h"
+#include "host/host.h"
 #include "engine/log_line.h"
 
 namespace engine {

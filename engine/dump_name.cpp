@@ -1,6 +1,6 @@
 #include "engine/dump_name.h"
 
-#include "device/host.h"
+#include "host/host.h"
 #include "engine/header_peek.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/file_reason.h"
 
-#include "device/host.h"
+#include "host/host.h"
 
 namespace engine {
 

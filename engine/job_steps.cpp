@@ -1,9 +1,9 @@
 #include "engine/job_steps.h"
 
 #include "device/buffers.h"
-#include "device/channel.h"
+#include "host/files.h"
 #include "device/discovery.h"
-#include "device/rom_file.h"
+#include "host/rom_file.h"
 #include "engine/adapter_in_use.h"
 #include "engine/file_reason.h"
 

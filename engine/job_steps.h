@@ -4,7 +4,7 @@
 // returns whether to go on.
 #pragma once
 
-#include "device/host.h"
+#include "host/host.h"
 #include "engine/log_line.h"
 #include "engine/sink.h"
 

@@ -1,6 +1,6 @@
 #include "sim/cart_file.h"
 
-#include "device/host.h"
+#include "host/host.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // reachable through the host layer as one removable volume.
 #pragma once
 
-#include "device/host.h"
+#include "host/host.h"
 
 #include <array>
 #include <cstdint>

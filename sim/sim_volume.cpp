@@ -5,7 +5,7 @@
 #include "sim/adapter_impl.h"
 #include "sim/block_check.h"
 
-#include "device/file_lock.h"
+#include "host/file_lock.h"
 
 #include <algorithm>
 #include <cctype>

@@ -14,13 +14,14 @@ import sys
 
 # Floors, bottom to top. A new room is one line (or one name on a line).
 FLOORS = [
-    ("device",),                  # the host layer and the device link
+    ("host",),                    # files and volumes: Linux, Win32 (and the sim's forwarding)
+    ("device",),                  # the device link: channel, bus operations, discovery
     ("flash", "cart", "cipher"),  # flash procedures, cartridge data, Blowfish
     ("sim",),                     # the simulated adapter
     # --device / --simulate: which host the fronts install; the jobs in
     # standard C++ and the sink they report to (neither needs the other)
     ("device_choice", "engine"),
-    ("jobs",),                    # Qt workers that run the engine's jobs
+    ("workers",),                 # Qt worker threads that run the engine's jobs
     ("ui", "cli"),                # the two fronts
     ("app",),                     # the window program
 ]

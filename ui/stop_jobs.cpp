@@ -1,7 +1,7 @@
 #include "ui/stop_jobs.h"
 
-#include "jobs/dump_thread.h"
-#include "jobs/flash_thread.h"
+#include "workers/dump_thread.h"
+#include "workers/flash_thread.h"
 #include "ui/gui.h"
 
 namespace {

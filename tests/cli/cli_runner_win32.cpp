@@ -3,9 +3,9 @@
 // thread of its own (a pipe cannot be polled).
 #include "cli_runner.h"
 
-#include "device/win32_text.h"
+#include "host/win32_text.h"
 
-#include "device/win32_api.h"
+#include "host/win32_api.h"
 
 #include <condition_variable>
 #include <cwchar>

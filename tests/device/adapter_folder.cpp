@@ -2,7 +2,7 @@
 
 #include "device/bus.h"
 #include "device/discovery.h"
-#include "device/host.h"
+#include "host/host.h"
 
 #include <gtest/gtest.h>
 

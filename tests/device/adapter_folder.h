@@ -4,7 +4,7 @@
 // the device link writes is a real file to read back.
 #pragma once
 
-#include "device/fixed_volume_host.h"
+#include "host/fixed_volume_host.h"
 #include "support/test_files.h"
 
 #include <cstdint>

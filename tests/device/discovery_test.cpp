@@ -5,7 +5,7 @@
 #include "adapter_folder.h"
 #include "device/bus.h"
 #include "device/discovery.h"
-#include "device/host.h"
+#include "host/host.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "device/bus.h"
 #include "device/discovery.h"
-#include "device/host.h"
+#include "host/host.h"
 #include "device_choice/device_options.h"
 #include "sim/sim_adapter.h"
 

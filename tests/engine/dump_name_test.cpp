@@ -3,7 +3,7 @@
 #include "engine/dump_name.h"
 
 #include "cart/cart_header.h"
-#include "device/host.h"
+#include "host/host.h"
 #include "report/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"

@@ -4,7 +4,7 @@
 // time: a Stop, or an erase that stops ending, from a given step of a job on.
 #pragma once
 
-#include "device/host.h"
+#include "host/host.h"
 #include "sim/sim_adapter.h"
 
 #include <functional>

@@ -10,8 +10,8 @@
 
 #include <QCoreApplication>
 
-#include "jobs/dump_thread.h"
-#include "jobs/flash_thread.h"
+#include "workers/dump_thread.h"
+#include "workers/flash_thread.h"
 
 #include <algorithm>
 #include <cstdarg>

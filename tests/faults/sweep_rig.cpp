@@ -2,8 +2,8 @@
 
 #include "report/cart_blocks.h"
 
-#include "jobs/dump_thread.h"
-#include "jobs/flash_thread.h"
+#include "workers/dump_thread.h"
+#include "workers/flash_thread.h"
 #include "ui/console.h"
 #include "ui/gui.h"
 #include "support/test_bytes.h"

@@ -4,7 +4,7 @@
 // procedure of flash --full).
 #include "flash_run.h"
 
-#include "device/host_linux.h"
+#include "host/host_linux.h"
 #include "flash/erase.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"

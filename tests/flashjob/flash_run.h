@@ -2,8 +2,8 @@
 // procedure through the engine) and records what it sent, in order.
 #pragma once
 
-#include "jobs/dump_thread.h"
-#include "jobs/flash_thread.h"
+#include "workers/dump_thread.h"
+#include "workers/flash_thread.h"
 #include "sim/sim_adapter.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"

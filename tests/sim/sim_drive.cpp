@@ -2,7 +2,7 @@
 
 #include "device/bus.h"
 #include "device/discovery.h"
-#include "device/host.h"
+#include "host/host.h"
 #include "sim/block_check.h"
 
 std::vector<uint8_t> raw_block(uint8_t group, uint8_t opcode, uint32_t address, uint8_t byte)

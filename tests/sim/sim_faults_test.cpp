@@ -4,7 +4,7 @@
 
 #include "device/bus.h"
 #include "device/discovery.h"
-#include "device/host.h"
+#include "host/host.h"
 
 #include <atomic>
 #include <chrono>

@@ -2,9 +2,9 @@
 #include "sim_drive.h"
 
 #include "device/bus.h"
-#include "device/channel.h"
+#include "host/files.h"
 #include "device/discovery.h"
-#include "device/host.h"
+#include "host/host.h"
 #include "support/test_files.h"
 
 #include <cstring>

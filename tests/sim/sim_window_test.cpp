@@ -2,7 +2,7 @@
 // it: the previous read's bytes, with no sign that they are stale.
 #include "sim_drive.h"
 
-#include "device/host.h"
+#include "host/host.h"
 #include "support/test_bytes.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
 // The About dialog, alone and as the window shows it.
-#include "jobs/flash_thread.h"
+#include "workers/flash_thread.h"
 #include "ui/about.h"
 #include "ui/console.h"
 #include "ui/gui.h"

@@ -1,6 +1,6 @@
 // The window program's start: its options, --help and --version without a
 // display, set-up errors on standard error and in a message box; its icon.
-#include "device/host.h"
+#include "host/host.h"
 #include "support/test_files.h"
 #include "ui/window_options.h"
 

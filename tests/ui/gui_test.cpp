@@ -1,7 +1,7 @@
 // The main window: its idle state, layout, slots and the traffic with the workers.
-#include "jobs/dump_thread.h"
-#include "jobs/flash_thread.h"
-#include "jobs/upfw_thread.h"
+#include "workers/dump_thread.h"
+#include "workers/flash_thread.h"
+#include "workers/upfw_thread.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
 #include "ui/console.h"

@@ -2,8 +2,8 @@
 // dialog suggests, the extension added to a typed name, the folders the
 // dialogs remember, the question before flashing a file without a header,
 // and a ROM file dropped on the window.
-#include "jobs/dump_thread.h"
-#include "jobs/flash_thread.h"
+#include "workers/dump_thread.h"
+#include "workers/flash_thread.h"
 #include "report/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"

@@ -1,8 +1,8 @@
 // The shape the window relies on: the meta-objects of the window and of the
 // three workers, the workers' cancel slots and the update worker's run.
-#include "jobs/dump_thread.h"
-#include "jobs/flash_thread.h"
-#include "jobs/upfw_thread.h"
+#include "workers/dump_thread.h"
+#include "workers/flash_thread.h"
+#include "workers/upfw_thread.h"
 #include "ui/gui.h"
 #include "ui_test_util.h"
 

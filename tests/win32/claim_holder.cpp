@@ -4,10 +4,10 @@
 // standard output, and, when held, keeps the claim until standard input
 // ends. Then it leaves with ExitProcess, letting nothing go by itself: the
 // platform has to release what it held.
-#include "device/file_lock.h"
-#include "device/host_win32.h"
+#include "host/file_lock.h"
+#include "host/host_win32.h"
 
-#include "device/win32_api.h"
+#include "host/win32_api.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,14 +1,14 @@
 // Claims of an adapter on Windows (run under wine): a second process that
 // holds the adapter's named mutex, or the lock of a cartridge file, refuses
 // this one and is named; once it is killed or has ended, the claim is ours.
-#include "device/file_lock.h"
-#include "device/host_win32.h"
+#include "host/file_lock.h"
+#include "host/host_win32.h"
 #include "support/test_files.h"
 #include "win32/drive_layout.h"
 
 #include <gtest/gtest.h>
 
-#include "device/win32_api.h"
+#include "host/win32_api.h"
 
 #include <string>
 

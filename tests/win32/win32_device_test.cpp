@@ -3,8 +3,9 @@
 // output files replaced whole.
 #include "device/bus.h"
 #include "device/channel.h"
+#include "host/files.h"
 #include "device/discovery.h"
-#include "device/host.h"
+#include "host/host.h"
 #include "support/test_files.h"
 #include "win32/drive_layout.h"
 #include "support/test_bytes.h"

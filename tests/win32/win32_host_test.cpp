@@ -1,14 +1,14 @@
 // host::Win32Host on wine drives: removable volumes, unbuffered reads,
 // in-place writes and the replacing write of output files, with the
 // system's reasons.
-#include "device/host_win32.h"
-#include "device/win32_text.h"
+#include "host/host_win32.h"
+#include "host/win32_text.h"
 #include "support/test_files.h"
 #include "win32/drive_layout.h"
 
 #include <gtest/gtest.h>
 
-#include "device/win32_api.h"
+#include "host/win32_api.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,0 +1,49 @@
+#include "host/files.h"
+
+#include "host/host.h"
+
+namespace {
+
+constexpr uint32_t read_step = 1024;
+
+}  // namespace
+
+int read_device_file(const std::string& path, uint8_t* buf, uint32_t count, uint32_t offset,
+                     std::string* reason)
+{
+    if (reason)
+        reason->clear();
+    std::unique_ptr<host::File> file = host::current().open_uncached(path, offset, reason);
+    if (!file)
+        return 0;
+    uint32_t total = 0;
+    for (uint32_t pos = 0; pos < count; pos += read_step) {
+        // The last step never runs past count, even for a count that is not
+        // a multiple of the step.
+        uint32_t want = count - pos < read_step ? count - pos : read_step;
+        size_t got = file->read(buf + pos, want);
+        total += static_cast<uint32_t>(got);
+        if (got < want) {
+            if (reason)
+                *reason = file->error();
+            break;
+        }
+    }
+    return static_cast<int>(total);
+}
+
+bool check_output_target(const std::string& path, std::string* reason)
+{
+    return host::current().check_output(path, reason);
+}
+
+int write_output_file(const std::string& path, const uint8_t* buf, int count, std::string* reason)
+{
+    if (count < 0) {
+        host::fail(reason, "Invalid image size");
+        return 0;
+    }
+    if (!host::current().replace_file(path, buf, static_cast<size_t>(count), reason))
+        return 0;
+    return count;
+}

@@ -1,0 +1,125 @@
+#include "host/host.h"
+
+#include <atomic>
+#include <chrono>
+#include <random>
+
+#ifdef _WIN32
+#include "host/host_win32.h"
+#else
+#include "host/host_linux.h"
+#endif
+
+namespace host {
+
+const char reason_folder[] = "Is a folder";
+const char reason_not_regular[] = "Not a regular file";
+const char reason_dangling_link[] = "Symbolic link to a missing file";
+const char reason_no_adapter_file[] = "The adapter's volume has no such file";
+const char reason_adapter_volume[] = "The adapter's volume takes no other files";
+
+namespace {
+// Read by the worker thread of a running job; set before any job starts.
+std::atomic<Host*> installed{nullptr};
+}  // namespace
+
+Host& native()
+{
+#ifdef _WIN32
+    static Win32Host h;
+#else
+    static LinuxHost h;
+#endif
+    return h;
+}
+
+Host& current()
+{
+    Host* h = installed.load(std::memory_order_acquire);
+    return h ? *h : native();
+}
+
+void set_current(Host* h)
+{
+    installed.store(h, std::memory_order_release);
+}
+
+std::string volume_path(const std::string& root, const char* name)
+{
+#ifdef _WIN32
+    const char separator = '\\';
+#else
+    const char separator = '/';
+#endif
+    std::string path = root;
+    path += separator;
+    path += name;
+    return path;
+}
+
+bool fail(std::string* reason, const std::string& text)
+{
+    if (reason)
+        *reason = text;
+    return false;
+}
+
+std::filesystem::path stream_path(const std::string& path)
+{
+    return std::filesystem::u8path(path);
+}
+
+namespace {
+
+bool is_separator(char c)
+{
+#ifdef _WIN32
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+}
+
+}  // namespace
+
+std::string without_trailing_separators(const std::string& folder)
+{
+    std::string f = folder;
+    while (f.size() > 1 && is_separator(f.back()))
+        f.pop_back();
+    return f;
+}
+
+std::string path_in_folder(const std::string& folder, const std::string& name)
+{
+    const std::string f = without_trailing_separators(folder);
+    // A root keeps its own separator; "C:" alone is that drive's current folder.
+    if (f.empty() || is_separator(f.back()) || (f.back() == ':' && f.size() == folder.size()))
+        return f + name;
+    return volume_path(f, name.c_str());
+}
+
+std::string temp_file_name()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    // Seeded once per thread; callers retry on a name that is taken.
+    thread_local std::mt19937 gen(
+        std::random_device{}() ^ static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof letters) - 2);
+    std::string name = ".kestrel-";
+    for (int i = 0; i < 6; ++i)
+        name += letters[pick(gen)];
+    return name;
+}
+
+std::string folder_prefix(const std::string& path)
+{
+#ifdef _WIN32
+    const size_t end = path.find_last_of("\\/:");
+#else
+    const size_t end = path.find_last_of('/');
+#endif
+    return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+}
+
+}  // namespace host

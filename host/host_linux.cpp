@@ -1,0 +1,199 @@
+// File services of the Linux host layer.
+#include "host/host_linux.h"
+
+#include "host/file_lock.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace host {
+
+namespace {
+
+constexpr size_t sector = 512;
+constexpr size_t bounce_alignment = 4096;
+
+// O_DIRECT needs sector-aligned memory, but callers hand over buffers aligned
+// only to 4 or 8 bytes: reads go through an aligned bounce buffer. Where the
+// filesystem refuses O_DIRECT the file is read plainly, with its cached pages
+// dropped before every read so that the adapter's changing content is seen.
+class LinuxFile : public File {
+public:
+    LinuxFile(int fd, uint64_t offset, bool direct) : fd_(fd), pos_(offset), direct_(direct)
+    {
+        if (!direct_)
+            posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+    }
+
+    ~LinuxFile() override
+    {
+        free(bounce_);
+        close(fd_);
+    }
+
+    size_t read(uint8_t* buf, size_t n) override
+    {
+        error_.clear();
+        size_t total = 0;
+        while (total < n) {
+            size_t want = n - total;
+            ssize_t got;
+            if (direct_) {
+                size_t request = (want + sector - 1) / sector * sector;
+                if (!reserve(request)) {
+                    error_ = errno_text(ENOMEM);
+                    break;
+                }
+                got = pread(fd_, bounce_, request, static_cast<off_t>(pos_));
+                if (got < 0 && errno == EINVAL) {
+                    // Offset, length or memory not acceptable to this
+                    // filesystem after all: go on without O_DIRECT.
+                    if (!drop_direct()) {
+                        error_ = errno_text(errno);
+                        break;
+                    }
+                    continue;
+                }
+            } else {
+                posix_fadvise(fd_, static_cast<off_t>(pos_), static_cast<off_t>(want), POSIX_FADV_DONTNEED);
+                got = pread(fd_, buf + total, want, static_cast<off_t>(pos_));
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                error_ = errno_text(errno);
+            if (got <= 0)
+                break;
+            size_t used = static_cast<size_t>(got) < want ? static_cast<size_t>(got) : want;
+            if (direct_)
+                memcpy(buf + total, bounce_, used);
+            total += used;
+            pos_ += used;
+            // A direct read that ends inside a sector has met the end of the file.
+            if (direct_ && static_cast<size_t>(got) % sector != 0)
+                break;
+        }
+        return total;
+    }
+
+    std::string error() const override { return error_; }
+
+private:
+    bool reserve(size_t n)
+    {
+        if (n <= bounce_size_)
+            return true;
+        size_t size = (n + bounce_alignment - 1) / bounce_alignment * bounce_alignment;
+        void* p = nullptr;
+        if (posix_memalign(&p, bounce_alignment, size) != 0)
+            return false;
+        free(bounce_);
+        bounce_ = static_cast<uint8_t*>(p);
+        bounce_size_ = size;
+        return true;
+    }
+
+    bool drop_direct()
+    {
+        int flags = fcntl(fd_, F_GETFL);
+        if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_DIRECT) < 0)
+            return false;
+        direct_ = false;
+        posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+        return true;
+    }
+
+    int fd_;
+    uint64_t pos_;
+    bool direct_;
+    uint8_t* bounce_ = nullptr;
+    size_t bounce_size_ = 0;
+    std::string error_;
+};
+
+}  // namespace
+
+LinuxHost::LinuxHost(std::string proc_root, std::string sys_root, std::string dev_root)
+    : proc_root_(std::move(proc_root)), sys_root_(std::move(sys_root)), dev_root_(std::move(dev_root))
+{
+}
+
+std::string errno_text(int err)
+{
+    char buf[256];
+    // The GNU strerror_r: returns the text, in buf or a static string.
+    return strerror_r(err, buf, sizeof buf);
+}
+
+std::unique_ptr<File> LinuxHost::open_uncached(const std::string& path, uint64_t offset, std::string* reason)
+{
+    // O_NONBLOCK: opening a FIFO for reading would wait for a writer. It is
+    // dropped again once the file is known to be a regular one.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    bool direct = true;
+    int fd = open(path.c_str(), flags | O_DIRECT);
+    if (fd < 0 && errno == EINVAL) {
+        direct = false;
+        fd = open(path.c_str(), flags);
+    }
+    if (fd < 0) {
+        fail(reason, errno_text(errno));
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        fail(reason, errno_text(errno));
+        close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        fail(reason, S_ISDIR(st.st_mode) ? reason_folder : reason_not_regular);
+        close(fd);
+        return nullptr;
+    }
+    const int status = fcntl(fd, F_GETFL);
+    if (status >= 0)
+        fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return std::make_unique<LinuxFile>(fd, offset, direct);
+}
+
+long long LinuxHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    // One write: the adapter takes a batch as it arrives in a single write.
+    ssize_t written;
+    do {
+        written = write(fd, buf, n);
+    } while (written < 0 && errno == EINTR);
+    // The caller reads the adapter's answer right after we return, so the
+    // data must have reached the device, not just the page cache.
+    bool synced = written >= 0 && fsync(fd) == 0;
+    bool closed = close(fd) == 0;
+    if (written < 0 || !synced || !closed)
+        return -1;
+    return written;
+}
+
+ClaimResult LinuxHost::claim_adapter(const std::string& root)
+{
+    return lock_file(root);
+}
+
+bool LinuxHost::file_size(const std::string& path, uint64_t* size, std::string* reason)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return fail(reason, errno_text(errno));
+    if (!S_ISREG(st.st_mode))
+        return fail(reason, S_ISDIR(st.st_mode) ? reason_folder : reason_not_regular);
+    *size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+}  // namespace host

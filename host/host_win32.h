@@ -1,0 +1,39 @@
+// The Win32 host: drive letters, volume labels and unbuffered file access
+// through KERNEL32. Paths and texts are UTF-8, handed to the wide calls
+// (win32_text.h). Only built for Windows.
+#pragma once
+
+#include "host/host.h"
+
+namespace host {
+
+class Win32Host : public Host {
+public:
+    // Existing drive letters A to Z in that order, of those only the
+    // removable ones, with root "X:" and the label the volume reports.
+    std::vector<Volume> removable_volumes() override;
+    // CreateFileW with FILE_FLAG_NO_BUFFERING; reads go through a
+    // sector-aligned buffer, since callers' buffers are not aligned.
+    std::unique_ptr<File> open_uncached(const std::string& path, uint64_t offset,
+                                        std::string* reason) override;
+    // CREATE_ALWAYS, one WriteFile, FlushFileBuffers before the handle is
+    // closed. 0 when the data is not known to be on the device.
+    long long write_in_place(const std::string& path, const uint8_t* buf, size_t n) override;
+    // win32_output.cpp. The attributes tell a folder and a read-only file;
+    // a symbolic link is replaced itself, not followed.
+    bool check_output(const std::string& path, std::string* reason) override;
+    // A CREATE_NEW temporary file, FlushFileBuffers, then MoveFileExW
+    // replacing the target, written through.
+    bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
+    // A named mutex of the session, taken with no wait (adapter_mutex_win32.cpp).
+    ClaimResult claim_adapter(const std::string& root) override;
+    PathKind path_kind(const std::string& path) override;
+    // GetFileSizeEx on a handle opened for its attributes only.
+    bool file_size(const std::string& path, uint64_t* size, std::string* reason) override;
+};
+
+// The system's text for an error code (FormatMessageW, in UTF-8), without
+// the final full stop and line break.
+std::string win32_error_text(unsigned long code);
+
+}  // namespace host

@@ -1,0 +1,31 @@
+#include "host/rom_file.h"
+
+#include "host/files.h"
+#include "host/host.h"
+
+RomFile read_whole_file(const std::string& path, uint8_t* buf, uint32_t capacity)
+{
+    RomFile f;
+    if (!host::current().file_size(path, &f.file_size, &f.reason)) {
+        f.status = RomRead::unreadable;
+        return f;
+    }
+    if (f.file_size == 0) {
+        f.status = RomRead::empty;
+        return f;
+    }
+    if (f.file_size > capacity) {
+        f.status = RomRead::too_large;
+        return f;
+    }
+    // The whole capacity is asked for, so that a file that grew since its
+    // size was taken shows up as well.
+    const int got = read_device_file(path, buf, capacity, 0, &f.reason);
+    f.bytes_read = got > 0 ? static_cast<uint32_t>(got) : 0;
+    if (!f.reason.empty()) {
+        f.status = RomRead::unreadable;  // it would not open, or a read failed part way
+        return f;
+    }
+    f.status = f.bytes_read == f.file_size ? RomRead::whole : RomRead::incomplete;
+    return f;
+}

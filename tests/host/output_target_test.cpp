@@ -1,0 +1,368 @@
+// What the output check and the replacing write make of each kind of target
+// on Linux, on real files: links, FIFOs, sockets, devices, modes, owners,
+// long and non-UTF-8 names, a full filesystem.
+#include "host/files.h"
+#include "host/host.h"
+#include "host/host_linux.h"
+#include "support/test_bytes.h"
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<uint8_t> old_bytes = {'o', 'l', 'd'};
+
+mode_t mode_of(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+bool is_link(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::vector<uint8_t> bytes_of(const std::string& path)
+{
+    std::vector<uint8_t> b;
+    EXPECT_TRUE(read_file(path, &b)) << path;
+    return b;
+}
+
+struct RefusalCase {
+    const char* name;
+    // Makes the target in dir and returns the path to give.
+    std::function<std::string(const TempDir& dir)> make;
+    std::string reason;
+    bool as_root_too;  // false: permissions that do not bind the superuser
+};
+
+// Each refused target: the check and the write give the same reason, and
+// the folder holds what it held before.
+TEST(OutputTarget, RefusedTargetsAreLeftAsTheyAre)
+{
+    const std::vector<RefusalCase> cases = {
+        {"folder missing", [](const TempDir& d) { return d.file("no/such/out.ngp"); }, host::errno_text(ENOENT),
+         true},
+        {"below a regular file",
+         [](const TempDir& d) {
+             write_file(d.file("plain"), old_bytes);
+             return d.file("plain/out.ngp");
+         },
+         host::errno_text(ENOTDIR), true},
+        {"a folder",
+         [](const TempDir& d) {
+             fs::create_directory(d.file("sub"));
+             write_file(d.file("sub/keep"), old_bytes);
+             return d.file("sub");
+         },
+         host::reason_folder, true},
+        {"a name ending in a slash", [](const TempDir& d) { return d.file("new/"); }, host::reason_folder, true},
+        {"a FIFO",
+         [](const TempDir& d) {
+             mkfifo(d.file("fifo").c_str(), 0644);
+             return d.file("fifo");
+         },
+         host::reason_not_regular, true},
+        {"a socket",
+         [](const TempDir& d) {
+             const std::string path = d.file("sock");
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+             bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+             close(fd);
+             return path;
+         },
+         host::reason_not_regular, true},
+        {"a link to a device",
+         [](const TempDir& d) {
+             fs::create_symlink("/dev/null", d.file("null"));
+             return d.file("null");
+         },
+         host::reason_not_regular, true},
+        {"a link to a missing file",
+         [](const TempDir& d) {
+             fs::create_symlink("gone.ngp", d.file("dangling"));
+             return d.file("dangling");
+         },
+         host::reason_dangling_link, true},
+        {"a loop of links",
+         [](const TempDir& d) {
+             fs::create_symlink("b", d.file("a"));
+             fs::create_symlink("a", d.file("b"));
+             return d.file("a");
+         },
+         host::errno_text(ELOOP), true},
+        {"a read-only file",
+         [](const TempDir& d) {
+             write_file(d.file("ro.ngp"), old_bytes);
+             chmod(d.file("ro.ngp").c_str(), 0444);
+             return d.file("ro.ngp");
+         },
+         host::errno_text(EACCES), false},
+        {"a writable file in a read-only folder",
+         [](const TempDir& d) {
+             fs::create_directory(d.file("ro"));
+             write_file(d.file("ro/out.ngp"), old_bytes);
+             chmod(d.file("ro").c_str(), 0555);
+             return d.file("ro/out.ngp");
+         },
+         host::errno_text(EACCES), false},
+    };
+    const std::vector<uint8_t> image = test_bytes(8192);
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.as_root_too && geteuid() == 0) {
+            std::printf("skipped as the superuser: %s\n", c.name);
+            continue;
+        }
+        TempDir dir;
+        const std::string target = c.make(dir);
+        std::vector<std::string> before;
+        for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+            before.push_back(e.path().string() + " " + std::to_string(mode_of(e.path().string())));
+
+        std::string reason;
+        EXPECT_FALSE(check_output_target(target, &reason));
+        EXPECT_EQ(reason, c.reason);
+        reason.clear();
+        EXPECT_EQ(write_output_file(target, image.data(), static_cast<int>(image.size()), &reason), 0);
+        EXPECT_EQ(reason, c.reason);
+
+        std::vector<std::string> after;
+        for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+            after.push_back(e.path().string() + " " + std::to_string(mode_of(e.path().string())));
+        EXPECT_EQ(after, before);
+        for (const char* kept : {"plain", "sub/keep", "ro.ngp", "ro/out.ngp"}) {
+            if (file_exists(dir.file(kept))) {
+                EXPECT_EQ(bytes_of(dir.file(kept)), old_bytes) << kept;
+            }
+        }
+        chmod(dir.file("ro").c_str(), 0755);  // so that the folder can be removed
+    }
+}
+
+// A FIFO is judged by its name alone: opened for writing it would block
+// until a reader came, and a reader would receive the image.
+TEST(OutputTarget, AFifoIsNeverOpened)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const std::vector<uint8_t> image = test_bytes(4096);
+    EXPECT_FALSE(check_output_target(fifo, nullptr));
+    EXPECT_EQ(write_output_file(fifo, image.data(), 4096), 0);
+    uint8_t byte;
+    EXPECT_EQ(read(reader, &byte, 1), 0) << "no writer ever opened it";
+    close(reader);
+    // Nor is a FIFO read as a ROM file: that open would wait for a writer.
+    std::string reason;
+    EXPECT_EQ(read_device_file(fifo, &byte, 1024, 0, &reason), 0);
+    EXPECT_EQ(reason, host::reason_not_regular);
+}
+
+struct LinkCase {
+    const char* name;
+    const char* link_text;  // what the link says, relative to the link's folder
+    const char* file;       // the file it ends at, relative to dir
+};
+
+TEST(OutputTarget, ALinkStaysALinkAndTheFileItNamesIsReplaced)
+{
+    const std::vector<LinkCase> cases = {
+        {"beside the link", "real.ngp", "real.ngp"},
+        {"in another folder", "elsewhere/real.ngp", "elsewhere/real.ngp"},
+        {"through a second link", "hop", "elsewhere/real.ngp"},
+    };
+    const std::vector<uint8_t> image = test_bytes(10000);
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::create_directory(dir.file("elsewhere"));
+        ASSERT_TRUE(write_file(dir.file(c.file), old_bytes));
+        ASSERT_EQ(chmod(dir.file(c.file).c_str(), 0640), 0);
+        fs::create_symlink("elsewhere/real.ngp", dir.file("hop"));
+        const std::string link = dir.file("link.ngp");
+        fs::create_symlink(c.link_text, link);
+        const auto before = list_dir(dir.path());
+        const auto before_elsewhere = list_dir(dir.file("elsewhere"));
+
+        std::string reason;
+        EXPECT_TRUE(check_output_target(link, &reason)) << reason;
+        ASSERT_EQ(write_output_file(link, image.data(), static_cast<int>(image.size()), &reason), 10000) << reason;
+        EXPECT_TRUE(is_link(link));
+        EXPECT_EQ(fs::read_symlink(link).string(), c.link_text);
+        EXPECT_EQ(bytes_of(dir.file(c.file)), image);
+        EXPECT_EQ(mode_of(dir.file(c.file)), 0640u);
+        EXPECT_EQ(list_dir(dir.path()), before);
+        EXPECT_EQ(list_dir(dir.file("elsewhere")), before_elsewhere);
+    }
+}
+
+TEST(OutputTarget, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask)
+{
+    const std::vector<uint8_t> image = test_bytes(5000);
+    for (const mode_t mode : {0600, 0640, 0604, 0666, 0755}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        const std::string path = dir.file("out.ngp");
+        ASSERT_TRUE(write_file(path, old_bytes));
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        ASSERT_EQ(write_output_file(path, image.data(), 5000), 5000);
+        EXPECT_EQ(mode_of(path), mode);
+        EXPECT_EQ(bytes_of(path), image);
+    }
+    for (const mode_t mask : {022, 027, 077, 002}) {
+        SCOPED_TRACE(mask);
+        TempDir dir;
+        const std::string path = dir.file("new.ngp");
+        const mode_t saved = umask(mask);
+        const int written = write_output_file(path, image.data(), 5000);
+        umask(saved);
+        ASSERT_EQ(written, 5000);
+        EXPECT_EQ(mode_of(path), 0666u & ~mask);
+    }
+}
+
+TEST(OutputTarget, AReplacedFileKeepsItsOwnerAndGroup)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file to someone else";
+    TempDir dir;
+    const std::string path = dir.file("out.ngp");
+    ASSERT_TRUE(write_file(path, old_bytes));
+    ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
+    const std::vector<uint8_t> image = test_bytes(3000);
+    ASSERT_EQ(write_output_file(path, image.data(), 3000), 3000);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+}
+
+// The names the filesystem takes: the longest one, and bytes that are not
+// UTF-8, which reach the folder unchanged.
+TEST(OutputTarget, AnyNameTheFilesystemTakes)
+{
+    const std::vector<std::string> names = {
+        std::string(255, 'n'),
+        std::string(251, 'x') + ".ngp",
+        "caf\xe9-\xff\xfe.ngp",
+    };
+    const std::vector<uint8_t> image = test_bytes(4096);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        TempDir dir;
+        const std::string path = dir.path() + "/" + name;
+        std::string reason;
+        EXPECT_TRUE(check_output_target(path, &reason)) << reason;
+        ASSERT_EQ(write_output_file(path, image.data(), 4096, &reason), 4096) << reason;
+        EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{name});
+        // Replacing it works as well as creating it.
+        ASSERT_EQ(write_output_file(path, image.data(), 2048, &reason), 2048) << reason;
+        EXPECT_EQ(fs::file_size(path), 2048u);
+        std::vector<uint8_t> back(4096);
+        EXPECT_EQ(read_device_file(path, back.data(), 4096, 0, &reason), 2048);
+        EXPECT_EQ(reason, "");
+    }
+    // One byte more is the filesystem's refusal, in its words.
+    TempDir dir;
+    std::string reason;
+    EXPECT_FALSE(check_output_target(dir.path() + "/" + std::string(256, 'n'), &reason));
+    EXPECT_EQ(reason, host::errno_text(ENAMETOOLONG));
+}
+
+TEST(OutputTarget, ReadingGivesTheSystemsReason)
+{
+    TempDir dir;
+    uint8_t buf[1024];
+    std::string reason;
+    EXPECT_EQ(read_device_file(dir.file("missing.ngp"), buf, 1024, 0, &reason), 0);
+    EXPECT_EQ(reason, host::errno_text(ENOENT));
+    EXPECT_EQ(read_device_file(dir.path(), buf, 1024, 0, &reason), 0);
+    EXPECT_EQ(reason, host::reason_folder);
+    ASSERT_TRUE(write_file(dir.file("empty.ngp"), {}));
+    EXPECT_EQ(read_device_file(dir.file("empty.ngp"), buf, 1024, 0, &reason), 0);
+    EXPECT_EQ(reason, "") << "an empty file is no failure of the system";
+    if (geteuid() != 0) {
+        ASSERT_TRUE(write_file(dir.file("secret.ngp"), old_bytes));
+        chmod(dir.file("secret.ngp").c_str(), 0200);
+        EXPECT_EQ(read_device_file(dir.file("secret.ngp"), buf, 1024, 0, &reason), 0);
+        EXPECT_EQ(reason, host::errno_text(EACCES));
+    }
+}
+
+// A small filesystem of its own, where the machine lets the test mount one.
+class FullFilesystem : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (mount("kestrel-test", dir.path().c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0)
+            GTEST_SKIP() << "cannot mount a small tmpfs here: " << host::errno_text(errno);
+        mounted = true;
+    }
+    void TearDown() override
+    {
+        if (mounted)
+            umount2(dir.path().c_str(), MNT_DETACH);
+    }
+    TempDir dir;
+    bool mounted = false;
+};
+
+TEST_F(FullFilesystem, NoSpaceKeepsTheOldFileAndLeavesNothingElse)
+{
+    const std::string path = dir.file("out.ngp");
+    ASSERT_TRUE(write_file(path, old_bytes));
+    const std::vector<uint8_t> image = test_bytes(2 << 20);
+    std::string reason;
+    EXPECT_TRUE(check_output_target(path, &reason)) << "a small file still fits: " << reason;
+    EXPECT_EQ(write_output_file(path, image.data(), static_cast<int>(image.size()), &reason), 0);
+    EXPECT_EQ(reason, host::errno_text(ENOSPC));
+    EXPECT_EQ(bytes_of(path), old_bytes);
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
+}
+
+}  // namespace
+
+// What a name stands for when the front end picks a free one: links count
+// as what they lead to, a link to nothing and a FIFO as taken names.
+TEST(OutputTarget, PathKindFollowsLinks)
+{
+    TempDir dir;
+    fs::create_directory(dir.file("folder"));
+    ASSERT_TRUE(write_file(dir.file("file"), old_bytes));
+    fs::create_symlink(dir.file("folder"), dir.file("to-folder"));
+    fs::create_symlink(dir.file("file"), dir.file("to-file"));
+    fs::create_symlink(dir.file("nowhere"), dir.file("dangling"));
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        host::PathKind kind;
+    } cases[] = {
+        {"to-folder", host::PathKind::folder}, {"to-file", host::PathKind::other},
+        {"dangling", host::PathKind::other},   {"fifo", host::PathKind::other},
+        {"file/inside", host::PathKind::missing},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::current().path_kind(dir.file(c.name)), c.kind) << c.name;
+}
