@@ -27,5 +27,11 @@ static long status_field_kib(const char* key)
     return -1;
 }
 
-long peak_rss_kib() { return status_field_kib("VmHWM:"); }
-long current_rss_kib() { return status_field_kib("VmRSS:"); }
+long peak_rss_kib()
+{
+    return status_field_kib("VmHWM:");
+}
+long current_rss_kib()
+{
+    return status_field_kib("VmRSS:");
+}

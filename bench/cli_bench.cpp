@@ -9,11 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <string>
@@ -144,11 +144,15 @@ int main(int argc, char** argv)
     std::remove(cart.c_str());
     rmdir(folder);
 
-    const bool faster = engine_version.median_ms < qt_version.median_ms && engine_dump.median_ms < qt_dump.median_ms;
-    const bool smaller = engine_version.peak_kib <= qt_version.peak_kib && engine_dump.peak_kib < qt_dump.peak_kib;
+    const bool faster =
+        engine_version.median_ms < qt_version.median_ms && engine_dump.median_ms < qt_dump.median_ms;
+    const bool smaller =
+        engine_version.peak_kib <= qt_version.peak_kib && engine_dump.peak_kib < qt_dump.peak_kib;
     std::printf("  target the engine-based command line starts faster: %s\n", faster ? "met" : "NOT MET");
     std::printf("  target the engine-based command line uses less memory: %s\n", smaller ? "met" : "NOT MET");
     const bool ran = engine_version.all_ok && qt_version.all_ok && engine_dump.all_ok && qt_dump.all_ok;
-    std::printf("command line benchmark: %s\n", !ran ? "a run FAILED" : faster && smaller ? "all targets met" : "targets NOT met");
+    std::printf("command line benchmark: %s\n", !ran                ? "a run FAILED"
+                                                : faster && smaller ? "all targets met"
+                                                                    : "targets NOT met");
     return ran ? 0 : 1;
 }

@@ -9,8 +9,8 @@ Price price(const sim::Counters& c, const CostModel& m)
     // volume is a read. Opens cost nothing worth counting next to these.
     const long long read_bytes = c.bytes_read;
     p.reads_s = static_cast<double>(c.reads) * m.per_call_s + static_cast<double>(read_bytes) * m.per_byte_s;
-    p.commands_s = static_cast<double>(c.command_writes) * (m.per_call_s + m.per_truncate_s + m.per_sync_s)
-                   + static_cast<double>(c.bytes_written) * m.per_byte_s;
+    p.commands_s = static_cast<double>(c.command_writes) * (m.per_call_s + m.per_truncate_s + m.per_sync_s) +
+                   static_cast<double>(c.bytes_written) * m.per_byte_s;
     p.program_s = static_cast<double>(c.bytes_programmed) * m.per_programmed_s;
     p.erase_s = static_cast<double>(c.erase_batches) * m.per_erase_s;
     return p;

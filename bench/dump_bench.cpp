@@ -102,8 +102,12 @@ bool bench(const Case& c, const QString& folder, bool* targets_met)
 
     // The image, as a row of a table of known good dumps of the bench's own.
     std::vector<DumpRow> table(dump_table, dump_table + dump_table_rows);
-    DumpRow row{"ngp", "bench", "Benchmark Image", static_cast<uint32_t>(size.size),
-                crc32_buffer(size.size, rom_buffer), {}};
+    DumpRow row{"ngp",
+                "bench",
+                "Benchmark Image",
+                static_cast<uint32_t>(size.size),
+                crc32_buffer(size.size, rom_buffer),
+                {}};
     sha1_buffer(static_cast<size_t>(size.size), rom_buffer, row.sha1);
     table.push_back(row);
 
@@ -124,26 +128,31 @@ bool bench(const Case& c, const QString& folder, bool* targets_met)
     std::printf("%s: %d bytes\n", c.name, size.size);
     std::printf("  one read of the cartridge, as a dump was before the second read (cost model): %s\n",
                 price_text(price(one_read)).c_str());
-    std::printf("    before the window loop (discovery, header, size probe): %ld opens, %ld window-file "
-                "read calls; window loop: %ld window reads (opens) for %ld expected\n",
-                before_loop.opens, before_loop.window_reads, loop_opens, windows);
+    std::printf(
+        "    before the window loop (discovery, header, size probe): %ld opens, %ld window-file "
+        "read calls; window loop: %ld window reads (opens) for %ld expected\n",
+        before_loop.opens, before_loop.window_reads, loop_opens, windows);
     const struct {
         const char* what;
         const Run& run;
         int passes;
-    } runs[] = {{"known good dump (read once)", known, 1}, {"nothing vouches for it (read twice)", unknown, 2}};
+    } runs[] = {{"known good dump (read once)", known, 1},
+                {"nothing vouches for it (read twice)", unknown, 2}};
     bool reads_ok = loop_opens == windows;
     bool cpu_ok = true;
     for (const auto& r : runs) {
         const sim::Counters& j = r.run.counters;
-        std::printf("  %s: result %d, file %s\n", r.what, r.run.result, r.run.written ? "complete" : "WRONG SIZE");
-        std::printf("    wall %.4f s (%.4f s/MiB), cpu %.4f s (%.4f s/MiB; USB full speed needs %.2f s/MiB)\n",
-                    r.run.wall, r.run.wall / mib, r.run.cpu, r.run.cpu / mib, usb_seconds_per_mib);
-        std::printf("    adapter volume: %ld opens, %ld uncached read calls (%ld on the window file, %ld on "
-                    "the status file), %ld command writes\n",
-                    j.opens, j.reads, j.window_reads, j.status_reads, j.command_writes);
-        std::printf("    on a real adapter (cost model): %s, %.2f times one read\n", price_text(price(j)).c_str(),
-                    price(j).total() / today_s);
+        std::printf("  %s: result %d, file %s\n", r.what, r.run.result,
+                    r.run.written ? "complete" : "WRONG SIZE");
+        std::printf(
+            "    wall %.4f s (%.4f s/MiB), cpu %.4f s (%.4f s/MiB; USB full speed needs %.2f s/MiB)\n",
+            r.run.wall, r.run.wall / mib, r.run.cpu, r.run.cpu / mib, usb_seconds_per_mib);
+        std::printf(
+            "    adapter volume: %ld opens, %ld uncached read calls (%ld on the window file, %ld on "
+            "the status file), %ld command writes\n",
+            j.opens, j.reads, j.window_reads, j.status_reads, j.command_writes);
+        std::printf("    on a real adapter (cost model): %s, %.2f times one read\n",
+                    price_text(price(j)).c_str(), price(j).total() / today_s);
         reads_ok = reads_ok && j.opens - before_loop.opens == r.passes * windows;
         cpu_ok = cpu_ok && r.run.cpu / mib < cpu_target_per_mib;
     }
@@ -151,9 +160,10 @@ bool bench(const Case& c, const QString& folder, bool* targets_met)
     std::printf("  peak memory so far: %ld KiB\n", peak_rss_kib());
 
     const bool known_ok = known_s <= today_s + 1e-9;
-    std::printf("  target a known good dump costs no more than a dump did before the second read (%.1f s "
-                "against %.1f s): %s\n",
-                known_s, today_s, known_ok ? "met" : "NOT MET");
+    std::printf(
+        "  target a known good dump costs no more than a dump did before the second read (%.1f s "
+        "against %.1f s): %s\n",
+        known_s, today_s, known_ok ? "met" : "NOT MET");
     std::printf("  target one window read per 4096 bytes (+1 at 2 MiB) a pass, nothing else: %s\n",
                 reads_ok ? "met" : "NOT MET");
     std::printf("  target cpu < %.3f s/MiB: %s\n", cpu_target_per_mib, cpu_ok ? "met" : "NOT MET");
@@ -182,8 +192,8 @@ int main(int argc, char** argv)
         dumped = bench(c, folder.path(), &met) && dumped;
         targets = targets && met;
     }
-    std::printf("dump benchmark: %s\n", !dumped ? "a dump FAILED"
-                                      : targets ? "all targets met"
-                                                : "targets NOT met");
+    std::printf("dump benchmark: %s\n", !dumped   ? "a dump FAILED"
+                                        : targets ? "all targets met"
+                                                  : "targets NOT met");
     return dumped ? 0 : 1;
 }

@@ -6,15 +6,15 @@
 #include "bench/cost_model.h"
 #include "bench/quiet_sink.h"
 #include "device/discovery.h"
-#include "host/host.h"
 #include "engine/flash_job.h"
+#include "host/host.h"
 #include "sim/sim_adapter.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -76,7 +76,8 @@ int main()
 {
     firmware_line_stream = nullptr;  // the adapter scan's debug line
     std::error_code ec;
-    const std::string path = (std::filesystem::temp_directory_path(ec) / "kestrel-fast-flash-bench.ngc").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path(ec) / "kestrel-fast-flash-bench.ngc").string();
 
     const std::vector<uint8_t> a = data_bytes(cart_size, 1);
     std::vector<uint8_t> a_changed = a;
@@ -91,7 +92,8 @@ int main()
         {"image A -> image A", a, a, 0.10},
     };
 
-    std::printf("Fast Flash against the whole procedure (--full), priced with the cost model of a real adapter\n");
+    std::printf(
+        "Fast Flash against the whole procedure (--full), priced with the cost model of a real adapter\n");
     bool all_met = true;
     for (const Case& c : cases) {
         std::ofstream(path, std::ios::binary)
@@ -110,8 +112,8 @@ int main()
         std::printf("  fast: %s, %ld sectors erased\n", price_text(fast_price).c_str(), erased);
         std::printf("  full: %s\n", price_text(full_price).c_str());
         if (!ok)
-            std::printf("  a run failed or left the cartridge without the image (fast %d, full %d)\n", fast.result,
-                        full.result);
+            std::printf("  a run failed or left the cartridge without the image (fast %d, full %d)\n",
+                        fast.result, full.result);
         std::printf("  fast / full: %.2f (goal at most %.2f): %s\n", ratio, c.goal, met ? "met" : "NOT MET");
         all_met = all_met && met;
     }

@@ -5,10 +5,10 @@
 #include "bench/bench_util.h"
 #include "bench/cost_model.h"
 #include "device/bus.h"
-#include "host/host.h"
 #include "engine/flash_job.h"
 #include "engine/sink.h"
 #include "flash/sector_map.h"
+#include "host/host.h"
 #include "sim/sim_adapter.h"
 
 #include <QCoreApplication>
@@ -58,7 +58,9 @@ Mark mark(const sim::Adapter& adapter)
 // Takes the phase marks at the moments the job reports them.
 class MarkSink : public engine::Sink {
 public:
-    MarkSink(const sim::Adapter& adapter, Outcome& out, int size) : adapter_(adapter), out_(out), size_(size) {}
+    MarkSink(const sim::Adapter& adapter, Outcome& out, int size) : adapter_(adapter), out_(out), size_(size)
+    {
+    }
     void show(const engine::Line& line) override
     {
         const std::string text = engine::render(line);
@@ -120,7 +122,10 @@ std::vector<uint8_t> image_bytes(size_t n)
     return image;
 }
 
-const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
+const char* verdict(bool met)
+{
+    return met ? "met" : "NOT MET";
+}
 
 }  // namespace
 
@@ -142,8 +147,7 @@ int main(int argc, char** argv)
     const int sizes[] = {0x80000, 0x200000, 0x400000};
     std::printf("Flash job on the simulated adapter (no latency)\n");
     for (int size : sizes) {
-        const std::string file =
-            dir.filePath(QStringLiteral("image-%1k.ngc").arg(size / 1024)).toStdString();
+        const std::string file = dir.filePath(QStringLiteral("image-%1k.ngc").arg(size / 1024)).toStdString();
         {
             const std::vector<uint8_t> image = image_bytes(static_cast<size_t>(size));
             std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), size);
@@ -165,30 +169,34 @@ int main(int argc, char** argv)
         const long polls = o.erase.status_reads();
         const long sequences = o.erase.writes() - polls;
         const bool erase_met = sequences == 2L * calls;
-        std::printf("  erase: %d steps, %ld command sequences in %ld writes (target %d: each sequence in one "
-                    "write), plus %ld poll writes: %s\n",
-                    steps_shown, sequences, sequences, 2 * calls, polls, verdict(erase_met));
+        std::printf(
+            "  erase: %d steps, %ld command sequences in %ld writes (target %d: each sequence in one "
+            "write), plus %ld poll writes: %s\n",
+            steps_shown, sequences, sequences, 2 * calls, polls, verdict(erase_met));
 
         const long steps = (size + 0xFFFF) / 0x10000;
         const bool program_met = o.program.writes() == steps && o.program.reads() == 0;
-        std::printf("  programming: %ld writes, %ld reads for %ld steps of 64 KiB (target one write per step, "
-                    "no reads): %s\n",
-                    o.program.writes(), o.program.reads(), steps, verdict(program_met));
+        std::printf(
+            "  programming: %ld writes, %ld reads for %ld steps of 64 KiB (target one write per step, "
+            "no reads): %s\n",
+            o.program.writes(), o.program.reads(), steps, verdict(program_met));
 
         const long windows = (size + 4095) / 4096;
         // The first window in the second chip is read twice (read_cart_memory).
         const long reads = (windows + (size > 0x200000 ? 1 : 0)) * 4;
         const bool verify_met = o.verify.window_reads() == reads && o.verify.writes() == 0;
-        std::printf("  verification: %ld uncached reads of the cartridge window for %ld windows of 4 KiB "
-                    "(target %ld, 1 KiB each, the first in the second chip twice, no writes): %s\n",
-                    o.verify.window_reads(), windows, reads, verdict(verify_met));
+        std::printf(
+            "  verification: %ld uncached reads of the cartridge window for %ld windows of 4 KiB "
+            "(target %ld, 1 KiB each, the first in the second chip twice, no writes): %s\n",
+            o.verify.window_reads(), windows, reads, verdict(verify_met));
 
         const double program_cpu = o.program.cpu() / mibs;
         const double verify_cpu = o.verify.cpu() / mibs;
         const bool cpu_met = program_cpu < cpu_budget_per_mib && verify_cpu < cpu_budget_per_mib;
-        std::printf("  CPU per MiB: programming %.4f s, verification %.4f s (target under %.3f s, a tenth of "
-                    "what USB full speed needs): %s\n",
-                    program_cpu, verify_cpu, cpu_budget_per_mib, verdict(cpu_met));
+        std::printf(
+            "  CPU per MiB: programming %.4f s, verification %.4f s (target under %.3f s, a tenth of "
+            "what USB full speed needs): %s\n",
+            program_cpu, verify_cpu, cpu_budget_per_mib, verdict(cpu_met));
 
         all_met = all_met && o.result == 1 && erase_met && program_met && verify_met && cpu_met;
     }

@@ -9,10 +9,10 @@
 // KINDS picks the jobs from Info (i), Dump (d) and Flash (f), to find which
 // one a growth comes from.
 #include "bench/bench_util.h"
+#include "sim/sim_adapter.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
 #include "workers/info_report.h"
-#include "sim/sim_adapter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -144,8 +144,8 @@ int main(int argc, char** argv)
     put_header(image);
     {
         QFile f(rom);
-        if (!f.open(QIODevice::WriteOnly) || f.write(reinterpret_cast<const char*>(image.data()), image.size()) !=
-                                                 static_cast<qint64>(image.size())) {
+        if (!f.open(QIODevice::WriteOnly) || f.write(reinterpret_cast<const char*>(image.data()),
+                                                     image.size()) != static_cast<qint64>(image.size())) {
             std::printf("cannot write %s\n", qPrintable(rom));
             return 1;
         }
@@ -227,10 +227,10 @@ int main(int argc, char** argv)
 
     const long end_rss = current_rss_kib();
     const double seconds = wall_seconds() - t0;
-    std::printf("  jobs: %d Info, %d Dump, %d Flash; %d stopped; %.1f s\n", counts[0], counts[1], counts[2], stops,
-                seconds);
-    std::printf("  rss at end: %ld KiB (%+ld KiB since the start, %.2f KiB a job)\n", end_rss, end_rss - start_rss,
-                jobs > warm_up ? double(end_rss - start_rss) / (jobs - warm_up) : 0.0);
+    std::printf("  jobs: %d Info, %d Dump, %d Flash; %d stopped; %.1f s\n", counts[0], counts[1], counts[2],
+                stops, seconds);
+    std::printf("  rss at end: %ld KiB (%+ld KiB since the start, %.2f KiB a job)\n", end_rss,
+                end_rss - start_rss, jobs > warm_up ? double(end_rss - start_rss) / (jobs - warm_up) : 0.0);
     std::printf("  failures: %d\n", failures);
     const bool grew = end_rss - start_rss > growth_allowance_kib;
     std::printf("%s\n", grew ? "memory grew" : "memory steady");

@@ -10,7 +10,7 @@ struct KnownU32 {
 };
 
 struct CatalogRow {
-    const char* english_title;   // ASCII
+    const char* english_title;  // ASCII
     const char* release_year;
     const char* publisher;
     const char* japanese_title;  // UTF-8; empty when no source gives it
@@ -23,13 +23,13 @@ struct CrcRow {
     KnownU32 image_crc;
     KnownU32 header_crc;  // CRC-32 of the first 1024 bytes: the lookup key
     uint32_t size;
-    const char* name;     // ASCII
+    const char* name;  // ASCII
 };
 
 extern const CatalogRow catalog_table[];
 extern const int catalog_table_rows;  // 83
 extern const CrcRow crc_table[];
-extern const int crc_table_rows;      // 295
+extern const int crc_table_rows;  // 295
 
 // First row in table order whose key equals the argument, or nullptr.
 const CatalogRow* find_catalog_row(uint32_t catalog_number);

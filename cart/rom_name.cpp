@@ -18,7 +18,11 @@ uint32_t next_code_point(const std::string& text, size_t& i)
 {
     const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
     const uint8_t lead = byte(i);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    size_t length = lead < 0x80           ? 1
+                    : (lead >> 5) == 0x6  ? 2
+                    : (lead >> 4) == 0xE  ? 3
+                    : (lead >> 3) == 0x1E ? 4
+                                          : 0;
     if (length == 0 || i + length > text.size()) {
         ++i;
         return 0xFFFD;
@@ -65,8 +69,8 @@ bool is_device_name(const std::string& part)
         word.pop_back();
     if (word == "CON" || word == "PRN" || word == "AUX" || word == "NUL")
         return true;
-    return word.size() == 4 && (word.compare(0, 3, "COM") == 0 || word.compare(0, 3, "LPT") == 0)
-           && is_ascii_digit(word[3]);
+    return word.size() == 4 && (word.compare(0, 3, "COM") == 0 || word.compare(0, 3, "LPT") == 0) &&
+           is_ascii_digit(word[3]);
 }
 
 void trim_ends(std::string& name)

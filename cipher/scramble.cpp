@@ -52,4 +52,3 @@ void unscramble_header(const uint8_t key[8], uint8_t* image)
     for (int k = 0; k < 32; ++k)
         unscramble_block(ctx, image + 8 * k);
 }
-

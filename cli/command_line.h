@@ -10,7 +10,7 @@ enum class CliCommand { info, dump, flash, verify, help, version };
 
 struct CliRequest {
     CliCommand command = CliCommand::help;
-    std::string file;  // dump, flash and verify: the ROM image file (dump: or a folder), bytes as given
+    std::string file;    // dump, flash and verify: the ROM image file (dump: or a folder), bytes as given
     bool force = false;  // flash: also a file without a cartridge header
     bool full = false;   // flash --full: the whole procedure
     DeviceOptions device;

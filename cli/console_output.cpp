@@ -29,7 +29,8 @@ bool write_console(std::FILE* stream, DWORD which, const std::string& text, bool
         return true;
     const std::wstring wide = host::wide_text(text);
     DWORD written = 0;
-    *ok = WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) && written == wide.size();
+    *ok = WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
+          written == wide.size();
     return true;
 }
 #endif

@@ -31,8 +31,8 @@ std::string progress_text(int ile, int max, double bytes_per_second)
     const int filled = percent * bar_width / 100;
     std::string text = "[" + std::string(filled, '#') + std::string(bar_width - filled, '.') + "] ";
     char numbers[64];
-    std::snprintf(numbers, sizeof numbers, "%d/%d%s %3d%%", ile, max,
-                  max > byte_count_above ? " bytes" : "", percent);
+    std::snprintf(numbers, sizeof numbers, "%d/%d%s %3d%%", ile, max, max > byte_count_above ? " bytes" : "",
+                  percent);
     text += numbers;
     if (max > byte_count_above && bytes_per_second > 0)
         text += "  " + rate_text(bytes_per_second);

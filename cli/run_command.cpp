@@ -2,13 +2,13 @@
 
 #include "cart/cart_header.h"
 #include "cli/interrupt.h"
-#include "host/files.h"
-#include "host/host.h"
 #include "engine/dump_job.h"
 #include "engine/dump_name.h"
 #include "engine/flash_job.h"
 #include "engine/info_report.h"
 #include "engine/verify_job.h"
+#include "host/files.h"
+#include "host/host.h"
 
 #include <atomic>
 #include <chrono>
@@ -108,10 +108,11 @@ int run_flash(CliOutput& out, const std::string& file, bool force, bool full)
     uint8_t start[1024];
     const int got = read_device_file(file, start, sizeof start, 0);
     if (!force && got > 0 && !has_cart_signature(start, static_cast<size_t>(got))) {
-        out.error_line(plain("kestrel-cli: ")
-                       + KESTREL_TR("Cli", "%1 has no cartridge header, so the console will not start it; "
-                                           "nothing was written. Give --force to flash it anyway.")
-                             .arg(engine::path(file)));
+        out.error_line(plain("kestrel-cli: ") +
+                       KESTREL_TR("Cli",
+                                  "%1 has no cartridge header, so the console will not start it; "
+                                  "nothing was written. Give --force to flash it anyway.")
+                           .arg(engine::path(file)));
         return 1;
     }
     return run_job(out, [&file, full](engine::Sink& sink) { return engine::flash_job({file, full}, sink); });
@@ -129,8 +130,9 @@ int run_dump(CliOutput& out, const std::string& file)
     if (host::current().path_kind(file) == host::PathKind::folder) {
         request.path = engine::dump_path_in_folder(file);
         if (request.path.empty()) {
-            out.error_line(plain("kestrel-cli: ")
-                           + KESTREL_TR("Cli", "%1 has no free name for this cartridge's dump.").arg(engine::path(file)));
+            out.error_line(
+                plain("kestrel-cli: ") +
+                KESTREL_TR("Cli", "%1 has no free name for this cartridge's dump.").arg(engine::path(file)));
             return 1;
         }
         out.log_line(KESTREL_TR("Cli", "Dump file: %1").arg(engine::path(request.path)));

@@ -5,8 +5,8 @@
 
 #include "device/cart_memory.h"
 #include "device/channel.h"
-#include "host/files.h"
 #include "device/discovery.h"
+#include "host/files.h"
 #include "host/host.h"
 
 #include <cstring>
@@ -118,7 +118,8 @@ bool cmd_write_data(uint32_t address, const uint8_t* data, int length)
     for (int k = 0; k < pieces; ++k) {
         int done = k * data_piece_size;
         int piece = length - done < data_piece_size ? length - done : data_piece_size;
-        put_data_block(write_buffer + k * block_size, address + static_cast<uint32_t>(done), data + done, piece);
+        put_data_block(write_buffer + k * block_size, address + static_cast<uint32_t>(done), data + done,
+                       piece);
     }
     return send_command_blocks(write_buffer, pieces * block_size);
 }

@@ -5,9 +5,9 @@
 #include <string>
 
 struct DeviceOptions {
-    std::string device_dir;      // --device DIR: use this volume, no scan
-    bool simulate = false;       // --simulate
-    std::string simulate_cart;   // --simulate=CART: virtual cartridge file
+    std::string device_dir;     // --device DIR: use this volume, no scan
+    bool simulate = false;      // --simulate
+    std::string simulate_cart;  // --simulate=CART: virtual cartridge file
 };
 
 // Installs the host the options ask for (native, fixed volume or simulated

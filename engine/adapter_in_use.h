@@ -2,8 +2,8 @@
 // its adapter.
 #pragma once
 
-#include "host/host.h"
 #include "engine/log_line.h"
+#include "host/host.h"
 
 namespace engine {
 

@@ -83,8 +83,8 @@ DumpResult dump_image(int32_t dump_size, const std::string& path, Sink& sink, co
 
     // A known good dump vouches for every byte; anything else is read again.
     if (!read.check.known) {
-        sink.show(
-            KESTREL_TR("DumpThread", "Not a known good dump: reading the cartridge a second time to compare."));
+        sink.show(KESTREL_TR("DumpThread",
+                             "Not a known good dump: reading the cartridge a second time to compare."));
         const DumpResult again = second_read(dump_size, sink);
         if (again.stop != DumpStop::done)
             return again;
@@ -116,15 +116,17 @@ Piece size_line(const DumpSize& size)
     case DumpSizeSource::chip:
         return KESTREL_TR("DumpThread", "Cartridge size: %1KB (from the cartridge's flash chip).").arg(kib);
     case DumpSizeSource::unconfirmed:
-        return KESTREL_TR("DumpThread", "Cartridge size: %1KB (the cartridge's data does not confirm its chip's size; "
-                                        "reading the largest cartridge size).")
+        return KESTREL_TR("DumpThread",
+                          "Cartridge size: %1KB (the cartridge's data does not confirm its chip's size; "
+                          "reading the largest cartridge size).")
             .arg(kib);
     case DumpSizeSource::fallback:
     case DumpSizeSource::not_read_mode:
         break;
     }
-    return KESTREL_TR("DumpThread",
-                      "Cartridge size: %1KB (the chip is not recognised; reading the largest cartridge size).")
+    return KESTREL_TR(
+               "DumpThread",
+               "Cartridge size: %1KB (the chip is not recognised; reading the largest cartridge size).")
         .arg(kib);
 }
 
@@ -139,13 +141,15 @@ Line check_line(const ImageCheck& c)
             .arg(sha1)
             .arg(plain(c.known->name));
     if (c.listed)
-        return KESTREL_TR("DumpThread",
-                          "Image CRC-32: %1, SHA-1: %2, not a known good dump; the CRC-32 matches the database "
-                          "entry \"%3\".")
+        return KESTREL_TR(
+                   "DumpThread",
+                   "Image CRC-32: %1, SHA-1: %2, not a known good dump; the CRC-32 matches the database "
+                   "entry \"%3\".")
             .arg(crc)
             .arg(sha1)
             .arg(plain(c.listed->name));
-    return KESTREL_TR("DumpThread", "Image CRC-32: %1, SHA-1: %2, not a known good dump and not in the game database.")
+    return KESTREL_TR("DumpThread",
+                      "Image CRC-32: %1, SHA-1: %2, not a known good dump and not in the game database.")
         .arg(crc)
         .arg(sha1);
 }
@@ -174,7 +178,8 @@ int dump_job(const DumpRequest& request, Sink& sink)
     sink.show(KESTREL_TR("DumpThread", "FILE: ") + path(request.path));
     if (size.source == DumpSizeSource::not_read_mode) {
         // A chip still in identification mode would be read as its codes.
-        sink.show(KESTREL_TR("DumpThread", "The cartridge did not read the same twice; no file was written."));
+        sink.show(
+            KESTREL_TR("DumpThread", "The cartridge did not read the same twice; no file was written."));
         return 0;
     }
     sink.show(size_line(size));
@@ -190,7 +195,8 @@ int dump_job(const DumpRequest& request, Sink& sink)
     case DumpStop::write_failed:
         return 0;  // write_output said why
     case DumpStop::header_changed:
-        sink.show(KESTREL_TR("DumpThread", "The cartridge did not read the same twice; no file was written."));
+        sink.show(
+            KESTREL_TR("DumpThread", "The cartridge did not read the same twice; no file was written."));
         return 0;
     case DumpStop::unsettled:
         sink.show(KESTREL_TR("DumpThread",

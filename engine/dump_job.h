@@ -13,7 +13,7 @@
 namespace engine {
 
 struct DumpRequest {
-    std::string path;  // the image file to write, as the host's file calls take it
+    std::string path;        // the image file to write, as the host's file calls take it
     KnownDumps known_dumps;  // what the image is looked up in (tests bring their own)
 };
 
@@ -25,10 +25,10 @@ constexpr uint32_t dump_window_size = 4096;
 
 enum class DumpSizeSource {
     database,
-    chip,            // the chips' codes, confirmed by the cartridge's data
-    fallback,        // the chip is not recognised: the largest size
-    unconfirmed,     // the data did not bear the codes out: the largest size
-    not_read_mode,   // a chip would not return to read mode: nothing can be read
+    chip,           // the chips' codes, confirmed by the cartridge's data
+    fallback,       // the chip is not recognised: the largest size
+    unconfirmed,    // the data did not bear the codes out: the largest size
+    not_read_mode,  // a chip would not return to read mode: nothing can be read
 };
 
 struct DumpSize {

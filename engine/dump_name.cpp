@@ -1,7 +1,7 @@
 #include "engine/dump_name.h"
 
-#include "host/host.h"
 #include "engine/header_peek.h"
+#include "host/host.h"
 
 namespace engine {
 

@@ -27,7 +27,8 @@ struct Tally {
 
 Line tally_line(const Tally& t)
 {
-    return KESTREL_TR("FlashThread", "Sectors already holding the image: %1; erased and programmed: %2; bytes sent: %3.")
+    return KESTREL_TR("FlashThread",
+                      "Sectors already holding the image: %1; erased and programmed: %2; bytes sent: %3.")
         .arg(number(t.held))
         .arg(number(t.rewritten))
         .arg(number(t.sent));
@@ -53,9 +54,10 @@ int fast_flash(uint32_t size, Sink& sink)
     for (int i = 0; i < covered; ++i) {
         const Comparison c = compare_cartridge(rom_buffer, sector_table[i], std::min(sector_end(i), size));
         if (c.match == Match::unreadable)
-            return flash_failed(sink, KESTREL_TR("FlashThread",
-                                                 "The cartridge could not be read at address 0x%1; nothing was written.")
-                                          .arg(hex(c.first_difference, 6, true)));
+            return flash_failed(
+                sink, KESTREL_TR("FlashThread",
+                                 "The cartridge could not be read at address 0x%1; nothing was written.")
+                          .arg(hex(c.first_difference, 6, true)));
         differs[static_cast<size_t>(i)] = c.match == Match::differs;
         sink.progress(i + 1, covered);
         if (sink.stop_requested())

@@ -11,7 +11,7 @@
 namespace engine {
 
 struct FlashRequest {
-    std::string path;  // the ROM image file, as the host's file calls take it
+    std::string path;   // the ROM image file, as the host's file calls take it
     bool full = false;  // the whole procedure rather than only what differs
 };
 

@@ -14,15 +14,17 @@ Line stopped_line(FlashStage stage)
 {
     switch (stage) {
     case FlashStage::nothing_written:
-        return KESTREL_TR("FlashThread", "Flash stopped before anything was written; the cartridge is unchanged.");
+        return KESTREL_TR("FlashThread",
+                          "Flash stopped before anything was written; the cartridge is unchanged.");
     case FlashStage::written_in_part:
         break;
     case FlashStage::verifying:
         return KESTREL_TR("FlashThread",
                           "Flash stopped before the cartridge was read back; flash it again before use.");
     }
-    return KESTREL_TR("FlashThread",
-                      "Flash stopped: the cartridge is only partly written and must be flashed again before use.");
+    return KESTREL_TR(
+        "FlashThread",
+        "Flash stopped: the cartridge is only partly written and must be flashed again before use.");
 }
 
 Line seconds_line(Piece label, const Stopwatch& clock)
@@ -32,7 +34,8 @@ Line seconds_line(Piece label, const Stopwatch& clock)
 
 Line link_failed_line()
 {
-    return KESTREL_TR("FlashThread", "The adapter did not take a command; the cartridge was not written completely.");
+    return KESTREL_TR("FlashThread",
+                      "The adapter did not take a command; the cartridge was not written completely.");
 }
 
 Line erase_failed_line(int erase_result)

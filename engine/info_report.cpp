@@ -28,8 +28,8 @@ bool info_report(const InfoRequest&, Sink& sink)
 
     sink.show(KESTREL_TR("Gui", "--Device information--"));
     const size_t id_length = strnlen(device_info, 16);
-    sink.show(KESTREL_TR("Gui", "Device: ")
-              + plain(latin1_to_utf8(reinterpret_cast<const uint8_t*>(device_info), id_length)));
+    sink.show(KESTREL_TR("Gui", "Device: ") +
+              plain(latin1_to_utf8(reinterpret_cast<const uint8_t*>(device_info), id_length)));
     sink.show(plain(""));
 
     // The chip probe: reset, the read-mode window, autoselect, the

@@ -1,11 +1,11 @@
 #include "engine/job_steps.h"
 
 #include "device/buffers.h"
-#include "host/files.h"
 #include "device/discovery.h"
-#include "host/rom_file.h"
 #include "engine/adapter_in_use.h"
 #include "engine/file_reason.h"
+#include "host/files.h"
+#include "host/rom_file.h"
 
 namespace engine {
 
@@ -13,7 +13,8 @@ namespace {
 
 void write_failed(const std::string& path, const std::string& reason, Sink& sink)
 {
-    sink.show(KESTREL_TR("DumpThread", "Cannot write %1: %2.").arg(engine::path(path)).arg(file_reason(reason)));
+    sink.show(
+        KESTREL_TR("DumpThread", "Cannot write %1: %2.").arg(engine::path(path)).arg(file_reason(reason)));
     sink.show(KESTREL_TR("DumpThread", "Dump rom fail!"));
 }
 
@@ -42,7 +43,9 @@ int32_t read_rom_file(const std::string& path, Sink& sink)
     const RomFile rom = read_whole_file(path, rom_buffer, rom_buffer_size);
     switch (rom.status) {
     case RomRead::unreadable:
-        sink.show(KESTREL_TR("FlashThread", "Cannot read %1: %2.").arg(engine::path(path)).arg(file_reason(rom.reason)));
+        sink.show(KESTREL_TR("FlashThread", "Cannot read %1: %2.")
+                      .arg(engine::path(path))
+                      .arg(file_reason(rom.reason)));
         sink.show(KESTREL_TR("FlashThread", "open rom file error."));
         return 0;
     case RomRead::empty:
@@ -50,10 +53,12 @@ int32_t read_rom_file(const std::string& path, Sink& sink)
         sink.show(KESTREL_TR("FlashThread", "open rom file error."));
         return 0;
     case RomRead::too_large:
-        sink.show(KESTREL_TR("FlashThread", "The ROM file is larger than 4 MiB and does not fit a cartridge."));
+        sink.show(
+            KESTREL_TR("FlashThread", "The ROM file is larger than 4 MiB and does not fit a cartridge."));
         return 0;
     case RomRead::incomplete:
-        sink.show(KESTREL_TR("FlashThread", "The ROM file could not be read whole (%1 of %2 bytes); nothing was erased.")
+        sink.show(KESTREL_TR("FlashThread",
+                             "The ROM file could not be read whole (%1 of %2 bytes); nothing was erased.")
                       .arg(number(rom.bytes_read))
                       .arg(number(rom.file_size)));
         return 0;

@@ -43,8 +43,14 @@ private:
     std::vector<Piece> args_;
 };
 
-inline Piece plain(std::string utf8) { return Piece::plain(std::move(utf8)); }
-inline Piece path(std::string bytes) { return Piece::path(std::move(bytes)); }
+inline Piece plain(std::string utf8)
+{
+    return Piece::plain(std::move(utf8));
+}
+inline Piece path(std::string bytes)
+{
+    return Piece::path(std::move(bytes));
+}
 // Decimal, as the log has always shown numbers.
 Piece number(long long n);
 // Hexadecimal with at least digits digits (zero-padded), upper or lower case.

@@ -11,7 +11,8 @@ public:
     void restart() { start_ = std::chrono::steady_clock::now(); }
     long long elapsed_ms() const
     {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                     start_)
             .count();
     }
     // Whole seconds, the remainder dropped, as the log shows them.

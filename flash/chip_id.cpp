@@ -40,7 +40,8 @@ IdAttempt attempt_identification(uint32_t base, uint8_t* read_mode, uint8_t* id)
         a.id_count = read_cart_memory(id, id_window_size, base);
     // Never leave the chip in autoselect mode, whatever the reads gave.
     send_reset_single_writes(base);
-    a.answered = a.read_mode_count == id_window_size && a.id_count == id_window_size && is_chip_answer(id, read_mode);
+    a.answered =
+        a.read_mode_count == id_window_size && a.id_count == id_window_size && is_chip_answer(id, read_mode);
     return a;
 }
 

@@ -10,8 +10,7 @@ void build_sector_table()
     }
     for (int k = 0; k < boot_sector_entries; ++k) {
         sector_table[main_sector_entries + k] = boot_sector_starts[k];
-        sector_table[chip_sector_count + main_sector_entries + k] =
-            boot_sector_starts[k] + second_chip_base;
+        sector_table[chip_sector_count + main_sector_entries + k] = boot_sector_starts[k] + second_chip_base;
     }
 }
 

@@ -53,8 +53,8 @@ bool all_erased(const uint8_t* buf)
 // sees, and that is what an empty chip enable reads.
 bool absent(const IdAttempt& a, const Windows& w)
 {
-    return a.sent && a.read_mode_count == id_window_size && a.id_count == id_window_size
-           && std::memcmp(w.id, w.read_mode, id_window_size) == 0 && all_erased(w.id);
+    return a.sent && a.read_mode_count == id_window_size && a.id_count == id_window_size &&
+           std::memcmp(w.id, w.read_mode, id_window_size) == 0 && all_erased(w.id);
 }
 
 }  // namespace
@@ -76,8 +76,8 @@ CartSizeProbe probe_cart_size()
     if (size0 < static_cast<int32_t>(second_chip_base)) {
         // A smaller chip does not see the upper address lines: it repeats.
         uint8_t* mirror = w0.again;
-        if (full_read(mirror, static_cast<uint32_t>(size0))
-            && std::memcmp(mirror, w0.read_mode, id_window_size) == 0) {
+        if (full_read(mirror, static_cast<uint32_t>(size0)) &&
+            std::memcmp(mirror, w0.read_mode, id_window_size) == 0) {
             p.finding = SizeFinding::confirmed;
             p.size = size0;
         }

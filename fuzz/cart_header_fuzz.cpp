@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Twelve Latin-1 characters at most, two UTF-8 bytes each.
     if (info.header_title.size() > 24)
         std::abort();
-    if (info.found == 0 && (info.size != 1 || info.title != info.header_title
-                            || info.description != info.header_title))
+    if (info.found == 0 &&
+        (info.size != 1 || info.title != info.header_title || info.description != info.header_title))
         std::abort();
     if (info.found == 1 && info.size <= 1)
         std::abort();

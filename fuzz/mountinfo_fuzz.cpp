@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         host::MountEntry entry;
         if (host::parse_mountinfo_line(line, &entry)) {
             // Decoding never makes a field longer than the line it came from.
-            if (entry.mount_point.size() > line.size() || entry.root.size() > line.size()
-                || entry.fstype.size() > line.size() || entry.source.size() > line.size())
+            if (entry.mount_point.size() > line.size() || entry.root.size() > line.size() ||
+                entry.fstype.size() > line.size() || entry.source.size() > line.size())
                 std::abort();
         }
         if (host::decode_mountinfo_field(line).size() > line.size())

@@ -37,8 +37,7 @@ private:
     std::shared_ptr<Claim> lock_;
 };
 
-class Unlocked : public Claim {
-};
+class Unlocked : public Claim {};
 
 }  // namespace
 

@@ -21,7 +21,9 @@ constexpr DWORD lock_offset_high = 0x40000000;  // byte 2^62
 
 class FileLock : public Claim {
 public:
-    FileLock(HANDLE h, const std::string& note_name) : h_(h), note_(std::make_unique<HolderNote>(note_name)) {}
+    FileLock(HANDLE h, const std::string& note_name) : h_(h), note_(std::make_unique<HolderNote>(note_name))
+    {
+    }
     ~FileLock() override
     {
         note_.reset();  // before the next holder can write its own
@@ -40,8 +42,9 @@ private:
 
 ClaimResult lock_file(const std::string& path)
 {
-    HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return {private_claim(), 0};
     BY_HANDLE_FILE_INFORMATION info;
@@ -51,7 +54,8 @@ ClaimResult lock_file(const std::string& path)
     }
     // The file's identity, whatever name it was reached by.
     const std::string identity = std::to_string(info.dwVolumeSerialNumber) + ":" +
-                                 std::to_string(info.nFileIndexHigh) + ":" + std::to_string(info.nFileIndexLow);
+                                 std::to_string(info.nFileIndexHigh) + ":" +
+                                 std::to_string(info.nFileIndexLow);
     const std::string note_name = lock_object_name("file", identity) + "-holder";
     bool used = false;
     ClaimResult result = claim_once("file:" + identity, [&]() -> ClaimResult {

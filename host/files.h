@@ -25,5 +25,4 @@ bool check_output_target(const std::string& path, std::string* reason);
 // that then replaces it, so a failed write leaves an existing file
 // untouched and no partial file behind. Returns count on success, 0 on any
 // failure, with the reason in *reason when given.
-int write_output_file(const std::string& path, const uint8_t* buf, int count,
-                      std::string* reason = nullptr);
+int write_output_file(const std::string& path, const uint8_t* buf, int count, std::string* reason = nullptr);

@@ -104,7 +104,8 @@ std::string temp_file_name()
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     // Seeded once per thread; callers retry on a name that is taken.
     thread_local std::mt19937 gen(
-        std::random_device{}() ^ static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::random_device{}() ^
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof letters) - 2);
     std::string name = ".kestrel-";
     for (int i = 0; i < 6; ++i)

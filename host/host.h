@@ -89,8 +89,7 @@ public:
     // failure the old file is left as it was, no temporary file remains,
     // and *reason says why (reason may be nullptr). Refuses what
     // check_output refuses.
-    virtual bool replace_file(const std::string& path, const uint8_t* buf, size_t n,
-                              std::string* reason) = 0;
+    virtual bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) = 0;
 
     // Claims the adapter at volume root for this process, for one whole
     // job, without waiting: held by another process means refused. Claims

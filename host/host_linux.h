@@ -12,7 +12,7 @@ namespace host {
 struct MountEntry {
     unsigned major = 0;
     unsigned minor = 0;
-    std::string root;         // the filesystem's directory mounted here
+    std::string root;  // the filesystem's directory mounted here
     std::string mount_point;
     std::string fstype;
     std::string source;

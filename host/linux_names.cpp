@@ -61,8 +61,8 @@ std::string decode_mountinfo_field(const std::string& field)
     out.reserve(field.size());
     for (size_t i = 0; i < field.size(); ++i) {
         // The kernel writes three octal digits; the first is at most 3.
-        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3'
-            && is_octal(field[i + 2]) && is_octal(field[i + 3])) {
+        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' &&
+            is_octal(field[i + 2]) && is_octal(field[i + 3])) {
             int v = (field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0');
             out += static_cast<char>(v);
             i += 3;

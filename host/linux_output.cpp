@@ -3,10 +3,10 @@
 // name stands for, when a front end looks for a free one.
 #include "host/host_linux.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace host {
 

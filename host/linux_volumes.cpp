@@ -3,13 +3,13 @@
 // /dev/disk/by-label, ordered by mount point.
 #include "host/host_linux.h"
 
-#include <algorithm>
 #include <dirent.h>
-#include <fstream>
-#include <map>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <algorithm>
+#include <fstream>
+#include <map>
 
 namespace host {
 
@@ -86,7 +86,8 @@ std::vector<Volume> LinuxHost::removable_volumes()
         // Only a mount of the filesystem's own root shows the adapter's files.
         if (m.root != "/")
             continue;
-        std::string node = sys_root_ + "/dev/block/" + std::to_string(m.major) + ":" + std::to_string(m.minor);
+        std::string node =
+            sys_root_ + "/dev/block/" + std::to_string(m.major) + ":" + std::to_string(m.minor);
         // A partition's disk is its parent directory in sysfs; the removable
         // flag belongs to the disk.
         std::string disk = exists(node + "/partition") ? node + "/.." : node;
@@ -101,8 +102,8 @@ std::vector<Volume> LinuxHost::removable_volumes()
         Volume v;
         v.root = m.mount_point;
         for (const LabelLink& link : links) {
-            bool same = (!kernel_name.empty() && link.target == kernel_name)
-                        || (link.is_block && link.rdev == makedev(m.major, m.minor));
+            bool same = (!kernel_name.empty() && link.target == kernel_name) ||
+                        (link.is_block && link.rdev == makedev(m.major, m.minor));
             if (same) {
                 v.label = link.label;
                 break;

@@ -45,7 +45,8 @@ HANDLE create_temp(const std::string& target, std::string* temp)
     const std::string prefix = folder_prefix(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         *temp = prefix + temp_file_name();
-        HANDLE h = CreateFileW(wide_path(*temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = CreateFileW(wide_path(*temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
             return h;
     }
@@ -97,7 +98,8 @@ bool Win32Host::replace_file(const std::string& path, const uint8_t* buf, size_t
     bool ok = write_all(h, buf, n) && FlushFileBuffers(h);
     DWORD err = ok ? ERROR_SUCCESS : GetLastError();
     CloseHandle(h);
-    if (ok && !MoveFileExW(wide_path(temp).c_str(), wide_path(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (ok && !MoveFileExW(wide_path(temp).c_str(), wide_path(path).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         ok = false;
         err = GetLastError();
     }
@@ -118,7 +120,8 @@ PathKind Win32Host::path_kind(const std::string& path)
     const DWORD attributes = GetFileAttributesW(wide_path(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD err = GetLastError();
-        return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ? PathKind::missing : PathKind::other;
+        return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ? PathKind::missing
+                                                                          : PathKind::other;
     }
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::folder : PathKind::other;
 }

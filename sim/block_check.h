@@ -19,7 +19,7 @@ enum class BlockVerdict {
     bad_signature,  // byte 0 is not 'Z'
     bad_crc,        // bytes 510-511 (high first) do not match bytes 0-509
     unknown_command,
-    bad_length,     // data write with length 0 or above 502
+    bad_length,  // data write with length 0 or above 502
 };
 
 // Checks one complete 512-byte block.

@@ -29,8 +29,8 @@ bool CartFile::attach(const std::string& path, std::vector<uint8_t>& memory, std
             // Missing: create it, erased.
             std::ofstream create(host::stream_path(path), std::ios::out | std::ios::binary | std::ios::trunc);
             std::fill(memory.begin(), memory.end(), uint8_t(0xFF));
-            if (!create.write(reinterpret_cast<const char*>(memory.data()), std::streamsize(memory.size()))
-                || !create.flush()) {
+            if (!create.write(reinterpret_cast<const char*>(memory.data()), std::streamsize(memory.size())) ||
+                !create.flush()) {
                 if (error)
                     *error = "Can not create the cartridge file " + path;
                 return false;

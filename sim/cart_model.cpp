@@ -202,7 +202,8 @@ void Cartridge::write_cycle(uint32_t address, uint8_t byte)
 
 void Cartridge::wear(uint32_t from, uint32_t to)
 {
-    if (stuck_at < 0 || uint64_t(stuck_at) < from || uint64_t(stuck_at) >= to || size_t(stuck_at) >= memory_.size())
+    if (stuck_at < 0 || uint64_t(stuck_at) < from || uint64_t(stuck_at) >= to ||
+        size_t(stuck_at) >= memory_.size())
         return;
     uint8_t& cell = memory_[size_t(stuck_at)];
     cell = uint8_t((cell & ~stuck_mask) | (stuck_bits & stuck_mask));
@@ -227,8 +228,8 @@ uint8_t Cartridge::read_cycle(uint32_t address)
     Chip& c = chips_[chip];
     if (c.erasing) {
         const auto elapsed = std::chrono::steady_clock::now() - c.started;
-        const bool done = !erase_never_ends && c.status_reads >= cart_.erase_reads
-                          && elapsed >= std::chrono::milliseconds(cart_.erase_ms);
+        const bool done = !erase_never_ends && c.status_reads >= cart_.erase_reads &&
+                          elapsed >= std::chrono::milliseconds(cart_.erase_ms);
         if (!done) {
             ++c.status_reads;
             c.toggle = !c.toggle;

@@ -12,7 +12,7 @@
 
 namespace sim {
 
-constexpr uint32_t chip_window = 0x200000;       // one chip's share of the bus
+constexpr uint32_t chip_window = 0x200000;         // one chip's share of the bus
 constexpr uint32_t cart_window = 2 * chip_window;  // DUMP.ROM's size
 constexpr uint32_t dirty_granule = 0x10000;
 

@@ -41,9 +41,7 @@ CartConfig no_cart()
     return c;
 }
 
-Adapter::Adapter(const CartConfig& cart) : impl_(std::make_shared<Impl>(this, cart))
-{
-}
+Adapter::Adapter(const CartConfig& cart) : impl_(std::make_shared<Impl>(this, cart)) {}
 
 Adapter::~Adapter()
 {

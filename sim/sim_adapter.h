@@ -52,13 +52,13 @@ struct FlakySpot {
 // the last reset_counters): every open, read, write or size query the host
 // layer makes on the volume is one operation, failed ones included.
 struct Faults {
-    long remove_after_ops = -1;         // volume disappears once this many operations have run
-    long short_read_at = -1;            // DUMP.ROM reads deliver nothing from this offset on
-    long fail_command_write_at = -1;    // the nth CMD.CMD write (0-based) fails (nothing written)
+    long remove_after_ops = -1;       // volume disappears once this many operations have run
+    long short_read_at = -1;          // DUMP.ROM reads deliver nothing from this offset on
+    long fail_command_write_at = -1;  // the nth CMD.CMD write (0-based) fails (nothing written)
     bool fail_all_command_writes = false;
-    bool erase_never_ends = false;      // DQ6 keeps toggling for ever
-    long corrupt_batch_at = -1;         // the nth CMD.CMD write arrives with a bad CRC in its first block
-    std::vector<FlakySpot> flaky;       // places that read unreliably
+    bool erase_never_ends = false;  // DQ6 keeps toggling for ever
+    long corrupt_batch_at = -1;     // the nth CMD.CMD write arrives with a bad CRC in its first block
+    std::vector<FlakySpot> flaky;   // places that read unreliably
     // A batch lost on the way: its write succeeds, nothing of it is carried
     // out, and nothing tells the program. lose_batch_at is the nth CMD.CMD
     // write (0-based, as command_writes counts them) or, with
@@ -71,8 +71,8 @@ struct Faults {
     long lose_batch_at = -1;
     int lose_command_byte = -1;
     long lose_batch_count = 1;
-    uint32_t latency_us = 0;            // added to every operation
-    long claimed_by = -1;               // claims refused as if this process held the adapter (0: unnamed)
+    uint32_t latency_us = 0;  // added to every operation
+    long claimed_by = -1;     // claims refused as if this process held the adapter (0: unnamed)
     // A worn cell: at cartridge address stuck_at, the bits of stuck_mask
     // keep the value they have in stuck_bits whatever is programmed or
     // erased (a bit stuck at 1 never programs to 0, one stuck at 0 never
@@ -101,13 +101,13 @@ struct TraceEntry {
 
 struct Counters {
     long operations = 0;
-    long command_writes = 0;     // writes of CMD.CMD
+    long command_writes = 0;  // writes of CMD.CMD
     long blocks_received = 0;
     long blocks_refused = 0;
-    long opens = 0;              // uncached opens on the volume
-    long reads = 0;              // read calls on the volume
-    long window_reads = 0;       // read calls on DUMP.ROM
-    long status_reads = 0;       // read calls on X-BRIDGE.DMP
+    long opens = 0;         // uncached opens on the volume
+    long reads = 0;         // read calls on the volume
+    long window_reads = 0;  // read calls on DUMP.ROM
+    long status_reads = 0;  // read calls on X-BRIDGE.DMP
     // What a real adapter would spend time on (see bench/cost_model.h).
     long long bytes_read = 0;        // delivered by read calls on the volume
     long long bytes_written = 0;     // taken by CMD.CMD writes
@@ -116,7 +116,7 @@ struct Counters {
     // Erases started per sector of the chips, in address order: 0..34 chip
     // 0, 35..69 chip 1 (a retail cartridge erases nothing).
     std::array<long, 70> sector_erases{};
-    long batches_lost = 0;           // CMD.CMD writes taken and lost (Faults::lose_batch_at)
+    long batches_lost = 0;  // CMD.CMD writes taken and lost (Faults::lose_batch_at)
 };
 
 // Thread safety: every file service and every accessor below takes the
@@ -131,7 +131,7 @@ public:
     Adapter& operator=(const Adapter&) = delete;
 
     // Volume the adapter shows up as.
-    std::string root() const;           // "/kestrel-sim/NGP" (sim-only path, never on disk)
+    std::string root() const;                // "/kestrel-sim/NGP" (sim-only path, never on disk)
     void set_root(const std::string& root);  // e.g. for a second adapter on one host
     std::string label = "NGP-SIM";
     std::string id_text = "NGP-X V1.0 SIM";  // at X-BRIDGE.DMP 0x8000
@@ -236,7 +236,7 @@ public:
 
 private:
     struct Entry {
-        Adapter* adapter;    // nullptr for a plain volume
+        Adapter* adapter;  // nullptr for a plain volume
         host::Volume plain;
     };
     Adapter* owner_of(const std::string& path) const;

@@ -161,7 +161,9 @@ bool Adapter::Impl::batch_lost(long index, const uint8_t* data, size_t n)
     const Faults& f = owner->faults;
     if (f.lose_batch_at < 0)
         return false;
-    const auto in_range = [&f](long k) { return k >= f.lose_batch_at && k - f.lose_batch_at < f.lose_batch_count; };
+    const auto in_range = [&f](long k) {
+        return k >= f.lose_batch_at && k - f.lose_batch_at < f.lose_batch_count;
+    };
     if (f.lose_command_byte < 0)
         return in_range(index);
     bool holds = false;
@@ -255,7 +257,9 @@ bool Adapter::file_size(const std::string& path, uint64_t* size, std::string* re
     const bool no_window = id == FileId::window && impl_->cartridge.config().kind == CartKind::none;
     if (id == FileId::none || no_window)
         return host::fail(reason, host::reason_no_adapter_file);
-    *size = id == FileId::window ? cart_window : id == FileId::status ? status_file_size : impl_->command_file_bytes;
+    *size = id == FileId::window   ? cart_window
+            : id == FileId::status ? status_file_size
+                                   : impl_->command_file_bytes;
     return true;
 }
 

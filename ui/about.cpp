@@ -21,17 +21,16 @@ About::About(QWidget* parent) : QDialog(parent)
     notice_label = new QLabel(QString::fromLatin1("Copyright (C) 2026 The Kestrel developers"), group_box);
     group_layout->addWidget(notice_label);
 
-    web_label = new QLabel(tr("Web site: <a href=\"https://kestrel.invalid\">kestrel.invalid</a>"),
-                           group_box);
+    web_label =
+        new QLabel(tr("Web site: <a href=\"https://kestrel.invalid\">kestrel.invalid</a>"), group_box);
     web_label->setOpenExternalLinks(true);
     group_layout->addWidget(web_label);
 
-    description_label = new QLabel(
-        tr("This program and device, called set, enables to:\n"
-           "- make game backups from owned cartridges and play them on PC,\n"
-           "- test written by yourself games directly on console \n"
-           "  (rewritable cartridge required).\n"),
-        group_box);
+    description_label = new QLabel(tr("This program and device, called set, enables to:\n"
+                                      "- make game backups from owned cartridges and play them on PC,\n"
+                                      "- test written by yourself games directly on console \n"
+                                      "  (rewritable cartridge required).\n"),
+                                   group_box);
     // Its lines are longer than the fixed width in some fonts and languages:
     // wrapped, nothing is cut off at the right edge.
     description_label->setWordWrap(true);

@@ -15,9 +15,8 @@ namespace {
 
 bool ask(QWidget* parent, const QString& text)
 {
-    return QMessageBox::question(parent, QCoreApplication::translate("Gui", "Flash"), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No)
-           == QMessageBox::Yes;
+    return QMessageBox::question(parent, QCoreApplication::translate("Gui", "Flash"), text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 // What the cartridge holds now, as a phrase of the drop question.
@@ -48,14 +47,18 @@ bool confirm_flash_without_header(QWidget* parent, const QString& file)
         return true;
     const QByteArray start = rom.read(8);
     // An empty file the job refuses on its own, before it erases anything.
-    if (start.isEmpty() || has_cart_signature(reinterpret_cast<const uint8_t*>(start.constData()), static_cast<size_t>(start.size())))
+    if (start.isEmpty() || has_cart_signature(reinterpret_cast<const uint8_t*>(start.constData()),
+                                              static_cast<size_t>(start.size())))
         return true;
-    return ask(parent, QCoreApplication::translate("Gui", "This file has no cartridge header; the console will not start it. "
-                              "Erase the cartridge and write it anyway?"));
+    return ask(parent, QCoreApplication::translate(
+                           "Gui",
+                           "This file has no cartridge header; the console will not start it. "
+                           "Erase the cartridge and write it anyway?"));
 }
 
 bool confirm_dropped_flash(QWidget* parent, const QString& file)
 {
-    return ask(parent, QCoreApplication::translate("Gui", "Flash the file %1?\nThe cartridge now holds %2. It will be erased.")
+    return ask(parent, QCoreApplication::translate(
+                           "Gui", "Flash the file %1?\nThe cartridge now holds %2. It will be erased.")
                            .arg(QDir::toNativeSeparators(file), current_game()));
 }

@@ -3,15 +3,15 @@
 #include "cart/rom_name.h"
 #include "engine/header_peek.h"
 #include "engine/result_line.h"
+#include "ui/about.h"
+#include "ui/console.h"
+#include "ui/dialog_folders.h"
+#include "ui/flash_confirm.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
 #include "workers/info_report.h"
 #include "workers/qt_line.h"
 #include "workers/upfw_thread.h"
-#include "ui/about.h"
-#include "ui/console.h"
-#include "ui/dialog_folders.h"
-#include "ui/flash_confirm.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -48,7 +48,8 @@ QString dropped_rom_file(const QMimeData* data)
     const QString path = data->urls()[0].toLocalFile();
     const QFileInfo info(path);
     const QString suffix = info.suffix().toLower();
-    if (info.isDir() || (suffix != QLatin1String("ngp") && suffix != QLatin1String("ngpc") && suffix != QLatin1String("ngc")))
+    if (info.isDir() ||
+        (suffix != QLatin1String("ngp") && suffix != QLatin1String("ngpc") && suffix != QLatin1String("ngc")))
         return QString();
     return path;
 }
@@ -186,14 +187,16 @@ void Gui::dropEvent(QDropEvent* event)
     }
     event->acceptProposedAction();
     // The program the file came from waits until the drop is over: ask after.
-    QMetaObject::invokeMethod(this, [this, name] { flash_dropped(name); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, name] { flash_dropped(name); }, Qt::QueuedConnection);
 }
 
 void Gui::dump()
 {
     const RomName suggestion = engine::inserted_cart_rom_name();
     const QString start = QDir(dialog_folder("dump")).filePath(from_utf8(suggestion.file_name()));
-    QString name = QFileDialog::getSaveFileName(this, tr("ROM File."), start, tr("NGP Roms (*.ngp *.ngpc *.ngc)"));
+    QString name =
+        QFileDialog::getSaveFileName(this, tr("ROM File."), start, tr("NGP Roms (*.ngp *.ngpc *.ngc)"));
     if (name == QString())
         return;
     remember_dialog_folder("dump", name);
@@ -201,12 +204,11 @@ void Gui::dump()
         // The dialog asked about the name as typed, not about this one.
         name += from_utf8(suggestion.extension);
         const QFileInfo target(name);
-        if ((target.exists() || target.isSymLink())
-            && QMessageBox::question(this, tr("Dump"),
-                                     tr("%1 already exists.\nDo you want to replace it?")
-                                         .arg(QDir::toNativeSeparators(name)),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                   != QMessageBox::Yes)
+        if ((target.exists() || target.isSymLink()) &&
+            QMessageBox::question(
+                this, tr("Dump"),
+                tr("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(name)),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
     }
     dump_thread->file_name = name;
@@ -220,9 +222,12 @@ void Gui::dump()
 void Gui::startup_info()
 {
     console->append_line(separator());
-    console->append_line(tr("Press <span style=\"color:#FFE500;\"><strong>Info</strong></span>  to show cartridge info !"));
-    console->append_line(tr("Press <span style=\"color:#FFE500;\"><strong>Dump</strong></span>  to dump cartridge rom !"));
-    console->append_line(tr("Press <span style=\"color:#FFE500;\"><strong>Flash</strong></span>  to flash cartridge !"));
+    console->append_line(
+        tr("Press <span style=\"color:#FFE500;\"><strong>Info</strong></span>  to show cartridge info !"));
+    console->append_line(
+        tr("Press <span style=\"color:#FFE500;\"><strong>Dump</strong></span>  to dump cartridge rom !"));
+    console->append_line(
+        tr("Press <span style=\"color:#FFE500;\"><strong>Flash</strong></span>  to flash cartridge !"));
     console->append_line(separator());
 }
 

@@ -1,8 +1,8 @@
 #include "ui/stop_jobs.h"
 
+#include "ui/gui.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
-#include "ui/gui.h"
 
 namespace {
 

@@ -51,17 +51,20 @@ int read_window_options(int& argc, char** argv, std::FILE* err)
 
     QCoreApplication::setApplicationVersion(QStringLiteral(KESTREL_VERSION));
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QCoreApplication::translate("Gui", "Reads and writes NEO GEO Pocket cartridges through the USB adapter."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "Gui", "Reads and writes NEO GEO Pocket cartridges through the USB adapter."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("device")},
-                                        QCoreApplication::translate("Gui", "Use the adapter volume mounted at <DIR>, without a scan."),
-                                        QStringLiteral("DIR")));
     parser.addOption(QCommandLineOption(
-        QStringList{QStringLiteral("simulate")},
-        QCoreApplication::translate("Gui", "Use a simulated adapter holding a demo cartridge; --simulate=CART uses the "
-               "cartridge file CART (created erased when missing, kept up to date).")));
+        QStringList{QStringLiteral("device")},
+        QCoreApplication::translate("Gui", "Use the adapter volume mounted at <DIR>, without a scan."),
+        QStringLiteral("DIR")));
+    parser.addOption(
+        QCommandLineOption(QStringList{QStringLiteral("simulate")},
+                           QCoreApplication::translate(
+                               "Gui",
+                               "Use a simulated adapter holding a demo cartridge; --simulate=CART uses the "
+                               "cartridge file CART (created erased when missing, kept up to date).")));
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

@@ -45,18 +45,9 @@ TEST(ParseCartHeader, SignatureIsTheFirstEightBytesOfEitherWord)
         bool accepted;
     };
     const Case cases[] = {
-        {" LICENSED", true},
-        {" LICENSEX", true},
-        {" LICENSE\0", true},
-        {"COPYRIGHT", true},
-        {"COPYRIGH ", true},
-        {"COPYRIGHd", true},
-        {" license ", false},
-        {"LICENSED ", false},
-        {" LICENSzD", false},
-        {"COPYRIGT ", false},
-        {"copyright", false},
-        {"XCOPYRIGH", false},
+        {" LICENSED", true},  {" LICENSEX", true},  {" LICENSE\0", true}, {"COPYRIGHT", true},
+        {"COPYRIGH ", true},  {"COPYRIGHd", true},  {" license ", false}, {"LICENSED ", false},
+        {" LICENSzD", false}, {"COPYRIGT ", false}, {"copyright", false}, {"XCOPYRIGH", false},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> block = make_header("        ", 0x00, 0x01, 0x10);
@@ -224,8 +215,8 @@ TEST(Latin1ToUtf8, EveryByteValue)
             EXPECT_EQ(text, std::string(1, static_cast<char>(b)));
         } else {
             ASSERT_EQ(text.size(), 2u);
-            const uint32_t cp = ((static_cast<uint8_t>(text[0]) & 0x1Fu) << 6) |
-                                (static_cast<uint8_t>(text[1]) & 0x3Fu);
+            const uint32_t cp =
+                ((static_cast<uint8_t>(text[0]) & 0x1Fu) << 6) | (static_cast<uint8_t>(text[1]) & 0x3Fu);
             EXPECT_EQ(cp, static_cast<uint32_t>(b));
             EXPECT_EQ(static_cast<uint8_t>(text[0]) & 0xE0, 0xC0);
             EXPECT_EQ(static_cast<uint8_t>(text[1]) & 0xC0, 0x80);

@@ -12,7 +12,10 @@
 
 namespace {
 
-const uint8_t* bytes(const char* text) { return reinterpret_cast<const uint8_t*>(text); }
+const uint8_t* bytes(const char* text)
+{
+    return reinterpret_cast<const uint8_t*>(text);
+}
 
 TEST(Crc32, CheckValueOfTheNineDigits)
 {

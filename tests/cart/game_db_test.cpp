@@ -14,7 +14,7 @@ TEST(FindCatalogRow, FirstRowWinsASharedNumber)
     };
     const Case cases[] = {
         {7, "Pocket Sports Series - Baseball Stars (Euro, Jpn)"},
-        {103, "Delta Warp (Jpn)"},  // not the SNK Cardfighter's Version later on
+        {103, "Delta Warp (Jpn)"},       // not the SNK Cardfighter's Version later on
         {104, "Pocket Reversi (Euro)"},  // not the Capcom Cardfighter's Version
         {102, "Big Bang Pro Wrestling (Jpn)"},
         {117, "Cool Boarders Pocket (Euro, Jpn)"},
@@ -44,13 +44,13 @@ TEST(LookupSizeByCrc, FirstRowWinsASharedChecksum)
         int32_t size;
     };
     const Case cases[] = {
-        {0x00ca5de5, 524288},   // the [!] row, not the 525178 of [b1]
-        {0x04b98e65, 524288},   // [b1] comes before the 1048576 of the good dump
+        {0x00ca5de5, 524288},  // the [!] row, not the 525178 of [b1]
+        {0x04b98e65, 524288},  // [b1] comes before the 1048576 of the good dump
         {0x6ec711f2, 131072},
         {0x9d8f5b73, 32768},
         {0xcb51c1af, 65536},
-        {0x12345678, 0},        // no row
-        {0, 0},                 // an unknown checksum is no checksum of 0
+        {0x12345678, 0},  // no row
+        {0, 0},           // an unknown checksum is no checksum of 0
         {0xFFFFFFFFu, 0},
     };
     for (const Case& c : cases)

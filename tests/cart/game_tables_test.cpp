@@ -17,11 +17,20 @@ int utf8_code_points(const char* text)
     while (*p) {
         int extra;
         uint32_t cp;
-        if (*p < 0x80) { extra = 0; cp = *p; }
-        else if ((*p & 0xE0) == 0xC0) { extra = 1; cp = *p & 0x1F; }
-        else if ((*p & 0xF0) == 0xE0) { extra = 2; cp = *p & 0x0F; }
-        else if ((*p & 0xF8) == 0xF0) { extra = 3; cp = *p & 0x07; }
-        else return -1;
+        if (*p < 0x80) {
+            extra = 0;
+            cp = *p;
+        } else if ((*p & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = *p & 0x1F;
+        } else if ((*p & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = *p & 0x0F;
+        } else if ((*p & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = *p & 0x07;
+        } else
+            return -1;
         ++p;
         for (int k = 0; k < extra; ++k, ++p) {
             if ((*p & 0xC0) != 0x80)
@@ -67,8 +76,8 @@ const CatalogCase fixed_catalog_rows[] = {
     {12, 103, "Delta Warp (Jpn)", "2000", "SNK", "デルタワープ", 524288, 0xadd4fdff},
     {60, 104, "Pocket Reversi (Euro)", "2000", "SNK", "ポケットラブ if", 1048576, 0x20f09880},
     {71, 148, " Fighters (Jpn)", "2000", "Capcom", "ロックマン バトル&ファイターズ", 2097152, 0x9c861e49},
-    {78, 103, "SNK vs. Capcom - Card Fighters' Clash - SNK Cardfighter's Version (Euro, USA)", "1999",
-     "SNK", "エス?エヌ?ケイ バーサス カプコン 激突カードファイターズ Capcomサポーターズバージョン", 2097152,
+    {78, 103, "SNK vs. Capcom - Card Fighters' Clash - SNK Cardfighter's Version (Euro, USA)", "1999", "SNK",
+     "エス?エヌ?ケイ バーサス カプコン 激突カードファイターズ Capcomサポーターズバージョン", 2097152,
      0x94b63a97},
 };
 

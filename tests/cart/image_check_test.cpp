@@ -1,8 +1,8 @@
 // What vouches for a dumped image: a known good dump by size, CRC-32 and
 // SHA-1, the game database by CRC-32 only, or nothing.
+#include "cart/image_check.h"
 #include "cart/crc32.h"
 #include "cart/game_db.h"
-#include "cart/image_check.h"
 
 #include "support/crc_patch.h"
 #include "support/test_bytes.h"
@@ -17,8 +17,12 @@ namespace {
 
 DumpRow row_for(const std::vector<uint8_t>& image, const char* name)
 {
-    DumpRow row{"ngpc", "test", name, static_cast<uint32_t>(image.size()),
-                crc32_buffer(static_cast<int32_t>(image.size()), image.data()), {}};
+    DumpRow row{"ngpc",
+                "test",
+                name,
+                static_cast<uint32_t>(image.size()),
+                crc32_buffer(static_cast<int32_t>(image.size()), image.data()),
+                {}};
     EXPECT_TRUE(sha1_buffer(image.size(), image.data(), row.sha1));
     return row;
 }

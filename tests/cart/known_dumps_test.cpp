@@ -1,6 +1,6 @@
 // The table of known good dumps and its lookups.
-#include "cart/game_db.h"
 #include "cart/known_dumps.h"
+#include "cart/game_db.h"
 
 #include <cstring>
 #include <string>
@@ -56,8 +56,8 @@ TEST(KnownDumps, AMatchNeedsSizeCrcAndSha1)
 TEST(KnownDumps, ATableOfTheCallersOwn)
 {
     const DumpRow tiny[] = {
-        {"ngpc", "tiny", "Tiny Test Image", 4096, 0x12345678, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
-                                                              11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {"ngpc", "tiny", "Tiny Test Image", 4096, 0x12345678, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                               11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
     };
     EXPECT_EQ(find_known_dump(tiny, 1, 4096, 0x12345678, tiny[0].sha1), &tiny[0]);
     EXPECT_EQ(find_known_dump(tiny, 1, 4096, 0x12345678, bstars_sha1), nullptr);

@@ -54,13 +54,14 @@ TEST(SuggestRomName, KnownGameThenHeaderTitleThenFallback)
         // The database row names " Fighters (Jpn)"; its image is a known good dump.
         {"catalog row named by its known good dump", header(148, color, "ROCKMAN"),
          "Rockman - Battle & Fighters (Jpn).ngc"},
-        {"known by the header checksum, no dump listed", header(unlisted, color, "3DENGINE", &engine_demo_crc),
-         "3D Engine V2 (PD).ngc"},
+        {"known by the header checksum, no dump listed",
+         header(unlisted, color, "3DENGINE", &engine_demo_crc), "3D Engine V2 (PD).ngc"},
         {"known by the header checksum, named by its dump", header(unlisted, mono, "BASEBALL", &baseball_crc),
          "Pocket Sports Series - Baseball Stars (Euro, Jpn).ngp"},
         {"header title", header(unlisted, mono, "MY GAME"), "MY GAME.ngp"},
         {"title with separators and a colon", header(unlisted, color, "AC/DC:R\\N?"), "AC_DC_R_N_.ngc"},
-        {"Latin-1 title with trailing spaces", header(unlisted, color, "CAF\xC9 ROYALE "), "CAF\xC3\x89 ROYALE.ngc"},
+        {"Latin-1 title with trailing spaces", header(unlisted, color, "CAF\xC9 ROYALE "),
+         "CAF\xC3\x89 ROYALE.ngc"},
         {"title with control bytes", header(unlisted, mono, "\x01TAB\tBED\x7F"), "TAB BED.ngp"},
         {"hidden-file dots", header(unlisted, mono, "..DOTS.."), "DOTS.ngp"},
         {"device name of Windows", header(unlisted, color, "CON"), "CON_.ngc"},
@@ -95,7 +96,9 @@ TEST(FileSafeName, WhatBothFilesystemsAccept)
         {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
         {"  many   inner \t\n spaces  ", "many inner spaces"},
         {std::string("nul\0inside", 10), "nul inside"},
-        {"no\xC2\xA0" "break\xC2\x85space", "no break space"},  // U+00A0 and the C1 control U+0085
+        {"no\xC2\xA0"
+         "break\xC2\x85space",
+         "no break space"},  // U+00A0 and the C1 control U+0085
         {"bad \xFF\xC3 bytes", "bad bytes"},
         {".hidden", "hidden"},
         {"ends with dots...", "ends with dots"},

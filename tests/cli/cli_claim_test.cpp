@@ -116,7 +116,8 @@ TEST(CliOneJobPerAdapter, OtherCartridgeFilesAreNotBlocked)
     ASSERT_TRUE(first.wait_for_output("Cartridge is not empty")) << describe(first.finish());
     const CliRun info = run_cli(cli_call({"--simulate=" + dir.file("b.bin"), "info"}));
     EXPECT_EQ(info.exit_code, 0) << describe(info);
-    const CliRun flash = run_cli(cli_call({"--simulate=" + dir.file("b.bin"), "flash", dir.file("small.ngp")}));
+    const CliRun flash =
+        run_cli(cli_call({"--simulate=" + dir.file("b.bin"), "flash", dir.file("small.ngp")}));
     EXPECT_EQ(flash.exit_code, 0) << describe(flash);
     EXPECT_TRUE(begins_with(cart_bytes(dir.file("b.bin")), small));
     EXPECT_TRUE(first.running());

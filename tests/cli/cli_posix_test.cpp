@@ -28,10 +28,10 @@ namespace fs = std::filesystem;
 struct InterruptCase {
     const char* name;
     std::vector<std::string> args;
-    const char* after;        // the line after which Ctrl-C is pressed
-    const char* latency_us;   // slow enough that the command is still running
+    const char* after;       // the line after which Ctrl-C is pressed
+    const char* latency_us;  // slow enough that the command is still running
     const char* err_text;
-    bool existing_file;       // the dump's FILE exists before
+    bool existing_file;  // the dump's FILE exists before
     int signal = SIGINT;
 };
 
@@ -41,10 +41,31 @@ struct InterruptCase {
 TEST(CliInterrupt, CtrlCStopsAtTheNextStep)
 {
     const std::vector<InterruptCase> cases = {
-        {"dump", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, "Cartridge size:", "1000", "Stopping...", false},
-        {"dump over a file", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, "Cartridge size:", "1000", "Stopping...", true},
-        {"flash", {"--simulate={cart}", "flash", "{dir}/game.ngp"}, "Cartridge is not empty", "2000", "Stopping...", false},
-        {"dump ended by SIGTERM", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, "Cartridge size:", "1000", "Stopping...", true, SIGTERM},
+        {"dump",
+         {"--simulate={cart}", "dump", "{dir}/out.ngp"},
+         "Cartridge size:",
+         "1000",
+         "Stopping...",
+         false},
+        {"dump over a file",
+         {"--simulate={cart}", "dump", "{dir}/out.ngp"},
+         "Cartridge size:",
+         "1000",
+         "Stopping...",
+         true},
+        {"flash",
+         {"--simulate={cart}", "flash", "{dir}/game.ngp"},
+         "Cartridge is not empty",
+         "2000",
+         "Stopping...",
+         false},
+        {"dump ended by SIGTERM",
+         {"--simulate={cart}", "dump", "{dir}/out.ngp"},
+         "Cartridge size:",
+         "1000",
+         "Stopping...",
+         true,
+         SIGTERM},
     };
     for (const InterruptCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,8 +207,8 @@ TEST(CliStandardOutput, LostOutputIsSaidAndFails)
         const CliRun run = run_cli(call);
         EXPECT_EQ(run.signal, 0) << describe(run);
         EXPECT_EQ(run.exit_code, 1) << describe(run);
-        EXPECT_EQ(run.err, "kestrel-cli: cannot write standard output: " + std::generic_category().message(c.err) +
-                               "\n")
+        EXPECT_EQ(run.err, "kestrel-cli: cannot write standard output: " +
+                               std::generic_category().message(c.err) + "\n")
             << describe(run);
         if (c.args.back() == "{dir}/out.ngp") {
             std::vector<uint8_t> back;

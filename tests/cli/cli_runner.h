@@ -29,8 +29,8 @@ struct CliCall {
 struct CliRun {
     int exit_code = -1;  // -1 when the process did not exit by itself
     // (Windows: line ends come as "\n", as elsewhere.)
-    int signal = 0;      // the signal that ended it, if one did
-    bool killed = false; // CliProcess::kill() ended it while it ran
+    int signal = 0;       // the signal that ended it, if one did
+    bool killed = false;  // CliProcess::kill() ended it while it ran
     bool timed_out = false;
     bool interrupted = false;  // the Ctrl-C was sent
     std::string out;

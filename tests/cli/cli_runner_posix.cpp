@@ -221,7 +221,8 @@ bool CliProcess::running() const
         return false;
     // Looked at, not reaped: finish() still collects the status.
     siginfo_t info = {};
-    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
 }
 
 CliRun CliProcess::finish()

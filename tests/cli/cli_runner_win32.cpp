@@ -135,8 +135,8 @@ CliProcess::CliProcess(const CliCall& call) : call_(call), child_(new Child)
         return;
     }
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    HANDLE null_in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0,
-                                 nullptr);
+    HANDLE null_in =
+        CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr);
 
     STARTUPINFOW si = {};
     si.cb = sizeof si;
@@ -145,8 +145,9 @@ CliProcess::CliProcess(const CliCall& call) : call_(call), child_(new Child)
     si.hStdOutput = out_write;
     si.hStdError = err_write;
     PROCESS_INFORMATION pi = {};
-    const BOOL started = CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, TRUE,
-                                        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, &env[0], nullptr, &si, &pi);
+    const BOOL started =
+        CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, TRUE,
+                       CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, &env[0], nullptr, &si, &pi);
     // The child holds its own copies now; the pipes end when it does.
     CloseHandle(out_write);
     CloseHandle(err_write);
@@ -183,9 +184,8 @@ bool CliProcess::wait_for_output(const std::string& text)
     if (!child_->process)
         return false;
     std::unique_lock<std::mutex> lock(child_->mutex);
-    const bool seen = child_->changed.wait_until(lock, deadline_, [&] {
-        return child_->text[0].find(text) != std::string::npos || child_->ended[0];
-    });
+    const bool seen = child_->changed.wait_until(
+        lock, deadline_, [&] { return child_->text[0].find(text) != std::string::npos || child_->ended[0]; });
     return seen && child_->text[0].find(text) != std::string::npos;
 }
 
@@ -205,7 +205,8 @@ CliRun CliProcess::finish()
 {
     if (!child_->process || !child_->readers[0].joinable())
         return run_;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
     const DWORD wait_ms = left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
     if (WaitForSingleObject(child_->process, wait_ms) != WAIT_OBJECT_0) {
         run_.timed_out = true;

@@ -51,8 +51,7 @@ TEST(CliRoundTrip, FlashThenDumpGivesTheImageBack)
     ASSERT_TRUE(read_file(dumped, &back));
     ASSERT_EQ(back.size(), 0x400000u);
     EXPECT_TRUE(std::equal(image.begin(), image.end(), back.begin()));
-    EXPECT_EQ(std::vector<uint8_t>(back.begin() + image_size, back.end()),
-              erased(back.size() - image_size));
+    EXPECT_EQ(std::vector<uint8_t>(back.begin() + image_size, back.end()), erased(back.size() - image_size));
 }
 
 // The default flash compares first and writes only what differs; --full
@@ -81,8 +80,8 @@ TEST(CliFlash, FastFullAndVerify)
     ASSERT_EQ(again.exit_code, 0) << describe(again);
     EXPECT_EQ(tail(again, 3),
               (std::vector<std::string>{
-                  "Sectors already holding the image: 4; erased and programmed: 0; bytes sent: 0.", ">Success!",
-                  rule}));
+                  "Sectors already holding the image: 4; erased and programmed: 0; bytes sent: 0.",
+                  ">Success!", rule}));
 
     const CliRun same = run_cli(cli_call({"--simulate=" + cart, "verify", rom}));
     EXPECT_EQ(same.exit_code, 0) << describe(same);
@@ -93,15 +92,16 @@ TEST(CliFlash, FastFullAndVerify)
     const CliRun differs = run_cli(cli_call({"--simulate=" + cart, "verify", rom}));
     EXPECT_EQ(differs.exit_code, 1) << describe(differs);
     EXPECT_EQ(tail(differs, 3),
-              (std::vector<std::string>{"The cartridge differs from the file at address 0x0186A0.", ">Failure!",
-                                        rule}));
+              (std::vector<std::string>{"The cartridge differs from the file at address 0x0186A0.",
+                                        ">Failure!", rule}));
     std::vector<uint8_t> after;
     ASSERT_TRUE(read_file(cart, &after));
     EXPECT_EQ(after, held);  // verify wrote nothing
 
     const CliRun fast = run_cli(cli_call({"--simulate=" + cart, "flash", rom}));
     ASSERT_EQ(fast.exit_code, 0) << describe(fast);
-    EXPECT_EQ(tail(fast, 3)[0], "Sectors already holding the image: 3; erased and programmed: 1; bytes sent: 65536.");
+    EXPECT_EQ(tail(fast, 3)[0],
+              "Sectors already holding the image: 3; erased and programmed: 1; bytes sent: 65536.");
     ASSERT_TRUE(read_file(cart, &after));
     EXPECT_TRUE(std::equal(image.begin(), image.end(), after.begin()));
 }
@@ -115,14 +115,13 @@ struct InfoCase {
 TEST(CliInfo, PrintsTheReportAsPlainLines)
 {
     const std::vector<std::string> device_lines = {
-        "--Device information--", "Device: NGP-X V1.0 SIM", "",
-        "--Flash cart information--", "Flash type: Juniper.", "Flash size: 32mbit.", ""};
+        "--Device information--", "Device: NGP-X V1.0 SIM", "", "--Flash cart information--",
+        "Flash type: Juniper.",   "Flash size: 32mbit.",    ""};
     const std::vector<InfoCase> cases = {
-        {"catalog number 7, Color", header_block(7, 0x10, "BASEBALL"),
-         {"--Game cart information--",
-          "Description: Pocket Sports Series - Baseball Stars (Euro, Jpn)",
-          "Title: ポケットスポーツシリーズ ベースボール スターズ", "SIZE: 1024KB",
-          "System: Color", rule}},
+        {"catalog number 7, Color",
+         header_block(7, 0x10, "BASEBALL"),
+         {"--Game cart information--", "Description: Pocket Sports Series - Baseball Stars (Euro, Jpn)",
+          "Title: ポケットスポーツシリーズ ベースボール スターズ", "SIZE: 1024KB", "System: Color", rule}},
         // The report's line ends in a line break: an empty line follows.
         {"no header", erased(1024), {"Can not detected cartridge info", "", rule}},
     };
@@ -153,25 +152,61 @@ TEST(CliStatus, FailuresAndUsageErrors)
     const std::vector<StatusCase> cases = {
         {"info, no adapter", {"--device", "{empty}", "info"}, 1, "Can not found device.", ""},
         {"dump, no adapter", {"--device", "{empty}", "dump", "{dir}/out.ngp"}, 1, "Can not open device.", ""},
-        {"flash, no adapter", {"--device", "{empty}", "flash", "{dir}/game.ngp"}, 1, "Can not open device.", ""},
-        {"flash, missing file", {"--simulate={cart}", "flash", "{dir}/missing.ngp"}, 1, "open rom file error.", ""},
-        {"flash, empty file", {"--simulate={cart}", "flash", "{dir}/empty.ngp"}, 1, "open rom file error.", ""},
+        {"flash, no adapter",
+         {"--device", "{empty}", "flash", "{dir}/game.ngp"},
+         1,
+         "Can not open device.",
+         ""},
+        {"flash, missing file",
+         {"--simulate={cart}", "flash", "{dir}/missing.ngp"},
+         1,
+         "open rom file error.",
+         ""},
+        {"flash, empty file",
+         {"--simulate={cart}", "flash", "{dir}/empty.ngp"},
+         1,
+         "open rom file error.",
+         ""},
         {"flash, a folder", {"--simulate={cart}", "flash", "{dir}"}, 1, "open rom file error.", ""},
-        {"verify, no adapter", {"--device", "{empty}", "verify", "{dir}/game.ngp"}, 1, "Can not open device.", ""},
-        {"verify, missing file", {"--simulate={cart}", "verify", "{dir}/missing.ngp"}, 1, "open rom file error.", ""},
+        {"verify, no adapter",
+         {"--device", "{empty}", "verify", "{dir}/game.ngp"},
+         1,
+         "Can not open device.",
+         ""},
+        {"verify, missing file",
+         {"--simulate={cart}", "verify", "{dir}/missing.ngp"},
+         1,
+         "open rom file error.",
+         ""},
         {"dump, folder missing", {"--simulate={cart}", "dump", "{dir}/no/out.ngp"}, 1, "Dump rom fail!", ""},
-        {"unknown option", {"--frobnicate", "info"}, 2, "", "kestrel-cli: unknown option '--frobnicate'\n" + try_help},
+        {"unknown option",
+         {"--frobnicate", "info"},
+         2,
+         "",
+         "kestrel-cli: unknown option '--frobnicate'\n" + try_help},
         {"dump without FILE", {"--simulate", "dump"}, 2, "", "kestrel-cli: 'dump' needs a FILE\n" + try_help},
         {"flash without FILE", {"flash"}, 2, "", "kestrel-cli: 'flash' needs a FILE\n" + try_help},
         {"verify without FILE", {"verify"}, 2, "", "kestrel-cli: 'verify' needs a FILE\n" + try_help},
-        {"--full with verify", {"verify", "--full", "a.ngp"}, 2, "", "kestrel-cli: --full is for flash only\n" + try_help},
+        {"--full with verify",
+         {"verify", "--full", "a.ngp"},
+         2,
+         "",
+         "kestrel-cli: --full is for flash only\n" + try_help},
         {"empty FILE", {"dump", ""}, 2, "", "kestrel-cli: 'dump' needs a FILE\n" + try_help},
         {"unknown command", {"erase"}, 2, "", "kestrel-cli: unknown command 'erase'\n" + try_help},
         {"extra argument", {"info", "more"}, 2, "", "kestrel-cli: unexpected argument 'more'\n" + try_help},
-        {"two files", {"dump", "a.ngp", "b.ngp"}, 2, "", "kestrel-cli: unexpected argument 'b.ngp'\n" + try_help},
+        {"two files",
+         {"dump", "a.ngp", "b.ngp"},
+         2,
+         "",
+         "kestrel-cli: unexpected argument 'b.ngp'\n" + try_help},
         {"no command", {"--simulate"}, 2, "", "kestrel-cli: no command given"},
         {"--device without DIR", {"info", "--device"}, 2, "", "--device needs the folder"},
-        {"both device choices", {"--device", "{empty}", "--simulate", "info"}, 2, "", "cannot be used together"},
+        {"both device choices",
+         {"--device", "{empty}", "--simulate", "info"},
+         2,
+         "",
+         "cannot be used together"},
         {"help", {"--help"}, 0, "Usage: kestrel-cli [--device DIR | --simulate[=CART]] COMMAND [FILE]", ""},
         {"version", {"dump", "--version"}, 0, "kestrel-cli 1.0", ""},
     };
@@ -218,7 +253,8 @@ TEST(CliStatus, RomFileThatCannotBeReadWholeIsNotFlashed)
     EXPECT_EQ(run.exit_code, 1) << describe(run);
     const std::vector<std::string> lines = run.lines();
     ASSERT_GE(lines.size(), 3u) << describe(run);
-    EXPECT_EQ(lines[lines.size() - 3].rfind("The ROM file could not be read whole (", 0), 0u) << describe(run);
+    EXPECT_EQ(lines[lines.size() - 3].rfind("The ROM file could not be read whole (", 0), 0u)
+        << describe(run);
     EXPECT_EQ(tail(run, 2), (std::vector<std::string>{">Failure!", rule}));
     std::vector<uint8_t> after;
     ASSERT_TRUE(read_file(dir.file("cart.bin"), &after));
@@ -238,14 +274,13 @@ TEST(CliStatus, FailedDumpKeepsTheExistingFile)
     EXPECT_EQ(kept, old);
 }
 
-
 // File names beyond ASCII reach the filesystem as the user typed them (on
 // Windows through the wide command line and the wide file calls), and the
 // log shows them as given.
 TEST(CliFileNames, NamesBeyondAsciiWork)
 {
     TempDir dir;
-    const std::string rom = dir.file("\xe6\xb8\xb8\xe6\x88\x8f \xc3\xbc.ngp");   // "游戏 ü.ngp"
+    const std::string rom = dir.file("\xe6\xb8\xb8\xe6\x88\x8f \xc3\xbc.ngp");  // "游戏 ü.ngp"
     const std::string out = dir.file("\xe5\xaf\xbc\xe5\x87\xba-\xc3\xa9.ngp");  // "导出-é.ngp"
     const std::string cart = dir.file("cart.bin");
     const std::vector<uint8_t> image = rom_image(0x20000, 21);
@@ -351,7 +386,8 @@ TEST(CliFlashHeader, AFileWithoutHeaderIsRefusedUnlessForced)
 
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--simulate=" + cart, "flash", "--force", raw},
-          {"--force", "--simulate=" + cart, "flash", raw}, {"--simulate=" + cart, "flash", raw, "--force"}}) {
+          {"--force", "--simulate=" + cart, "flash", raw},
+          {"--simulate=" + cart, "flash", raw, "--force"}}) {
         const CliRun forced = run_cli(cli_call(args));
         ASSERT_EQ(forced.exit_code, 0) << describe(forced);
         EXPECT_EQ(tail(forced, 2), (std::vector<std::string>{">Success!", rule}));

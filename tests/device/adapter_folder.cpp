@@ -22,7 +22,8 @@ uint16_t reference_crc16(const uint8_t* data, size_t n)
     for (size_t i = 0; i < n; ++i) {
         crc ^= static_cast<uint16_t>(data[i] << 8);
         for (int b = 0; b < 8; ++b)
-            crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
+            crc =
+                (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
     }
     return crc;
 }

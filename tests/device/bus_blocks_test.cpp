@@ -190,8 +190,8 @@ TEST_F(BusBlocks, WriteDataLimits)
 
 TEST_F(BusBlocks, WriteSequenceIsOneFileOfNBlocks)
 {
-    const uint32_t addresses[11] = {0x5555, 0x2AAA, 0x5555, 0x5555, 0x2AAA, 0x1F0000,
-                                    0x205555, 0x202AAA, 0x205555, 0x0, 0x1};
+    const uint32_t addresses[11] = {0x5555,   0x2AAA,   0x5555,   0x5555, 0x2AAA, 0x1F0000,
+                                    0x205555, 0x202AAA, 0x205555, 0x0,    0x1};
     const uint8_t bytes[11] = {0xAA, 0x55, 0x80, 0xAA, 0x55, 0x30, 0xAA, 0x55, 0x90, 0xF0, 0xF0};
     ASSERT_TRUE(cmd_write_sequence(addresses, bytes, 9));
     std::vector<uint8_t> file = adapter.command_file();
@@ -260,8 +260,8 @@ TEST_F(BusBlocks, PiecesCarryTheirOwnAddressesInOneWrite)
     const std::vector<uint8_t> data = test_bytes(2048, 4);
     const DataPiece pieces[] = {
         {0x000000, data.data(), 502},
-        {0x010000, data.data() + 600, 1},        // far from the first
-        {0x3FFF00, data.data() + 1000, 256},     // in the second chip
+        {0x010000, data.data() + 600, 1},     // far from the first
+        {0x3FFF00, data.data() + 1000, 256},  // in the second chip
     };
     ASSERT_TRUE(cmd_write_pieces(pieces, 3));
     std::vector<uint8_t> file = adapter.command_file();

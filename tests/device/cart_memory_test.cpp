@@ -1,7 +1,7 @@
 // Reading cartridge memory through the window on an adapter whose first read
 // in the second chip hands back the previous read's bytes.
-#include "device/bus.h"
 #include "device/cart_memory.h"
+#include "device/bus.h"
 #include "device/discovery.h"
 #include "support/sim_env.h"
 #include "support/test_bytes.h"

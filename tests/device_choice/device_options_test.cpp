@@ -3,8 +3,8 @@
 
 #include "device/bus.h"
 #include "device/discovery.h"
-#include "host/host.h"
 #include "device_choice/device_options.h"
+#include "host/host.h"
 #include "sim/sim_adapter.h"
 
 #include <gtest/gtest.h>

@@ -3,27 +3,27 @@
 #include "cart/crc32.h"
 #include "cart/sha1.h"
 #include "host/host_linux.h"
-#include "workers/dump_thread.h"
 #include "report/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
+#include "workers/dump_thread.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -86,8 +86,7 @@ std::vector<uint8_t> file_bytes(const std::string& path)
 
 // The first n bytes the cartridge window shows: a retail chip smaller than
 // 2 MiB repeats through the first 2 MiB, and above them nothing answers.
-std::vector<uint8_t> window_bytes(const sim::CartConfig& cart, const std::vector<uint8_t>& memory,
-                                  size_t n)
+std::vector<uint8_t> window_bytes(const sim::CartConfig& cart, const std::vector<uint8_t>& memory, size_t n)
 {
     std::vector<uint8_t> shown(n);
     for (size_t a = 0; a < n; ++a) {
@@ -127,7 +126,6 @@ std::string sha1_text(const std::vector<uint8_t>& bytes)
     return sha1_hex(digest);
 }
 
-
 // "3D Engine V2 (PD)": header CRC-32 0x9d8f5b73, 32768 bytes, image CRC-32
 // 0x0d47aa91.
 std::vector<uint8_t> known_small_image()
@@ -147,16 +145,17 @@ TEST(DumpJob, CartridgeTheDatabaseKnows)
 
     DumpRun job;
     const JobLog& log = job.run(out);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
-                             "FILE: " + out,
-                             "Cartridge size: 32KB (from the game database).",
-                             "Not a known good dump: reading the cartridge a second time to compare.",
-                             "The second read matched the first.",
-                             "Dump rom success!",
-                             "Image CRC-32: 0d47aa91, SHA-1: " + sha1_text(image)
-                                 + ", not a known good dump; the CRC-32 matches the database entry \"3D Engine V2 "
-                                   "(PD)\".",
-                         }));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{
+                  "FILE: " + out,
+                  "Cartridge size: 32KB (from the game database).",
+                  "Not a known good dump: reading the cartridge a second time to compare.",
+                  "The second read matched the first.",
+                  "Dump rom success!",
+                  "Image CRC-32: 0d47aa91, SHA-1: " + sha1_text(image) +
+                      ", not a known good dump; the CRC-32 matches the database entry \"3D Engine V2 "
+                      "(PD)\".",
+              }));
     EXPECT_EQ(log.progress, full_progress(32768));
     EXPECT_EQ(log.results, std::vector<int>{1});
     EXPECT_TRUE(QFile::exists(QString::fromStdString(out)));
@@ -170,7 +169,6 @@ struct ChipCase {
     const char* size_line;
     long lost_autoselect = -1;  // this autoselect batch (0: chip 0's, 1: chip 1's) is lost on the way
 };
-
 
 // Test names show the case name, not its bytes.
 void PrintTo(const ChipCase& c, std::ostream* os)
@@ -209,8 +207,8 @@ TEST_P(DumpBySize, CartridgeTheDatabaseDoesNotKnowIsSizedByItsChip)
     const auto file = file_bytes(out);
     ASSERT_EQ(file.size(), static_cast<size_t>(c.size));
     EXPECT_TRUE(file == window_bytes(c.cart, image, c.size)) << "the image is the cartridge memory";
-    EXPECT_EQ(log.lines[5], "Image CRC-32: " + crc_text(file) + ", SHA-1: " + sha1_text(file)
-                                + ", not a known good dump and not in the game database.");
+    EXPECT_EQ(log.lines[5], "Image CRC-32: " + crc_text(file) + ", SHA-1: " + sha1_text(file) +
+                                ", not a known good dump and not in the game database.");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Cartridge size: 4096KB (the cartridge's data does not confirm its chip's size; "
                  "reading the largest cartridge size).",
                  1},
-        ChipCase{"codes_of_a_smaller_chip_that_does_not_mirror", sim::retail_cart(0x200000, 0x98, 0xAB), 0x400000,
+        ChipCase{"codes_of_a_smaller_chip_that_does_not_mirror", sim::retail_cart(0x200000, 0x98, 0xAB),
+                 0x400000,
                  "Cartridge size: 4096KB (the cartridge's data does not confirm its chip's size; "
                  "reading the largest cartridge size)."}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -400,7 +399,8 @@ TEST(DumpJobOutput, AFullFilesystemKeepsTheOldFile)
         const JobLog& log = job.run(out);
         EXPECT_EQ(log.results, std::vector<int>{0});
         ASSERT_GE(log.lines.size(), 2u);
-        EXPECT_EQ(log.lines[log.lines.size() - 2], "Cannot write " + out + ": " + host::errno_text(ENOSPC) + ".");
+        EXPECT_EQ(log.lines[log.lines.size() - 2],
+                  "Cannot write " + out + ": " + host::errno_text(ENOSPC) + ".");
         EXPECT_EQ(log.lines.back(), "Dump rom fail!");
         EXPECT_EQ(log.progress.back(), std::make_pair(100, 100)) << "the whole cartridge was read";
         EXPECT_EQ(file_bytes(out), (std::vector<uint8_t>{'o', 'l', 'd'}));

@@ -3,10 +3,10 @@
 // would then show its codes, not the game. The probe sends the reset again
 // until the chip reads as before; a chip that never does fails the job, and
 // no such image is written as a success.
-#include "workers/dump_thread.h"
 #include "report/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
+#include "workers/dump_thread.h"
 
 #include <QCoreApplication>
 
@@ -83,7 +83,8 @@ TEST_P(DumpAfterStuckProbe, ResendsTheResetOrFailsAndKeepsTheOldFile)
 
 INSTANTIATE_TEST_SUITE_P(
     ResetFaults, DumpAfterStuckProbe,
-    ::testing::Values(ResetFault{"reset_write_failed", [](sim::Faults& f) { f.fail_command_write_at = 4; }, true},
+    ::testing::Values(ResetFault{"reset_write_failed", [](sim::Faults& f) { f.fail_command_write_at = 4; },
+                                 true},
                       ResetFault{"reset_refused", [](sim::Faults& f) { f.corrupt_batch_at = 4; }, true},
                       ResetFault{"reset_lost",
                                  [](sim::Faults& f) {

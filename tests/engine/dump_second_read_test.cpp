@@ -20,13 +20,13 @@ namespace {
 // The game database knows this header checksum as a 32 KiB cartridge.
 constexpr uint32_t known_header_crc = 0x9d8f5b73;
 constexpr int32_t size = 32768;
-constexpr int window_calls = 4;           // read calls of one window (1024 bytes each)
-constexpr int pass_calls = size / 1024;   // read calls of one pass over the image
+constexpr int window_calls = 4;          // read calls of one window (1024 bytes each)
+constexpr int pass_calls = size / 1024;  // read calls of one pass over the image
 const std::vector<uint8_t> old_file = {'o', 'l', 'd'};
 
 struct Image {
-    std::vector<uint8_t> bytes = cart_image(header_block(0x0100, 0x10, "SYNTHETIC", 9), size, known_header_crc,
-                                            nullptr, 10);
+    std::vector<uint8_t> bytes =
+        cart_image(header_block(0x0100, 0x10, "SYNTHETIC", 9), size, known_header_crc, nullptr, 10);
     std::string crc;
     std::string sha1;
     DumpRow row{};
@@ -55,7 +55,8 @@ struct Case {
 
 std::string filled(std::string line, const Image& image)
 {
-    for (const auto& [key, value] : {std::pair<std::string, std::string>{"$CRC", image.crc}, {"$SHA1", image.sha1}}) {
+    for (const auto& [key, value] :
+         {std::pair<std::string, std::string>{"$CRC", image.crc}, {"$SHA1", image.sha1}}) {
         const size_t at = line.find(key);
         if (at != std::string::npos)
             line.replace(at, key.size(), value);
@@ -71,31 +72,63 @@ TEST(DumpSecondRead, WhatTheJobReadsAndKeeps)
 {
     const uint32_t spot = 0x5123;  // in window 5
     const std::vector<Case> cases = {
-        {"a known good dump by SHA-1: one read", {}, true, -1, 1,
-         {"Dump rom success!", "Image CRC-32: $CRC, SHA-1: $SHA1, a known good dump: \"Synthetic Test Image\"."},
+        {"a known good dump by SHA-1: one read",
+         {},
+         true,
+         -1,
+         1,
+         {"Dump rom success!",
+          "Image CRC-32: $CRC, SHA-1: $SHA1, a known good dump: \"Synthetic Test Image\"."},
          1 + pass_calls},
-        {"no known good dump: read twice", {}, false, -1, 1,
+        {"no known good dump: read twice",
+         {},
+         false,
+         -1,
+         1,
          {second, "The second read matched the first.", "Dump rom success!", unknown_crc_line},
          1 + 2 * pass_calls},
-        {"a bad first read, outvoted by the second and third", {{spot, 0, 1}}, true, -1, 1,
+        {"a bad first read, outvoted by the second and third",
+         {{spot, 0, 1}},
+         true,
+         -1,
+         1,
          {second, "The second read differed in 1 of 8 windows; each was read again until two reads agreed.",
-          "Dump rom success!", "Image CRC-32: $CRC, SHA-1: $SHA1, a known good dump: \"Synthetic Test Image\"."},
+          "Dump rom success!",
+          "Image CRC-32: $CRC, SHA-1: $SHA1, a known good dump: \"Synthetic Test Image\"."},
          1 + 2 * pass_calls + window_calls},
-        {"a bad second read, outvoted by the third", {{spot, 1, 1}}, false, -1, 1,
+        {"a bad second read, outvoted by the third",
+         {{spot, 1, 1}},
+         false,
+         -1,
+         1,
          {second, "The second read differed in 1 of 8 windows; each was read again until two reads agreed.",
           "Dump rom success!", unknown_crc_line},
          1 + 2 * pass_calls + window_calls},
-        {"settles on the last read allowed", {{spot, 0, 3}}, false, -1, 1,
+        {"settles on the last read allowed",
+         {{spot, 0, 3}},
+         false,
+         -1,
+         1,
          {second, "The second read differed in 1 of 8 windows; each was read again until two reads agreed.",
           "Dump rom success!", unknown_crc_line},
          1 + 2 * pass_calls + 3 * window_calls},
-        {"settles one read too late", {{spot, 0, 4}}, false, -1, 0,
-         {second, "The cartridge reads differently every time at address 0x5123: clean its contacts and try "
-                  "again. No file was written."},
+        {"settles one read too late",
+         {{spot, 0, 4}},
+         false,
+         -1,
+         0,
+         {second,
+          "The cartridge reads differently every time at address 0x5123: clean its contacts and try "
+          "again. No file was written."},
          1 + pass_calls + (5 + 4) * window_calls},
-        {"never settles", {{spot, 0, -1}}, false, -1, 0,
-         {second, "The cartridge reads differently every time at address 0x5123: clean its contacts and try "
-                  "again. No file was written."},
+        {"never settles",
+         {{spot, 0, -1}},
+         false,
+         -1,
+         0,
+         {second,
+          "The cartridge reads differently every time at address 0x5123: clean its contacts and try "
+          "again. No file was written."},
          1 + pass_calls + (5 + 4) * window_calls},
         {"Stop during the second read", {}, false, 2, 0, {second}, 1 + pass_calls + 3 * window_calls},
     };
@@ -125,7 +158,8 @@ TEST(DumpSecondRead, WhatTheJobReadsAndKeeps)
         };
 
         EXPECT_EQ(engine::dump_job(request, sink), c.result);
-        std::vector<std::string> lines = {"FILE: " + request.path, "Cartridge size: 32KB (from the game database)."};
+        std::vector<std::string> lines = {"FILE: " + request.path,
+                                          "Cartridge size: 32KB (from the game database)."};
         for (const std::string& l : c.lines)
             lines.push_back(filled(l, image));
         EXPECT_EQ(sink.lines, lines);
@@ -133,7 +167,8 @@ TEST(DumpSecondRead, WhatTheJobReadsAndKeeps)
 
         std::vector<uint8_t> file;
         ASSERT_TRUE(read_file(request.path, &file));
-        EXPECT_TRUE(file == (c.result == 1 ? image.bytes : old_file)) << "the cartridge's own bytes, or the old file";
+        EXPECT_TRUE(file == (c.result == 1 ? image.bytes : old_file))
+            << "the cartridge's own bytes, or the old file";
         EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
         if (c.stop_at_second_window >= 0) {
             EXPECT_EQ(sink.pairs.back(), std::make_pair(size, size));

@@ -30,10 +30,7 @@ protected:
         env.adapter.reset_counters();
     }
 
-    bool rom_buffer_holds_memory(uint32_t n) const
-    {
-        return std::memcmp(rom_buffer, memory.data(), n) == 0;
-    }
+    bool rom_buffer_holds_memory(uint32_t n) const { return std::memcmp(rom_buffer, memory.data(), n) == 0; }
 
     SimEnv env;  // a 32-Mbit flash cartridge
     std::vector<uint8_t> memory;

@@ -175,8 +175,8 @@ void take_child(Child& c)
             ++row.tally.hangs;
         else
             ++row.tally.crashes;
-        note(row, "step " + std::to_string(open_step) + (c.killed ? ": the process hung\n" : ": the process died\n")
-                      + tail_of(c.err_path, 15));
+        note(row, "step " + std::to_string(open_step) +
+                      (c.killed ? ": the process hung\n" : ": the process died\n") + tail_of(c.err_path, 15));
         resume = open_step + 1;
     } else if (last_end >= 0) {
         resume = last_end + 1;  // a worker that could not be stopped ended the process
@@ -190,7 +190,8 @@ void take_child(Child& c)
     row.first_step = resume;
 }
 
-std::unique_ptr<QProcess> start_row(Row& row, const QString& out, const QString& err, uint32_t seed, long max_steps)
+std::unique_ptr<QProcess> start_row(Row& row, const QString& out, const QString& err, uint32_t seed,
+                                    long max_steps)
 {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -213,8 +214,8 @@ void print_table(const std::vector<Row>& rows, uint32_t seed, long max_steps)
     std::printf("\nFault sweep, seed %u, at most %ld steps a row\n", seed, max_steps);
     std::printf("%-12s %-17s %6s %8s %8s %6s %8s %7s %6s %6s %6s\n", "job", "fault", "runs", "false",
                 "partial", "hangs", "crashes", "window", "other", "ops", "secs");
-    std::printf("%-12s %-17s %6s %8s %8s %6s %8s %7s %6s %6s %6s\n", "", "", "", "success", "files", "", "", "",
-                "", "", "");
+    std::printf("%-12s %-17s %6s %8s %8s %6s %8s %7s %6s %6s %6s\n", "", "", "", "success", "files", "", "",
+                "", "", "", "");
     Tally total;
     for (const Row& r : rows) {
         const Tally& t = r.tally;
@@ -278,11 +279,12 @@ TEST(FaultSweep, NoJobClaimsWhatDidNotHappenLosesAFileHangsOrCrashes)
     }
     // The longest rows first, so that they do not finish last alone.
     const auto long_row = [](const Row& r) {
-        return r.row.job == SweepJob::flash_2chip || r.row.job == SweepJob::flash_most
-               || r.row.job == SweepJob::dump_2chip_flash
-               || (r.row.job == SweepJob::flash && r.row.fault == SweepFault::erase_never_ends);
+        return r.row.job == SweepJob::flash_2chip || r.row.job == SweepJob::flash_most ||
+               r.row.job == SweepJob::dump_2chip_flash ||
+               (r.row.job == SweepJob::flash && r.row.fault == SweepFault::erase_never_ends);
     };
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return long_row(a) > long_row(b); });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const Row& a, const Row& b) { return long_row(a) > long_row(b); });
 
     std::vector<Child> running;
     size_t next = 0;

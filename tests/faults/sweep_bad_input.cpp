@@ -2,9 +2,9 @@
 
 #include <QString>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <functional>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -196,7 +196,8 @@ const std::vector<DumpCase>& dump_cases()
         {"adapter held by another job", held_by_another_job, usual_output, false, 0, true},
         {"no cartridge", no_cartridge, usual_output, false},
         {"output folder missing", as_set_up,
-         [](const SweepBench& b) { return (fs::path(b.dir().file("missing")) / "copy.ngp").string(); }, false},
+         [](const SweepBench& b) { return (fs::path(b.dir().file("missing")) / "copy.ngp").string(); },
+         false},
         {"output name is a folder", as_set_up,
          [](const SweepBench& b) { return case_dir(b, "out/a-folder.ngp"); }, false},
         {"output below a file", as_set_up,
@@ -233,7 +234,8 @@ const std::vector<DumpCase>& dump_cases()
          },
          true},
         {"output name outside ASCII", as_set_up,
-         [](const SweepBench& b) { return (fs::path(b.out_dir()) / "c\xC3\xB6py \xC3\xA9.ngp").string(); }, true},
+         [](const SweepBench& b) { return (fs::path(b.out_dir()) / "c\xC3\xB6py \xC3\xA9.ngp").string(); },
+         true},
         {"erased flash cartridge", erased_flash_cartridge, usual_output, true, 0x400000},
     };
     return cases;
@@ -270,7 +272,8 @@ Verdict run_dump_case(SweepBench& bench, const DumpCase& c)
         return v;
 
     const uint32_t size = c.size ? c.size : static_cast<uint32_t>(bench.setup().image.size());
-    const std::vector<uint8_t> expected = c.succeeds ? rig.adapter.memory_copy(0, size) : std::vector<uint8_t>{};
+    const std::vector<uint8_t> expected =
+        c.succeeds ? rig.adapter.memory_copy(0, size) : std::vector<uint8_t>{};
     if (w.result == 1) {
         std::vector<uint8_t> got;
         if (!c.succeeds || !read_regular(output, &got) || got != expected) {
@@ -329,7 +332,8 @@ const std::vector<InfoCase>& info_cases()
          [](const QString& t) { return t == QStringLiteral("Can not found device."); }},
         {"adapter held by another job", held_by_another_job,
          [](const QString& t) {
-             return t == QStringLiteral("The adapter is in use by another Kestrel job (process %1).").arg(other_holder);
+             return t == QStringLiteral("The adapter is in use by another Kestrel job (process %1).")
+                             .arg(other_holder);
          },
          true},
         {"no cartridge", no_cartridge,
@@ -338,8 +342,8 @@ const std::vector<InfoCase>& info_cases()
          }},
         {"erased flash cartridge", erased_flash_cartridge,
          [](const QString& t) {
-             return t.contains(QStringLiteral("Flash type: Juniper."))
-                    && t.contains(QStringLiteral("Can not detected cartridge info")) && !t.contains("Title: ");
+             return t.contains(QStringLiteral("Flash type: Juniper.")) &&
+                    t.contains(QStringLiteral("Can not detected cartridge info")) && !t.contains("Title: ");
          }},
         {"retail cartridge", retail_cartridge,
          [](const QString& t) {

@@ -13,11 +13,11 @@
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -48,8 +48,8 @@ std::vector<long> evenly(long count, int max_steps)
 
 // The fault's own index for step k: an operation, a command write or a
 // DUMP.ROM offset.
-std::vector<long> fault_points(SweepJob job, SweepFault fault, const CleanFacts& clean,
-                               const Setup& setup, int max_steps)
+std::vector<long> fault_points(SweepJob job, SweepFault fault, const CleanFacts& clean, const Setup& setup,
+                               int max_steps)
 {
     switch (fault) {
     case SweepFault::removed:
@@ -220,9 +220,10 @@ namespace {
 const SweepJob all_jobs[] = {SweepJob::info,         SweepJob::dump_db,          SweepJob::dump_chip,
                              SweepJob::dump_chip_2m, SweepJob::dump_1chip_flash, SweepJob::dump_2chip_flash,
                              SweepJob::flash,        SweepJob::flash_2chip,      SweepJob::flash_most};
-const SweepFault all_faults[] = {SweepFault::removed,       SweepFault::short_read, SweepFault::fail_write,
-                                 SweepFault::corrupt_batch, SweepFault::lost_batch, SweepFault::erase_never_ends,
-                                 SweepFault::stop,          SweepFault::flaky,      SweepFault::bad_input};
+const SweepFault all_faults[] = {
+    SweepFault::removed,       SweepFault::short_read, SweepFault::fail_write,
+    SweepFault::corrupt_batch, SweepFault::lost_batch, SweepFault::erase_never_ends,
+    SweepFault::stop,          SweepFault::flaky,      SweepFault::bad_input};
 
 // The large jobs take a good part of a second a run (the two-chip Flash,
 // the dumps of 2 and 4 MiB): fewer steps. The small ones already sweep the

@@ -8,16 +8,16 @@
 #include <vector>
 
 enum class SweepJob {
-    info,         // the Info report, through the window's status()
-    dump_db,      // Dump of a cartridge whose size the game database knows
+    info,     // the Info report, through the window's status()
+    dump_db,  // Dump of a cartridge whose size the game database knows
     // Dumps of cartridges the database does not know (size from their chips):
-    dump_chip,        // a 512 KiB retail chip
-    dump_chip_2m,     // a 2 MiB retail chip
-    dump_1chip_flash, // a flash cartridge with one 16-Mbit chip
-    dump_2chip_flash, // a flash cartridge with two
-    flash,        // Flash of a small image (one chip)
-    flash_2chip,  // Flash of an image larger than one chip (pair erase)
-    flash_most,   // Flash over a cartridge that holds most of the image already
+    dump_chip,         // a 512 KiB retail chip
+    dump_chip_2m,      // a 2 MiB retail chip
+    dump_1chip_flash,  // a flash cartridge with one 16-Mbit chip
+    dump_2chip_flash,  // a flash cartridge with two
+    flash,             // Flash of a small image (one chip)
+    flash_2chip,       // Flash of an image larger than one chip (pair erase)
+    flash_most,        // Flash over a cartridge that holds most of the image already
 };
 
 // The Flash rows, and the Dump rows.
@@ -32,8 +32,8 @@ enum class SweepFault {
     lost_batch,        // command write k is taken and lost on the way
     erase_never_ends,  // from operation k on, an erase never ends
     stop,              // Stop pressed just before operation k
-    flaky,             // the byte at address k reads differently each time: settling after one bad read, or never
-    bad_input,         // named cases: missing or odd files, no adapter, wrong cartridge
+    flaky,      // the byte at address k reads differently each time: settling after one bad read, or never
+    bad_input,  // named cases: missing or odd files, no adapter, wrong cartridge
 };
 
 const char* job_name(SweepJob job);

@@ -2,11 +2,11 @@
 
 #include "report/cart_blocks.h"
 
-#include "workers/dump_thread.h"
-#include "workers/flash_thread.h"
+#include "support/test_bytes.h"
 #include "ui/console.h"
 #include "ui/gui.h"
-#include "support/test_bytes.h"
+#include "workers/dump_thread.h"
+#include "workers/flash_thread.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -15,10 +15,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -61,11 +61,13 @@ Setup make_setup(SweepJob job, uint32_t seed)
     case SweepJob::dump_2chip_flash: {
         // A header no table lists, which starts " L": the codes of a real
         // 512 KiB chip, should the window still show it to the probe.
-        s.cart = job == SweepJob::dump_chip      ? sim::retail_cart(0x80000, 0x98, 0xAB)
-                 : job == SweepJob::dump_chip_2m ? sim::retail_cart(0x200000, 0xEC, 0x2F)
+        s.cart = job == SweepJob::dump_chip          ? sim::retail_cart(0x80000, 0x98, 0xAB)
+                 : job == SweepJob::dump_chip_2m     ? sim::retail_cart(0x200000, 0xEC, 0x2F)
                  : job == SweepJob::dump_1chip_flash ? sim::one_chip_flash_cart(0x85)
                                                      : sim::flash_cart(0x85);
-        const uint32_t size = job == SweepJob::dump_chip ? 0x80000 : job == SweepJob::dump_2chip_flash ? 0x400000 : 0x200000;
+        const uint32_t size = job == SweepJob::dump_chip          ? 0x80000
+                              : job == SweepJob::dump_2chip_flash ? 0x400000
+                                                                  : 0x200000;
         // No erased bytes: a dump that leaves a chip out always loses data.
         s.memory = sweep_bytes(size, seed, true);
         const std::vector<uint8_t> header = header_block(0x0100, 0x10, "UNLISTED", seed);
@@ -109,10 +111,10 @@ Setup make_setup(SweepJob job, uint32_t seed)
 
 bool window_idle(Gui& gui, std::string* why)
 {
-    const bool buttons = gui.flash_button->isEnabled() && gui.info_button->isEnabled()
-                         && gui.dump_button->isEnabled() && !gui.stop_button->isEnabled();
-    const bool bar = gui.progress_bar->minimum() == 0 && gui.progress_bar->maximum() == 1
-                     && gui.progress_bar->value() == 0;
+    const bool buttons = gui.flash_button->isEnabled() && gui.info_button->isEnabled() &&
+                         gui.dump_button->isEnabled() && !gui.stop_button->isEnabled();
+    const bool bar = gui.progress_bar->minimum() == 0 && gui.progress_bar->maximum() == 1 &&
+                     gui.progress_bar->value() == 0;
     if (!buttons)
         *why += " buttons not idle;";
     if (!bar)
@@ -382,7 +384,8 @@ Verdict SweepBench::run_info_checked(Rig& rig, RunMode mode)
     const QString text = run_info();
     if (mode == RunMode::clean) {
         clean_info_ = text;
-        if (!text.contains(QStringLiteral("Flash type: Juniper.")) || !text.contains(QStringLiteral("Title: ")))
+        if (!text.contains(QStringLiteral("Flash type: Juniper.")) ||
+            !text.contains(QStringLiteral("Title: ")))
             v.notes.push_back("the clean report lacks its flash or game lines");
     }
     v.result = text == clean_info_ ? 1 : 0;
@@ -398,8 +401,8 @@ Verdict SweepBench::run_info_checked(Rig& rig, RunMode mode)
         if (mode != RunMode::faulted || !(says_failure || only_omits)) {
             v.false_success = mode == RunMode::faulted;
             v.other = mode != RunMode::faulted;
-            v.notes.push_back("report differs from the clean one: "
-                              + text.simplified().left(300).toStdString());
+            v.notes.push_back("report differs from the clean one: " +
+                              text.simplified().left(300).toStdString());
         }
     }
     if (rig.adapter.memory_copy() != setup_.memory) {
@@ -447,15 +450,16 @@ Verdict SweepBench::run_dump_checked(Rig& rig, RunMode mode)
         std::vector<uint8_t> got;
         const bool read = has_out && read_file(out_, &got);
         const std::vector<uint8_t>& window = whole_window();
-        const bool whole = read && got.size() >= setup_.image.size() && got.size() <= window.size()
-                           && std::equal(got.begin(), got.end(), window.begin())
-                           && std::equal(setup_.image.begin(), setup_.image.end(), got.begin());
+        const bool whole = read && got.size() >= setup_.image.size() && got.size() <= window.size() &&
+                           std::equal(got.begin(), got.end(), window.begin()) &&
+                           std::equal(setup_.image.begin(), setup_.image.end(), got.begin());
         if (!whole) {
             v.false_success = mode == RunMode::faulted;
             v.other = mode != RunMode::faulted;
-            v.notes.push_back(!has_out                              ? "success, but no file"
-                              : read && got.size() < setup_.image.size() ? "success, but the file is shorter than the cartridge"
-                                                                         : "success, but the file is not the cartridge's image");
+            v.notes.push_back(!has_out ? "success, but no file"
+                              : read && got.size() < setup_.image.size()
+                                  ? "success, but the file is shorter than the cartridge"
+                                  : "success, but the file is not the cartridge's image");
         }
     } else if (mode != RunMode::faulted) {
         v.other = true;

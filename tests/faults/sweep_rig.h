@@ -26,7 +26,7 @@ struct Setup {
     // whole cartridge; a longer file may follow it with what the window
     // shows beyond (mirrors or 0xFF).
     std::vector<uint8_t> image;
-    uint32_t read_span = 0;       // how far into DUMP.ROM the job reads
+    uint32_t read_span = 0;  // how far into DUMP.ROM the job reads
 };
 
 // A fresh adapter per run, installed as the current host.
@@ -69,9 +69,9 @@ struct WindowRun {
     int results = 0;        // error(int) emissions
     int result = -1;
     bool window_ok = false;
-    std::string why;        // what was wrong with the window
-    std::string log;        // the job's lines, for the notes
-    std::string text;       // the whole log
+    std::string why;   // what was wrong with the window
+    std::string log;   // the job's lines, for the notes
+    std::string text;  // the whole log
 };
 
 class SweepBench {

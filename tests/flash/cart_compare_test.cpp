@@ -30,9 +30,9 @@ TEST_F(CartCompare, StopsAtTheFirstDifference)
     struct Case {
         const char* name;
         uint32_t from, to;
-        long changed;        // address changed in the cartridge, -1 none
+        long changed;  // address changed in the cartridge, -1 none
         Match match;
-        long windows;        // 4 KiB windows read (four 1 KiB reads each)
+        long windows;  // 4 KiB windows read (four 1 KiB reads each)
     } cases[] = {
         {"equal sector", 0, 0x10000, -1, Match::same, 16},
         {"first byte", 0, 0x10000, 0, Match::differs, 1},

@@ -31,7 +31,11 @@ void leave_earlier_answer_in_scratch()
 
 TEST_F(ChipId, AcceptsTheSupportedChipUnlessTypeIs0x81)
 {
-    struct { const char* what; sim::CartConfig cart; bool accepted; } cases[] = {
+    struct {
+        const char* what;
+        sim::CartConfig cart;
+        bool accepted;
+    } cases[] = {
         {"type 0x85", sim::flash_cart(0x85), true},
         {"type 0x83", sim::flash_cart(0x83), true},
         {"type 0x81", sim::flash_cart(0x81), false},
@@ -120,9 +124,8 @@ TEST_F(ChipId, IdentificationOfTheSecondChip)
     EXPECT_EQ(id[1], 0x2F);
     EXPECT_EQ(id[3], 0x83);
     std::vector<BusCycle> expected = {
-        W(0x205555, 0xAA), W(0x202AAA, 0x55), W(0x205555, 0xF0),
-        W(0x205555, 0xAA), W(0x202AAA, 0x55), W(0x205555, 0x90),
-        W(0x205555, 0xAA), W(0x202AAA, 0x55), W(0x205555, 0xF0),
+        W(0x205555, 0xAA), W(0x202AAA, 0x55), W(0x205555, 0xF0), W(0x205555, 0xAA), W(0x202AAA, 0x55),
+        W(0x205555, 0x90), W(0x205555, 0xAA), W(0x202AAA, 0x55), W(0x205555, 0xF0),
     };
     EXPECT_EQ(bus_cycles(), expected);
     EXPECT_EQ(command_writes(), 5);
@@ -170,7 +173,7 @@ TEST_F(ChipId, AnAnswerHasItsShapeAndDiffersFromReadMode)
     EXPECT_FALSE(is_chip_answer(data.data(), data.data()));      // the command was lost
     EXPECT_FALSE(is_chip_answer(answer.data(), answer.data()));  // data that looks like an answer
     EXPECT_FALSE(is_chip_answer(erased.data(), erased.data()));
-    EXPECT_FALSE(is_chip_answer(broken.data(), data.data()));    // not the answer's shape
+    EXPECT_FALSE(is_chip_answer(broken.data(), data.data()));  // not the answer's shape
 }
 
 }  // namespace

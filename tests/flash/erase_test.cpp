@@ -52,8 +52,7 @@ TEST_F(Erase, FirstSectorOfChipOneUsesItsOwnUnlockAddresses)
     insert(quick_flash_cart());
     EXPECT_EQ(erase_sector(35), erase_done);
     std::vector<BusCycle> polls = {R(0x200000), R(0x200000)};
-    EXPECT_EQ(bus_cycles(),
-              erase_cycles(0x200000, 0x200000) + polls + reset_cycles_at(0x200000));
+    EXPECT_EQ(bus_cycles(), erase_cycles(0x200000, 0x200000) + polls + reset_cycles_at(0x200000));
     EXPECT_EQ(command_writes(), 4);
 }
 
@@ -124,11 +123,11 @@ struct SectorRange {
 TEST_F(Erase, ErasesExactlyTheSectorAndLeavesNeighboursAlone)
 {
     const SectorRange cases[] = {
-        {0, single, 0x000000, 0x010000},  {1, single, 0x010000, 0x020000},
-        {31, single, 0x1F0000, 0x1F8000}, {32, single, 0x1F8000, 0x1FA000},
-        {33, single, 0x1FA000, 0x1FC000}, {34, single, 0x1FC000, 0x200000},
-        {35, single, 0x200000, 0x210000}, {69, single, 0x3FC000, 0x400000},
-        {0, pair, 0x000000, 0x010000},    {34, pair, 0x1FC000, 0x200000},
+        {0, single, 0x000000, 0x010000},       {1, single, 0x010000, 0x020000},
+        {31, single, 0x1F0000, 0x1F8000},      {32, single, 0x1F8000, 0x1FA000},
+        {33, single, 0x1FA000, 0x1FC000},      {34, single, 0x1FC000, 0x200000},
+        {35, single, 0x200000, 0x210000},      {69, single, 0x3FC000, 0x400000},
+        {0, pair, 0x000000, 0x010000},         {34, pair, 0x1FC000, 0x200000},
         {0, pair_at_once, 0x000000, 0x010000}, {32, pair_at_once, 0x1F8000, 0x1FA000},
     };
     for (const SectorRange& c : cases) {
@@ -177,9 +176,12 @@ TEST_F(Erase, LinkFailureIsNeverTakenForAFinishedErase)
     // single erase 0 cycles, 1 and 2 the poll reads, 3 the reset;
     // pair erase 0 chip 0, 1 chip 1, 2..5 the poll reads;
     // pair at once 0 both chips, 1..4 the poll reads.
-    struct { How how; long failing_write; } cases[] = {
-        {single, 0}, {single, 1}, {single, 2}, {single, 3},
-        {pair, 0},  {pair, 1},  {pair, 2},  {pair, 3}, {pair, 4}, {pair, 5},
+    struct {
+        How how;
+        long failing_write;
+    } cases[] = {
+        {single, 0},       {single, 1},       {single, 2},       {single, 3}, {pair, 0},
+        {pair, 1},         {pair, 2},         {pair, 3},         {pair, 4},   {pair, 5},
         {pair_at_once, 0}, {pair_at_once, 1}, {pair_at_once, 4},
     };
     for (const auto& c : cases) {

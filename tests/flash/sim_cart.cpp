@@ -49,5 +49,3 @@ void SimCart::TearDown()
     erase_timeout_ms = saved_timeout_ms_;
     env_.reset();
 }
-
-

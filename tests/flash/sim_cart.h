@@ -19,8 +19,14 @@ struct BusCycle {
     uint8_t byte;  // written byte; 0 for a read
 };
 
-inline BusCycle W(uint32_t address, uint8_t byte) { return {false, address, byte}; }
-inline BusCycle R(uint32_t address) { return {true, address, 0}; }
+inline BusCycle W(uint32_t address, uint8_t byte)
+{
+    return {false, address, byte};
+}
+inline BusCycle R(uint32_t address)
+{
+    return {true, address, 0};
+}
 
 bool operator==(const BusCycle& a, const BusCycle& b);
 std::ostream& operator<<(std::ostream& os, const BusCycle& c);
@@ -41,4 +47,3 @@ private:
     std::unique_ptr<SimEnv> env_;
     uint32_t saved_timeout_ms_ = erase_timeout_ms;  // tests lower it
 };
-

@@ -78,7 +78,8 @@ TEST_F(SizeProbe, TheChipsCodesCountOnlyWhereTheDataBearsThemOut)
         // The header shows " L" when chip 0's autoselect is lost.
         {"chip 0's autoselect lost, 2 MiB retail", sim::retail_cart(0x200000, 0xEC, 0x2F), lose(0x90, 0),
          not_recognised, 0x400000},
-        {"chip 0's autoselect lost, two-chip flash", sim::flash_cart(), lose(0x90, 0), not_recognised, 0x400000},
+        {"chip 0's autoselect lost, two-chip flash", sim::flash_cart(), lose(0x90, 0), not_recognised,
+         0x400000},
         // Chip 1's autoselect lost: its data shows, so it is there.
         {"chip 1's autoselect lost", sim::flash_cart(), lose(0x90, 1), not_confirmed, 0x400000},
         // An erased first window looks like no chip: it is asked again.

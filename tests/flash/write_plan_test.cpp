@@ -82,8 +82,10 @@ TEST(WritePlan, PiecesLeaveOutErasedPaddingAndEndWithTheSector)
     add_data_pieces(&pieces, image.data(), 0x10000, 0x20000);
 
     ASSERT_EQ(pieces.size(), 4u);
-    const struct { uint32_t address; int length; } expected[] = {
-        {502, 502}, {1004, 502}, {130 * 502, 276}, {0x10000, 502}};
+    const struct {
+        uint32_t address;
+        int length;
+    } expected[] = {{502, 502}, {1004, 502}, {130 * 502, 276}, {0x10000, 502}};
     for (size_t k = 0; k < pieces.size(); ++k) {
         EXPECT_EQ(pieces[k].address, expected[k].address) << k;
         EXPECT_EQ(pieces[k].length, expected[k].length) << k;
@@ -129,7 +131,8 @@ TEST_F(FastWrite, PiecesProgramThePlainImageIntoErasedSectors)
     EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0x10000, memory.begin()));
     EXPECT_TRUE(std::equal(image.begin() + 0x200000, image.begin() + 0x210000, memory.begin() + 0x200000));
     // Sectors not erased keep what they held.
-    EXPECT_TRUE(std::equal(old_data.begin() + 0x10000, old_data.begin() + 0x200000, memory.begin() + 0x10000));
+    EXPECT_TRUE(
+        std::equal(old_data.begin() + 0x10000, old_data.begin() + 0x200000, memory.begin() + 0x10000));
     const sim::Counters c = adapter().counters();
     EXPECT_EQ(c.erase_batches, 1);
     EXPECT_LT(c.bytes_programmed, 2 * 0x10000 - 0x3000 + 502);

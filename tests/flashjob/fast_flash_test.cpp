@@ -74,11 +74,14 @@ struct FastCase {
     const char* name;
     std::vector<uint8_t> before;  // the cartridge, 4 MiB
     std::vector<uint8_t> file;
-    std::vector<int> erased;      // the sectors that must be erased, once each
-    long erase_batches;           // command writes that started an erase
-    bool header_sent;             // with its key fetch
+    std::vector<int> erased;  // the sectors that must be erased, once each
+    long erase_batches;       // command writes that started an erase
+    bool header_sent;         // with its key fetch
 };
-void PrintTo(const FastCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FastCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::vector<FastCase> fast_cases()
 {
@@ -173,10 +176,10 @@ TEST(FastFlashRun, OneByteOnAnErasedCartridge)
     EXPECT_EQ(run.result(), 1);
     EXPECT_TRUE(run.result_is_last());
     const std::vector<ProgressPair> expected = {
-        {1, 1},                          // comparison
-        {0, 1}, {100, 100},              // erase
-        {0, 502}, {502, 502}, {502, 502},  // programming: one piece
-        {0, 65536}, {65536, 65536},      // verification
+        {1, 1},                                  // comparison
+        {0, 1},     {100, 100},                  // erase
+        {0, 502},   {502, 502},     {502, 502},  // programming: one piece
+        {0, 65536}, {65536, 65536},              // verification
         {100, 100},
     };
     EXPECT_EQ(run.progress(), expected);
@@ -240,7 +243,8 @@ TEST(FastFlashRun, ComparisonThatCannotReadTheCartridgeWritesNothing)
     const FlashRun run = run_flash(flash, file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 0);
-    EXPECT_EQ(run.lines().back(), "The cartridge could not be read at address 0x030000; nothing was written.");
+    EXPECT_EQ(run.lines().back(),
+              "The cartridge could not be read at address 0x030000; nothing was written.");
     EXPECT_EQ(erase_setup_commands(env.adapter), 0);
     EXPECT_EQ(data_write_blocks(env.adapter), 0);
     EXPECT_EQ(first_difference(env.adapter.memory_copy(), before), -1);
@@ -287,7 +291,10 @@ struct StopCase {
     QString line;
     bool cartridge_unchanged;
 };
-void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StopCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FastFlashStop : public ::testing::TestWithParam<StopCase> {};
 
@@ -329,10 +336,14 @@ TEST_P(FastFlashStop, SaysWhatItMeansForTheCartridge)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FastFlashStop,
     ::testing::Values(
-        StopCase{"DuringTheComparison", {2, 4},
-                 "Flash stopped before anything was written; the cartridge is unchanged.", true},
-        StopCase{"DuringProgramming", {0x10000, 0x40000},
-                 "Flash stopped: the cartridge is only partly written and must be flashed again before use.", false}),
+        StopCase{"DuringTheComparison",
+                 {2, 4},
+                 "Flash stopped before anything was written; the cartridge is unchanged.",
+                 true},
+        StopCase{"DuringProgramming",
+                 {0x10000, 0x40000},
+                 "Flash stopped: the cartridge is only partly written and must be flashed again before use.",
+                 false}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

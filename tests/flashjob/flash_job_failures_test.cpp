@@ -4,28 +4,28 @@
 // procedure of flash --full).
 #include "flash_run.h"
 
-#include "host/host_linux.h"
 #include "flash/erase.h"
+#include "host/host_linux.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <ostream>
-#include <sys/stat.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const QString adapter_line =
-    "The adapter did not take a command; the cartridge was not written completely.";
+const QString adapter_line = "The adapter did not take a command; the cartridge was not written completely.";
 const QString partly_written_line =
     "Flash stopped: the cartridge is only partly written and must be flashed again before use.";
-const QString not_read_back_line = "Flash stopped before the cartridge was read back; flash it again before use.";
+const QString not_read_back_line =
+    "Flash stopped before the cartridge was read back; flash it again before use.";
 
 long first_difference(sim::Adapter& adapter, const std::vector<uint8_t>& image)
 {
@@ -57,7 +57,10 @@ struct RefusalCase {
     const char* reason_line = nullptr;
     std::string reason = {};
 };
-static void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+static void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FlashJobRefusals : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -125,10 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const TempDir& d) { write_image(d, 1024); }, "Can not found flash cart."},
         RefusalCase{"MissingFile", nullptr, nullptr, "open rom file error.", "Cannot read %1: %2.",
                     host::errno_text(ENOENT)},
-        RefusalCase{"AFolder", nullptr, [](const TempDir& d) { ASSERT_TRUE(fs::create_directory(d.file("rom.ngp"))); },
+        RefusalCase{"AFolder", nullptr,
+                    [](const TempDir& d) { ASSERT_TRUE(fs::create_directory(d.file("rom.ngp"))); },
                     "open rom file error.", "Cannot read %1: %2.", "Is a folder"},
         // Opening it for reading would wait for a writer that never comes.
-        RefusalCase{"AFifo", nullptr, [](const TempDir& d) { ASSERT_EQ(mkfifo(d.file("rom.ngp").c_str(), 0644), 0); },
+        RefusalCase{"AFifo", nullptr,
+                    [](const TempDir& d) { ASSERT_EQ(mkfifo(d.file("rom.ngp").c_str(), 0644), 0); },
                     "open rom file error.", "Cannot read %1: %2.", "Not a regular file"},
         RefusalCase{"EmptyFile", nullptr, [](const TempDir& d) { write_image(d, 0); }, "open rom file error.",
                     "The ROM file %1 is empty."},
@@ -188,7 +193,10 @@ struct StopCase {
     const char* line_before_stop;  // the last line before the one that tells of the stop
     QString stop_line;
 };
-static void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+static void PrintTo(const StopCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FlashJobStopLater : public ::testing::TestWithParam<StopCase> {};
 
@@ -225,24 +233,27 @@ TEST_P(FlashJobStopLater, EndsWithFullProgressAndTheStopLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FlashJobStopLater,
-    ::testing::Values(StopCase{"AfterFirstProgrammingStep", {0x10000, 0x40000}, nullptr, 1, "Erase finish",
-                               partly_written_line},
-                      // The image is all there, yet the job was stopped.
-                      StopCase{"AfterLastProgrammingStep", {0x40000, 0x40000}, nullptr, 4, "Erase finish",
-                               partly_written_line},
-                      StopCase{"DuringVerification", {-1, -1}, "Flash finished", 4, "Flash finished",
-                               not_read_back_line}),
+    ::testing::Values(
+        StopCase{
+            "AfterFirstProgrammingStep", {0x10000, 0x40000}, nullptr, 1, "Erase finish", partly_written_line},
+        // The image is all there, yet the job was stopped.
+        StopCase{
+            "AfterLastProgrammingStep", {0x40000, 0x40000}, nullptr, 4, "Erase finish", partly_written_line},
+        StopCase{"DuringVerification", {-1, -1}, "Flash finished", 4, "Flash finished", not_read_back_line}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 // Which command-file write fails, counted back from the end of a clean run
 // of a two-step image: ... erase reset, bus op, key fetch, data, data.
 struct LinkCase {
     const char* name;
-    long from_end;     // 0: use from_start
+    long from_end;  // 0: use from_start
     long from_start;
     bool key_fetched;
 };
-static void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+static void PrintTo(const LinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FlashJobLinkFailure : public ::testing::TestWithParam<LinkCase> {};
 
@@ -267,14 +278,14 @@ TEST_P(FlashJobLinkFailure, EndsWithTheAdapterLineAndNoSuccess)
     EXPECT_EQ(key_fetches(env.adapter), c.key_fetched ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FlashJobLinkFailure,
-    ::testing::Values(LinkCase{"FirstEraseSequence", 0, 5, false},
-                      LinkCase{"LastEraseWrite", 5, 0, false},
-                      LinkCase{"BusOp", 4, 0, false},
-                      LinkCase{"KeyFetch", 3, 0, false},
-                      LinkCase{"LastDataWrite", 1, 0, true}),
-    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FlashJobLinkFailure,
+                         ::testing::Values(LinkCase{"FirstEraseSequence", 0, 5, false},
+                                           LinkCase{"LastEraseWrite", 5, 0, false},
+                                           LinkCase{"BusOp", 4, 0, false}, LinkCase{"KeyFetch", 3, 0, false},
+                                           LinkCase{"LastDataWrite", 1, 0, true}),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(FlashJobVerify, RefusedDataBatchIsCaughtAtItsAddress)
 {

@@ -38,7 +38,9 @@ long first_unerased(sim::Adapter& adapter, uint32_t from, uint32_t to)
 
 bool matches(const QString& line, const char* pattern)
 {
-    return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern))).match(line).hasMatch();
+    return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern)))
+        .match(line)
+        .hasMatch();
 }
 
 }  // namespace
@@ -60,9 +62,9 @@ TEST(FlashJob, OneByteImageIsErasedProgrammedAndVerified)
     EXPECT_TRUE(matches(lines[6], "Verify finished\\. Time: \\d+s")) << lines[6].toStdString();
 
     const std::vector<ProgressPair> expected = {
-        {0, 2}, {1, 2}, {100, 100},  // erase
-        {0, 1}, {65536, 1}, {1, 1},  // programming
-        {0, 1}, {1, 1},              // verification
+        {0, 2},     {1, 2},     {100, 100},  // erase
+        {0, 1},     {65536, 1}, {1, 1},      // programming
+        {0, 1},     {1, 1},                  // verification
         {100, 100},
     };
     EXPECT_EQ(run.progress(), expected);
@@ -83,7 +85,10 @@ struct SizeCase {
     int erase_steps;
     int program_steps;
 };
-static void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+static void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FlashJobSizes : public ::testing::TestWithParam<SizeCase> {};
 
@@ -129,12 +134,9 @@ TEST_P(FlashJobSizes, ErasesProgramsAndStoresThePlainImage)
 
 INSTANTIATE_TEST_SUITE_P(
     Images, FlashJobSizes,
-    ::testing::Values(SizeCase{"TwoSectors", 0x20000, 2, 2},
-                      SizeCase{"OneByteMore", 0x20001, 4, 3},
-                      SizeCase{"OddSize", 1500, 2, 1},
-                      SizeCase{"OneChip", 0x200000, 35, 32},
-                      SizeCase{"BothChips", 0x200001, 70, 33},
-                      SizeCase{"FullCartridge", 0x400000, 70, 64}),
+    ::testing::Values(SizeCase{"TwoSectors", 0x20000, 2, 2}, SizeCase{"OneByteMore", 0x20001, 4, 3},
+                      SizeCase{"OddSize", 1500, 2, 1}, SizeCase{"OneChip", 0x200000, 35, 32},
+                      SizeCase{"BothChips", 0x200001, 70, 33}, SizeCase{"FullCartridge", 0x400000, 70, 64}),
     [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 TEST(FlashJob, CartridgeDumpsBackAsTheFile)

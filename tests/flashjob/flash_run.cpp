@@ -62,8 +62,9 @@ FlashRun run_job(Job& job, const std::string& file, int timeout_ms)
     // Receivers on this thread, so every signal arrives queued, as in the window.
     QObject receiver;
     QEventLoop loop;
-    QObject::connect(&job, &Job::show, &receiver,
-                     [&run](const QString& s) { run.events.push_back({FlashEvent::line, s}); });
+    QObject::connect(&job, &Job::show, &receiver, [&run](const QString& s) {
+        run.events.push_back({FlashEvent::line, s});
+    });
     QObject::connect(&job, &Job::set_progress, &receiver, [&run](int a, int b) {
         run.events.push_back({FlashEvent::progress, QString(), a, b});
     });
@@ -159,9 +160,8 @@ int count_executed(const sim::Adapter& adapter, Pred pred)
     // With the trace off every count is 0, which would pass for "none sent".
     EXPECT_TRUE(adapter.trace_enabled) << "turn the adapter's trace on before the job";
     const auto& trace = adapter.trace();
-    return static_cast<int>(std::count_if(trace.begin(), trace.end(), [&](const sim::TraceEntry& e) {
-        return !e.refused && pred(e);
-    }));
+    return static_cast<int>(std::count_if(trace.begin(), trace.end(),
+                                          [&](const sim::TraceEntry& e) { return !e.refused && pred(e); }));
 }
 
 }  // namespace
@@ -182,12 +182,14 @@ int erase_setup_commands(const sim::Adapter& adapter)
 
 int data_write_blocks(const sim::Adapter& adapter)
 {
-    return count_executed(adapter, [](const sim::TraceEntry& e) { return e.group == 0x08 && e.opcode == 0x04; });
+    return count_executed(adapter,
+                          [](const sim::TraceEntry& e) { return e.group == 0x08 && e.opcode == 0x04; });
 }
 
 int key_fetches(const sim::Adapter& adapter)
 {
-    return count_executed(adapter, [](const sim::TraceEntry& e) { return e.group == 0xF0 && e.opcode == 0x04; });
+    return count_executed(adapter,
+                          [](const sim::TraceEntry& e) { return e.group == 0xF0 && e.opcode == 0x04; });
 }
 
 std::vector<uint8_t> test_image(size_t n, uint32_t seed)

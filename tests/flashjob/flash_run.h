@@ -2,11 +2,11 @@
 // procedure through the engine) and records what it sent, in order.
 #pragma once
 
-#include "workers/dump_thread.h"
-#include "workers/flash_thread.h"
 #include "sim/sim_adapter.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
+#include "workers/dump_thread.h"
+#include "workers/flash_thread.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,9 +31,9 @@ struct FlashRun {
 
     QStringList lines() const;
     std::vector<ProgressPair> progress() const;
-    int results() const;             // how many error(int) arrived
-    int result() const;              // the last one, -1 when none
-    bool result_is_last() const;     // nothing came after error(int)
+    int results() const;          // how many error(int) arrived
+    int result() const;           // the last one, -1 when none
+    bool result_is_last() const;  // nothing came after error(int)
 };
 
 // Where a run of the engine's job asks to stop: right after it reports this

@@ -57,8 +57,8 @@ std::string FakeLinuxTree::add_whole_disk(const std::string& mount_name, bool re
     return add_disk(mount_name, removable, encoded_label, id_text, false);
 }
 
-std::string FakeLinuxTree::add_disk(const std::string& mount_name, bool removable, const std::string& encoded_label,
-                                    const char* id_text, bool partition)
+std::string FakeLinuxTree::add_disk(const std::string& mount_name, bool removable,
+                                    const std::string& encoded_label, const char* id_text, bool partition)
 {
     int n = disks_++;
     std::string disk = std::string("sd") + static_cast<char>('b' + n);
@@ -85,9 +85,9 @@ std::string FakeLinuxTree::add_disk(const std::string& mount_name, bool removabl
     if (id_text) {
         EXPECT_TRUE(write_file(mount_point + "/" + status_file_name, status_file_bytes(id_text)));
     }
-    add_mount_line(std::to_string(40 + n) + " 22 " + dev + " / " + mountinfo_escape(mount_point)
-                   + " rw,nosuid,nodev shared:" + std::to_string(100 + n) + " - vfat /dev/" + node
-                   + " rw,uid=1000,fmask=0022");
+    add_mount_line(std::to_string(40 + n) + " 22 " + dev + " / " + mountinfo_escape(mount_point) +
+                   " rw,nosuid,nodev shared:" + std::to_string(100 + n) + " - vfat /dev/" + node +
+                   " rw,uid=1000,fmask=0022");
     return mount_point;
 }
 

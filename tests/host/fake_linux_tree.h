@@ -19,8 +19,8 @@ public:
     std::string add_partition(const std::string& mount_name, bool removable, const std::string& encoded_label,
                               const char* id_text);
     // A whole disk without partitions, mounted at mnt/<mount_name>.
-    std::string add_whole_disk(const std::string& mount_name, bool removable, const std::string& encoded_label,
-                               const char* id_text);
+    std::string add_whole_disk(const std::string& mount_name, bool removable,
+                               const std::string& encoded_label, const char* id_text);
     // A raw line of the mount table.
     void add_mount_line(const std::string& line);
 

@@ -2,8 +2,8 @@
 // files, on real files.
 #include "host/files.h"
 #include "host/host.h"
-#include "support/test_files.h"
 #include "support/test_bytes.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,8 @@ TEST(DeviceFile, CountsStopAtTheFirstShortStep)
         int expected;
     } cases[] = {
         {0x100000, 0x400000, 0, 0x100000},  // the step after the end delivers nothing
-        {1000, 4096, 0, 1000},               // the file ends inside the first step
-        {0x8400, 1024, 0x8000, 1024},        // identification block
+        {1000, 4096, 0, 1000},              // the file ends inside the first step
+        {0x8400, 1024, 0x8000, 1024},       // identification block
         {0x8400, 4096, 0x8000, 1024},
         {0x8200, 1024, 0x8000, 512},
         {0x8000, 1024, 0x8000, 0},
@@ -42,8 +42,8 @@ TEST(DeviceFile, CountsStopAtTheFirstShortStep)
     };
     std::vector<uint8_t> buf(0x400000 + 16);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "size " << c.file_size << " count " << c.count << " offset "
-                                        << c.offset);
+        SCOPED_TRACE(testing::Message()
+                     << "size " << c.file_size << " count " << c.count << " offset " << c.offset);
         std::vector<uint8_t> content = test_bytes(c.file_size);
         std::string path = dir.file("f.bin");
         ASSERT_TRUE(write_file(path, content));
@@ -140,7 +140,8 @@ TEST(OutputFile, ReadOnlyFolderKeepsTheOldFile)
     ASSERT_TRUE(std::filesystem::create_directory(sub));
     std::string path = sub + "/dump.ngp";
     ASSERT_TRUE(write_file(path, {9, 8, 7}));
-    std::filesystem::permissions(sub, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(sub,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     std::vector<uint8_t> data = test_bytes(4096);
     EXPECT_EQ(write_output_file(path, data.data(), 4096), 0);
     std::filesystem::permissions(sub, std::filesystem::perms::owner_all);

@@ -14,7 +14,8 @@ TEST(MountInfo, ParsesFieldsAroundTheOptionalOnes)
 {
     host::MountEntry m;
     ASSERT_TRUE(host::parse_mountinfo_line(
-        "36 25 8:17 / /media/user/NGP\\040CART rw,nosuid shared:7 master:2 - vfat /dev/sdb1 rw,uid=1000", &m));
+        "36 25 8:17 / /media/user/NGP\\040CART rw,nosuid shared:7 master:2 - vfat /dev/sdb1 rw,uid=1000",
+        &m));
     EXPECT_EQ(m.major, 8u);
     EXPECT_EQ(m.minor, 17u);
     EXPECT_EQ(m.root, "/");
@@ -33,10 +34,10 @@ TEST(MountInfo, RefusesLinesOfAnotherShape)
 {
     const char* lines[] = {
         "",
-        "36 25 8:17 / /mnt rw shared:7 vfat /dev/sdb1 rw",   // no separator
-        "36 25 8:17 / /mnt - vfat /dev/sdb1 rw",             // separator among the fixed fields
+        "36 25 8:17 / /mnt rw shared:7 vfat /dev/sdb1 rw",  // no separator
+        "36 25 8:17 / /mnt - vfat /dev/sdb1 rw",            // separator among the fixed fields
         "36 25 8:17 / /mnt rw -",                           // nothing after the separator
-        "36 25 8-17 / /mnt rw - vfat /dev/sdb1 rw",          // device number
+        "36 25 8-17 / /mnt rw - vfat /dev/sdb1 rw",         // device number
         "x 25 8:17 / /mnt rw - vfat /dev/sdb1 rw",
         "36 25 8: / /mnt rw - vfat /dev/sdb1 rw",
     };
@@ -52,7 +53,7 @@ TEST(MountInfo, EscapesAreDecodedOnlyWhenComplete)
         const char* in;
         const char* out;
     } cases[] = {
-        {"/a\\040b", "/a b"}, {"\\134", "\\"}, {"/x\\04", "/x\\04"}, {"/x\\", "/x\\"},
+        {"/a\\040b", "/a b"}, {"\\134", "\\"},    {"/x\\04", "/x\\04"}, {"/x\\", "/x\\"},
         {"\\400", "\\400"},   {"\\08a", "\\08a"}, {"plain", "plain"},
     };
     for (const Case& c : cases)
@@ -65,8 +66,8 @@ TEST(LabelName, UdevHexEscapesAreDecoded)
         const char* in;
         const char* out;
     } cases[] = {
-        {"NGP", "NGP"},       {"NGP\\x20CART", "NGP CART"}, {"A\\x2fB", "A/B"}, {"\\x4E\\x47P", "NGP"},
-        {"bad\\xZZ", "bad\\xZZ"}, {"cut\\x2", "cut\\x2"},     {"\\", "\\"},     {"", ""},
+        {"NGP", "NGP"},           {"NGP\\x20CART", "NGP CART"}, {"A\\x2fB", "A/B"}, {"\\x4E\\x47P", "NGP"},
+        {"bad\\xZZ", "bad\\xZZ"}, {"cut\\x2", "cut\\x2"},       {"\\", "\\"},       {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(host::decode_label_name(c.in), c.out) << c.in;
@@ -81,8 +82,8 @@ TEST(LinuxVolumes, RemovableMountsWithTheirLabelsInMountPointOrder)
     std::string spaced = tree.add_whole_disk("stick two", true, "STICK", nullptr);
     std::string nolabel = tree.add_partition("nolabel", true, "", nullptr);
     // A second mount of part of a removable filesystem does not show its root.
-    tree.add_mount_line("60 22 8:17 /photos " + mountinfo_escape(tree.mount_dir("bound"))
-                        + " rw shared:9 - vfat /dev/sdb1 rw");
+    tree.add_mount_line("60 22 8:17 /photos " + mountinfo_escape(tree.mount_dir("bound")) +
+                        " rw shared:9 - vfat /dev/sdb1 rw");
     tree.add_mount_line("61 22 0:44 / " + tree.mount_dir("ram") + " rw - tmpfs tmpfs rw");
 
     std::vector<host::Volume> volumes = tree.host().removable_volumes();

@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
-#include <functional>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -57,8 +57,8 @@ struct RefusalCase {
 TEST(OutputTarget, RefusedTargetsAreLeftAsTheyAre)
 {
     const std::vector<RefusalCase> cases = {
-        {"folder missing", [](const TempDir& d) { return d.file("no/such/out.ngp"); }, host::errno_text(ENOENT),
-         true},
+        {"folder missing", [](const TempDir& d) { return d.file("no/such/out.ngp"); },
+         host::errno_text(ENOENT), true},
         {"below a regular file",
          [](const TempDir& d) {
              write_file(d.file("plain"), old_bytes);
@@ -72,7 +72,8 @@ TEST(OutputTarget, RefusedTargetsAreLeftAsTheyAre)
              return d.file("sub");
          },
          host::reason_folder, true},
-        {"a name ending in a slash", [](const TempDir& d) { return d.file("new/"); }, host::reason_folder, true},
+        {"a name ending in a slash", [](const TempDir& d) { return d.file("new/"); }, host::reason_folder,
+         true},
         {"a FIFO",
          [](const TempDir& d) {
              mkfifo(d.file("fifo").c_str(), 0644);
@@ -208,7 +209,8 @@ TEST(OutputTarget, ALinkStaysALinkAndTheFileItNamesIsReplaced)
 
         std::string reason;
         EXPECT_TRUE(check_output_target(link, &reason)) << reason;
-        ASSERT_EQ(write_output_file(link, image.data(), static_cast<int>(image.size()), &reason), 10000) << reason;
+        ASSERT_EQ(write_output_file(link, image.data(), static_cast<int>(image.size()), &reason), 10000)
+            << reason;
         EXPECT_TRUE(is_link(link));
         EXPECT_EQ(fs::read_symlink(link).string(), c.link_text);
         EXPECT_EQ(bytes_of(dir.file(c.file)), image);
@@ -359,8 +361,8 @@ TEST(OutputTarget, PathKindFollowsLinks)
         const char* name;
         host::PathKind kind;
     } cases[] = {
-        {"to-folder", host::PathKind::folder}, {"to-file", host::PathKind::other},
-        {"dangling", host::PathKind::other},   {"fifo", host::PathKind::other},
+        {"to-folder", host::PathKind::folder},    {"to-file", host::PathKind::other},
+        {"dangling", host::PathKind::other},      {"fifo", host::PathKind::other},
         {"file/inside", host::PathKind::missing},
     };
     for (const auto& c : cases)

@@ -4,8 +4,8 @@
 
 #include "support/crc_patch.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 #include "support/test_bytes.h"

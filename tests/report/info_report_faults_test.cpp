@@ -89,7 +89,8 @@ TEST(InfoReportLink, LostResetAfterTheProbeIsSentAgainBeforeTheHeaderIsRead)
         Gui gui;
         const QString text = report_of(gui);
         EXPECT_TRUE(text.contains("Flash type: Juniper.")) << c.resets_lost << "\n" << text.toStdString();
-        EXPECT_EQ(text.contains("Title: RESETLOST"), c.game_named) << c.resets_lost << "\n" << text.toStdString();
+        EXPECT_EQ(text.contains("Title: RESETLOST"), c.game_named) << c.resets_lost << "\n"
+                                                                   << text.toStdString();
         EXPECT_EQ(text.contains("Can not detected cartridge info"), !c.game_named) << text.toStdString();
     }
 }

@@ -5,12 +5,12 @@
 #include "ui/console.h"
 #include "ui/gui.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTranslator>
-#include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
@@ -85,11 +85,7 @@ const std::vector<std::string> juniper_lines = {
 
 // A valid header that no table lists (catalog 0x0100, system 0).
 const std::vector<std::string> unlisted_game_lines = {
-    "",
-    "--Game cart information--",
-    "Title: DEMO GAME   ",
-    "System: Monochrome",
-    sep,
+    "", "--Game cart information--", "Title: DEMO GAME   ", "System: Monochrome", sep,
 };
 
 struct ReportCase {
@@ -99,8 +95,6 @@ struct ReportCase {
     std::vector<std::string> expected;
 };
 
-
-
 std::vector<ReportCase> report_cases()
 {
     const std::vector<uint8_t> unlisted = header_block(0x0100, 0x00, "DEMO GAME   ");
@@ -109,58 +103,48 @@ std::vector<ReportCase> report_cases()
     cases.push_back({"flash_juniper", sim::flash_cart(0x85), unlisted,
                      device_lines + juniper_lines + unlisted_game_lines});
     cases.push_back({"flash_marlow", sim::flash_cart(0x83), unlisted,
-                     device_lines
-                         + std::vector<std::string>{"--Flash cart information--",
-                                                    "Flash type: Marlow V1.",
-                                                    "Flash size: 32mbit."}
-                         + unlisted_game_lines});
+                     device_lines +
+                         std::vector<std::string>{"--Flash cart information--", "Flash type: Marlow V1.",
+                                                  "Flash size: 32mbit."} +
+                         unlisted_game_lines});
     cases.push_back({"flash_type_81_has_no_type_line", sim::flash_cart(0x81), unlisted,
-                     device_lines
-                         + std::vector<std::string>{"--Flash cart information--",
-                                                    "Flash size: 32mbit."}
-                         + unlisted_game_lines});
+                     device_lines +
+                         std::vector<std::string>{"--Flash cart information--", "Flash size: 32mbit."} +
+                         unlisted_game_lines});
     cases.push_back({"flash_type_80_is_no_flash_cart", sim::flash_cart(0x80), unlisted,
                      device_lines + unlisted_game_lines});
-    cases.push_back({"retail_chip", sim::retail_cart(0x80000, 0x98, 0xAB), unlisted,
-                     device_lines + unlisted_game_lines});
+    cases.push_back(
+        {"retail_chip", sim::retail_cart(0x80000, 0x98, 0xAB), unlisted, device_lines + unlisted_game_lines});
     cases.push_back({"other_maker_same_device_code", sim::retail_cart(0x200000, 0xEC, 0x2F), unlisted,
                      device_lines + unlisted_game_lines});
 
-    cases.push_back({"catalog_7_color", sim::flash_cart(0x85),
-                     header_block(7, 0x10, "BASEBALLSTAR"),
-                     device_lines + juniper_lines
-                         + std::vector<std::string>{
-                             "",
-                             "--Game cart information--",
-                             "Description: Pocket Sports Series - Baseball Stars (Euro, Jpn)",
-                             "Title: ポケットスポーツシリーズ ベースボール スターズ",
-                             "SIZE: 1024KB",
-                             "System: Color",
-                             sep}});
+    cases.push_back(
+        {"catalog_7_color", sim::flash_cart(0x85), header_block(7, 0x10, "BASEBALLSTAR"),
+         device_lines + juniper_lines +
+             std::vector<std::string>{"", "--Game cart information--",
+                                      "Description: Pocket Sports Series - Baseball Stars (Euro, Jpn)",
+                                      "Title: ポケットスポーツシリーズ ベースボール スターズ", "SIZE: 1024KB",
+                                      "System: Color", sep}});
 
     // Catalog number 0 is in no row; the block's CRC-32 is that of the first
     // crc_table row.
     std::vector<uint8_t> by_crc = header_block(0, 0x10, "3DENGINE");
     patch_crc32(by_crc.data(), by_crc.size(), 0x40, 0x9d8f5b73);
-    cases.push_back({"known_by_header_checksum", sim::flash_cart(0x85), by_crc,
-                     device_lines + juniper_lines
-                         + std::vector<std::string>{"",
-                                                    "--Game cart information--",
-                                                    "Description: 3D Engine V2 (PD)",
-                                                    "Title: 3D Engine V2 (PD)",
-                                                    "SIZE: 32KB",
-                                                    "System: Color",
-                                                    sep}});
+    cases.push_back(
+        {"known_by_header_checksum", sim::flash_cart(0x85), by_crc,
+         device_lines + juniper_lines +
+             std::vector<std::string>{"", "--Game cart information--", "Description: 3D Engine V2 (PD)",
+                                      "Title: 3D Engine V2 (PD)", "SIZE: 32KB", "System: Color", sep}});
 
-    cases.push_back({"no_signature", sim::retail_cart(0x100000, 0x98, 0x2C), noise_bytes(1024, 5),
-                     device_lines
-                         + std::vector<std::string>{"", "Can not detected cartridge info", "",
-                                                    sep}});
+    cases.push_back(
+        {"no_signature", sim::retail_cart(0x100000, 0x98, 0x2C), noise_bytes(1024, 5),
+         device_lines + std::vector<std::string>{"", "Can not detected cartridge info", "", sep}});
     // An erased flash cartridge: no signature either.
-    cases.push_back({"erased_flash_cart", sim::flash_cart(0x85), {},
-                     device_lines + juniper_lines
-                         + std::vector<std::string>{"", "Can not detected cartridge info", "",
-                                                    sep}});
+    cases.push_back({"erased_flash_cart",
+                     sim::flash_cart(0x85),
+                     {},
+                     device_lines + juniper_lines +
+                         std::vector<std::string>{"", "Can not detected cartridge info", "", sep}});
     return cases;
 }
 
@@ -264,8 +248,7 @@ TEST(InfoReportRepeat, TwoClicksGiveTwoCompleteReports)
 // or the database.
 class MarkingTranslator : public QTranslator {
 public:
-    QString translate(const char* context, const char* source, const char* = nullptr,
-                      int = -1) const override
+    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override
     {
         if (QByteArray(context) != "Gui")
             return QString();
@@ -285,20 +268,13 @@ TEST(InfoReportTranslation, FixedTextsPassThroughTheGuiContextAlone)
     const auto log = click_info(gui);
     QCoreApplication::removeTranslator(&marking);
 
-    EXPECT_EQ(log, shown(std::vector<std::string>{
-                       "«--Device information--»",
-                       "«Device: »NGP-X V1.0 SIM",
-                       "",
-                       "«--Flash cart information--»",
-                       "«Flash type: Juniper.»",
-                       "«Flash size: 32mbit.»",
-                       "",
-                       "«--Game cart information--»",
-                       "«Description: »Pocket Sports Series - Baseball Stars (Euro, Jpn)",
-                       "«Title: »ポケットスポーツシリーズ ベースボール スターズ",
-                       "«SIZE: »1024«KB»",
-                       "«System: »«Color»",
-                       sep}));
+    EXPECT_EQ(log,
+              shown(std::vector<std::string>{
+                  "«--Device information--»", "«Device: »NGP-X V1.0 SIM", "", "«--Flash cart information--»",
+                  "«Flash type: Juniper.»", "«Flash size: 32mbit.»", "", "«--Game cart information--»",
+                  "«Description: »Pocket Sports Series - Baseball Stars (Euro, Jpn)",
+                  "«Title: »ポケットスポーツシリーズ ベースボール スターズ", "«SIZE: »1024«KB»",
+                  "«System: »«Color»", sep}));
 }
 
 }  // namespace

@@ -54,8 +54,18 @@ const BadBlock bad_blocks[] = {
     {"wrong CRC", [](std::vector<uint8_t>& b) { b[511] ^= 0x01; }, false},
     {"payload changed after sealing", [](std::vector<uint8_t>& b) { b[300] ^= 0x80; }, false},
     {"signature not Z", [](std::vector<uint8_t>& b) { b[0] = 'Y'; }, true},
-    {"length 0", [](std::vector<uint8_t>& b) { b[6] = 0; b[7] = 0; }, true},
-    {"length 503", [](std::vector<uint8_t>& b) { b[6] = 0xF7; b[7] = 0x01; }, true},
+    {"length 0",
+     [](std::vector<uint8_t>& b) {
+         b[6] = 0;
+         b[7] = 0;
+     },
+     true},
+    {"length 503",
+     [](std::vector<uint8_t>& b) {
+         b[6] = 0xF7;
+         b[7] = 0x01;
+     },
+     true},
     {"unknown opcode", [](std::vector<uint8_t>& b) { b[2] = 0x05; }, true},
     {"unknown group", [](std::vector<uint8_t>& b) { b[1] = 0x09; }, true},
 };

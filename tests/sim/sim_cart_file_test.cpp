@@ -116,8 +116,12 @@ TEST_F(SimCartFile, EraseIsSavedAndTheFileSurvivesTheAdapter)
     ASSERT_TRUE(write_file(cart, full));
     std::string error;
     ASSERT_TRUE(adapter().attach_cart_file(cart, &error)) << error;
-    cycles({{0x205555, 0xAA}, {0x202AAA, 0x55}, {0x205555, 0x80},
-            {0x205555, 0xAA}, {0x202AAA, 0x55}, {0x3FC000, 0x30}});
+    cycles({{0x205555, 0xAA},
+            {0x202AAA, 0x55},
+            {0x205555, 0x80},
+            {0x205555, 0xAA},
+            {0x202AAA, 0x55},
+            {0x3FC000, 0x30}});
     for (int i = 0; i < 50 && cmd_read_byte(0x200000) != cmd_read_byte(0x200000); ++i) {
     }
     const std::vector<uint8_t> f = file_bytes();

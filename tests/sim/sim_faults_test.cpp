@@ -18,7 +18,7 @@ protected:
 TEST_F(SimFaults, RemovedAfterSomeOperations)
 {
     adapter().faults.remove_after_ops = 3;
-    EXPECT_EQ(window(0, 1024).size(), 1024u);  // open + read
+    EXPECT_EQ(window(0, 1024).size(), 1024u);   // open + read
     EXPECT_TRUE(cmd_write_byte(0x5555, 0xAA));  // the third operation
     EXPECT_TRUE(adapter().removed());
 
@@ -80,7 +80,8 @@ TEST_F(SimFaults, PlacesThatReadUnreliably)
         std::vector<uint8_t> seen;
         for (bool true_read : c.true_reads) {
             // Reads that do not cover the place neither change nor count.
-            EXPECT_EQ(window(0x2000, 0x1000), std::vector<uint8_t>(data.begin() + 0x2000, data.begin() + 0x3000));
+            EXPECT_EQ(window(0x2000, 0x1000),
+                      std::vector<uint8_t>(data.begin() + 0x2000, data.begin() + 0x3000));
             const std::vector<uint8_t> w = window(0x3000, 0x1000);
             ASSERT_EQ(w.size(), 0x1000u);
             for (uint32_t i = 0; i < 0x1000; ++i) {

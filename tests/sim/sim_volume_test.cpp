@@ -2,8 +2,8 @@
 #include "sim_drive.h"
 
 #include "device/bus.h"
-#include "host/files.h"
 #include "device/discovery.h"
+#include "host/files.h"
 #include "host/host.h"
 #include "support/test_files.h"
 
@@ -42,7 +42,8 @@ TEST_F(SimVolume, ReadsMustBeAlignedTo512)
         for (const char* name : {"DUMP.ROM", "X-BRIDGE.DMP"}) {
             std::unique_ptr<host::File> f = host::current().open_uncached(path(name), c.offset, nullptr);
             ASSERT_TRUE(f) << name;
-            EXPECT_EQ(f->read(buf.data(), c.length), c.delivered) << name << " " << c.offset << " " << c.length;
+            EXPECT_EQ(f->read(buf.data(), c.length), c.delivered)
+                << name << " " << c.offset << " " << c.length;
         }
     }
 }
@@ -166,8 +167,8 @@ TEST_F(SimVolume, CountsWhatARealAdapterSpendsTimeOn)
     // starts none does not count.
     std::vector<uint8_t> both;
     for (uint32_t base : {0u, 0x200000u})
-        for (const Cycle& c : std::initializer_list<Cycle>{{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x80},
-                                                          {0x5555, 0xAA}, {0x2AAA, 0x55}, {0x0, 0x30}})
+        for (const Cycle& c : std::initializer_list<Cycle>{
+                 {0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x80}, {0x5555, 0xAA}, {0x2AAA, 0x55}, {0x0, 0x30}})
             append(both, raw_block(0x08, 0x02, base + c.first, c.second));
     seal(both);
     ASSERT_EQ(send_raw(both), 12 * 512);

@@ -75,7 +75,8 @@ std::vector<std::string> list_dir(const std::string& path)
 
 std::string file_that_reads_short()
 {
-    for (const char* path : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+    for (const char* path :
+         {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
         std::error_code ec;
         const uintmax_t recorded = fs::is_regular_file(path, ec) ? fs::file_size(path, ec) : 0;
         std::vector<uint8_t> content;

@@ -1,9 +1,9 @@
 // The About dialog, alone and as the window shows it.
-#include "workers/flash_thread.h"
 #include "ui/about.h"
 #include "ui/console.h"
 #include "ui/gui.h"
 #include "ui_test_util.h"
+#include "workers/flash_thread.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -109,7 +109,8 @@ void expect_whole_text(About& about, const char* language)
         const QString what = QString::fromLatin1(language) + ": " + label->text().left(30);
         EXPECT_TRUE(inside.contains(label->geometry())) << what.toStdString();
         EXPECT_GE(label->width(), label->minimumSizeHint().width()) << what.toStdString();
-        const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        const int needed =
+            label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
         EXPECT_GE(label->height(), needed) << what.toStdString();
         if (!label->wordWrap()) {
             EXPECT_GE(label->width(), label->sizeHint().width()) << what.toStdString();

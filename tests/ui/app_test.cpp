@@ -44,7 +44,8 @@ Outcome run_kestrel(const QStringList& args, const QString& platform = QString()
         return {};
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromLocal8Bit(p.readAllStandardOutput()), QString::fromLocal8Bit(p.readAllStandardError())};
+            QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
 // read_window_options on these arguments, as main calls it.
@@ -118,7 +119,8 @@ TEST(App, UsableOptionsStartTheWindowWithoutABox)
 {
     TempDir dir;
     for (std::vector<std::string> args : {std::vector<std::string>{"--simulate=" + dir.file("cart.bin")},
-                                          {"--simulate", "--", "--bogus"}, {"file-is-ignored.ngc"}}) {
+                                          {"--simulate", "--", "--bogus"},
+                                          {"file-is-ignored.ngc"}}) {
         OptionsRun run;
         read_options(args, &run);
         EXPECT_EQ(run.status, -1) << args[0];
@@ -134,8 +136,8 @@ TEST(App, HelpAndVersionNeedNoDisplay)
     for (const char* option : {"--help", "-h"}) {
         const Outcome help = run_kestrel({option});
         EXPECT_EQ(help.exit_code, 0) << option << help.errors.toStdString();
-        for (const char* word : {"Usage: ", "--device <DIR>", "--simulate", "--simulate=CART", "--help-all",
-                                 "--version"})
+        for (const char* word :
+             {"Usage: ", "--device <DIR>", "--simulate", "--simulate=CART", "--help-all", "--version"})
             EXPECT_TRUE(help.output.contains(word)) << option << " " << word;
     }
     const Outcome all = run_kestrel({"--help-all"});

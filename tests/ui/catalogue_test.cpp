@@ -1,8 +1,8 @@
 // The Chinese catalogue: taken from the given folder only, and in force from
 // the window's first paint.
+#include "ui/catalogue.h"
 #include "support/test_files.h"
 #include "ui/about.h"
-#include "ui/catalogue.h"
 #include "ui/console.h"
 #include "ui/gui.h"
 #include "ui_test_util.h"
@@ -59,9 +59,12 @@ TEST(Catalogue, BesideTheExecutableItTranslatesTheWindowFromTheStart)
     EXPECT_EQ(gui.about_button->text(), QString::fromUtf8("关于"));
     EXPECT_EQ(log_html(gui.console),
               log_of({"<hr><br>",
-                      QString::fromUtf8("按 <span style=\"color:#FFE500;\"><strong>信息</strong></span>  显示卡带信息！"),
-                      QString::fromUtf8("按 <span style=\"color:#FFE500;\"><strong>导出</strong></span>  导出卡带 ROM！"),
-                      QString::fromUtf8("按 <span style=\"color:#FFE500;\"><strong>烧录</strong></span>  烧录卡带！"),
+                      QString::fromUtf8(
+                          "按 <span style=\"color:#FFE500;\"><strong>信息</strong></span>  显示卡带信息！"),
+                      QString::fromUtf8(
+                          "按 <span style=\"color:#FFE500;\"><strong>导出</strong></span>  导出卡带 ROM！"),
+                      QString::fromUtf8(
+                          "按 <span style=\"color:#FFE500;\"><strong>烧录</strong></span>  烧录卡带！"),
                       "<hr><br>"}));
     gui.print_error(1);
     EXPECT_TRUE(gui.console->toPlainText().contains(QString::fromUtf8(">成功！")));
@@ -73,7 +76,8 @@ TEST(Catalogue, BesideTheExecutableItTranslatesTheWindowFromTheStart)
     // the job contexts are in it too
     EXPECT_EQ(QCoreApplication::translate("UpFWThread", "Do not cancel update, It's dangerous."),
               QString::fromUtf8("请勿取消更新，这很危险。"));
-    EXPECT_EQ(QCoreApplication::translate("DumpThread", "Dump rom success!"), QString::fromUtf8("导出 ROM 成功！"));
+    EXPECT_EQ(QCoreApplication::translate("DumpThread", "Dump rom success!"),
+              QString::fromUtf8("导出 ROM 成功！"));
     EXPECT_EQ(QCoreApplication::translate("FlashThread", "FILE: "), QString::fromUtf8("文件："));
     EXPECT_EQ(QCoreApplication::translate("Gui", "Can not detected cartridge info\n"),
               QString::fromUtf8("无法检测卡带信息\n"));

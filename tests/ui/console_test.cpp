@@ -48,7 +48,8 @@ TEST(Console, EachLineIsOneParagraph)
 TEST(Console, OnlyTheButtonNameOfAHintIsBoldAndYellow)
 {
     Console console(nullptr);
-    console.append_line("Press <span style=\"color:#FFE500;\"><strong>Info</strong></span>  to show cartridge info !");
+    console.append_line(
+        "Press <span style=\"color:#FFE500;\"><strong>Info</strong></span>  to show cartridge info !");
     QTextBlock block = console.document()->begin();
     EXPECT_EQ(block.text(), "Press Info to show cartridge info !");  // HTML folds the two spaces
     int coloured = 0;

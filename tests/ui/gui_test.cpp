@@ -1,13 +1,13 @@
 // The main window: its idle state, layout, slots and the traffic with the workers.
-#include "workers/dump_thread.h"
-#include "workers/flash_thread.h"
-#include "workers/upfw_thread.h"
+#include "ui/gui.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
 #include "ui/console.h"
-#include "ui/gui.h"
 #include "ui/stop_jobs.h"
 #include "ui_test_util.h"
+#include "workers/dump_thread.h"
+#include "workers/flash_thread.h"
+#include "workers/upfw_thread.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -20,10 +20,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <cstring>
 
 namespace {
 
@@ -160,7 +160,8 @@ TEST(Gui, StopReachesTheThreeWorkersDumpFlashUpdateInThatOrder)
     QStringList warnings;
     QObject::connect(gui.upfw_thread, &UpFWThread::show, [&](const QString& line) {
         warnings << line;
-        flags_at_warning.emplace_back(gui.dump_thread->cancel_flag.load(), gui.flash_thread->cancel_flag.load());
+        flags_at_warning.emplace_back(gui.dump_thread->cancel_flag.load(),
+                                      gui.flash_thread->cancel_flag.load());
     });
 
     gui.stop_button->click();
@@ -316,7 +317,8 @@ TEST(Gui, WorkerLinesProgressAndResultReachTheWindow)
         on_other_thread([&] { c.emit_all(gui, "last", 10, 10, 1); });
         ASSERT_TRUE(serve_until([&] { return buttons(gui) == idle; })) << c.name;
         QCoreApplication::processEvents();
-        EXPECT_EQ(log_html(gui.console), log_of(with_startup({"FILE: a.ngp", "last", ">Success!", "<hr><br>"})))
+        EXPECT_EQ(log_html(gui.console),
+                  log_of(with_startup({"FILE: a.ngp", "last", ">Success!", "<hr><br>"})))
             << c.name;
         EXPECT_EQ(progress(gui), idle_progress) << c.name;
     }
@@ -368,10 +370,10 @@ protected:
     {
         QStringList lines;
         QList<int> results;
-        auto on_line = QObject::connect(worker, &Worker::show, worker, [&](const QString& l) { lines << l; },
-                                        Qt::DirectConnection);
-        auto on_result = QObject::connect(worker, &Worker::error, worker, [&](int e) { results << e; },
-                                          Qt::DirectConnection);
+        auto on_line = QObject::connect(
+            worker, &Worker::show, worker, [&](const QString& l) { lines << l; }, Qt::DirectConnection);
+        auto on_result = QObject::connect(
+            worker, &Worker::error, worker, [&](int e) { results << e; }, Qt::DirectConnection);
         QSignalSpy started(worker, &QThread::started);
         QSignalSpy finished(worker, &QThread::finished);
 

@@ -2,14 +2,14 @@
 // dialog suggests, the extension added to a typed name, the folders the
 // dialogs remember, the question before flashing a file without a header,
 // and a ROM file dropped on the window.
-#include "workers/dump_thread.h"
-#include "workers/flash_thread.h"
 #include "report/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
 #include "ui/console.h"
 #include "ui/gui.h"
 #include "ui_test_util.h"
+#include "workers/dump_thread.h"
+#include "workers/flash_thread.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -161,7 +161,8 @@ TEST_F(WindowFiles, DumpSuggestsTheCartridgesName)
         std::vector<uint8_t> header;  // empty: no cartridge
         const char* suggested;
     } cases[] = {
-        {"known game", header_block(37, color, "BASEBALL"), "Pocket Sport Series - Baseball Stars Color (World).ngc"},
+        {"known game", header_block(37, color, "BASEBALL"),
+         "Pocket Sport Series - Baseball Stars Color (World).ngc"},
         {"header title", header_block(unlisted, mono, "MY:GAME  "), "MY_GAME.ngp"},
         {"empty title", header_block(unlisted, color, ""), "cartridge.ngc"},
         {"no header", std::vector<uint8_t>(1024, 0xFF), "cartridge.ngp"},
@@ -378,7 +379,8 @@ TEST_F(WindowDrop, ARomFileIsFlashedAfterAQuestionNamingItAndTheGame)
     sim.adapter.reset_counters();
     ASSERT_TRUE(drag_accepted({q(rom)}));
     ASSERT_TRUE(serve_until([&] { return no.watch.found; }));
-    EXPECT_EQ(no.text, "Flash the file " + q(rom) + "?\nThe cartridge now holds the game \"OLD GAME\". It will be erased.");
+    EXPECT_EQ(no.text, "Flash the file " + q(rom) +
+                           "?\nThe cartridge now holds the game \"OLD GAME\". It will be erased.");
     QCoreApplication::processEvents();
     EXPECT_FALSE(gui.flash_thread->isRunning());
     EXPECT_EQ(commands_sent(), 0);
@@ -414,8 +416,8 @@ TEST_F(WindowDrop, TheQuestionSaysWhatTheCartridgeHolds)
         answer_question(&asked, QMessageBox::No);
         ASSERT_TRUE(drag_accepted({q(rom)})) << c.what;
         ASSERT_TRUE(serve_until([&] { return asked.watch.found; })) << c.what;
-        EXPECT_EQ(asked.text, "Flash the file " + q(rom) + "?\nThe cartridge now holds " + c.holds
-                                  + ". It will be erased.")
+        EXPECT_EQ(asked.text, "Flash the file " + q(rom) + "?\nThe cartridge now holds " + c.holds +
+                                  ". It will be erased.")
             << c.what;
     }
 }

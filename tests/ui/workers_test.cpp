@@ -1,10 +1,10 @@
 // The shape the window relies on: the meta-objects of the window and of the
 // three workers, the workers' cancel slots and the update worker's run.
+#include "ui/gui.h"
+#include "ui_test_util.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
 #include "workers/upfw_thread.h"
-#include "ui/gui.h"
-#include "ui_test_util.h"
 
 #include <QMetaMethod>
 #include <QSignalSpy>

@@ -37,7 +37,8 @@ public:
         si.hStdInput = in_read;
         si.hStdOutput = out_write;
         si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-        started_ = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi_);
+        started_ =
+            CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi_);
         CloseHandle(out_write);
         CloseHandle(in_read);
         input_ = in_write;

@@ -3,12 +3,12 @@
 // output files replaced whole.
 #include "device/bus.h"
 #include "device/channel.h"
-#include "host/files.h"
 #include "device/discovery.h"
+#include "host/files.h"
 #include "host/host.h"
+#include "support/test_bytes.h"
 #include "support/test_files.h"
 #include "win32/drive_layout.h"
-#include "support/test_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -96,12 +96,11 @@ TEST_F(DeviceLinkTest, StatusFileReadsGiveCountsAndBytesFromTheOffset)
         int expected;
     };
     const Case cases[] = {
-        {1024, 0x8000, 1024},       // the identification block
-        {2048, 0, 2048},            // a status read
-        {4096, 0x7000, 4096},
-        {4096, 0x8000, 2048},       // the file ends inside the request
-        {4u << 20, 0, 0x8800},      // the step after the end delivers nothing
-        {1024, 0x9000, 0},          // past the end
+        {1024, 0x8000, 1024},                         // the identification block
+        {2048, 0, 2048},                              // a status read
+        {4096, 0x7000, 4096},  {4096, 0x8000, 2048},  // the file ends inside the request
+        {4u << 20, 0, 0x8800},                        // the step after the end delivers nothing
+        {1024, 0x9000, 0},                            // past the end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "count " << c.count << " offset " << c.offset);
@@ -110,14 +109,16 @@ TEST_F(DeviceLinkTest, StatusFileReadsGiveCountsAndBytesFromTheOffset)
         uint8_t* buf = store.data() + 4;
         ASSERT_EQ(read_device_file(path, buf, c.count, c.offset), c.expected);
         EXPECT_TRUE(std::equal(buf, buf + c.expected, whole.begin() + c.offset));
-        EXPECT_TRUE(std::all_of(buf + c.expected, store.data() + store.size(), [](uint8_t b) { return b == 0xEE; }));
+        EXPECT_TRUE(
+            std::all_of(buf + c.expected, store.data() + store.size(), [](uint8_t b) { return b == 0xEE; }));
     }
 }
 
 TEST_F(DeviceLinkTest, AStatusFileThatIsNotThereReadsNothing)
 {
     std::vector<uint8_t> buf(1024, 0xEE);
-    const std::string path = host::volume_path(drive_layout().with_role("no-status-file").root(), status_file_name);
+    const std::string path =
+        host::volume_path(drive_layout().with_role("no-status-file").root(), status_file_name);
     EXPECT_EQ(read_device_file(path, buf.data(), 1024, 0x8000), 0);
     EXPECT_EQ(buf, std::vector<uint8_t>(1024, 0xEE));
 }

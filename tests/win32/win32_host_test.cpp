@@ -106,8 +106,9 @@ TEST_F(Win32HostTest, UncachedReadsStartAtTheOffsetAndGoInTheSizesAsked)
 TEST_F(Win32HostTest, NothingOpensWhereThereIsNoFile)
 {
     EXPECT_EQ(win.open_uncached(scratch("absent.bin"), 0, nullptr), nullptr);
-    EXPECT_EQ(win.open_uncached(on(drive_layout().with_role("no-status-file"), "X-BRIDGE.DMP"), 0x8000, nullptr),
-              nullptr);
+    EXPECT_EQ(
+        win.open_uncached(on(drive_layout().with_role("no-status-file"), "X-BRIDGE.DMP"), 0x8000, nullptr),
+        nullptr);
     EXPECT_EQ(win.open_uncached("Q:\\X-BRIDGE.DMP", 0, nullptr), nullptr);
 
     // Each with the system's reason; a folder is named as one.
@@ -120,7 +121,8 @@ TEST_F(Win32HostTest, NothingOpensWhereThereIsNoFile)
 
 TEST_F(Win32HostTest, ErrorTextsAreTheSystemsWithoutTheFullStop)
 {
-    for (const DWORD code : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_DISK_FULL}) {
+    for (const DWORD code :
+         {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_DISK_FULL}) {
         const std::string text = host::win32_error_text(code);
         SCOPED_TRACE(text);
         ASSERT_FALSE(text.empty());
@@ -255,8 +257,8 @@ TEST(WidePath, OnlyAPathReachingMaxPathTakesThePrefixedFullForm)
         {"short, as it is", "D:/roms/game.ngp", L"D:/roms/game.ngp"},
         {"a trailing dot kept for the system", "D:\\roms\\game.", L"D:\\roms\\game."},
         {"long relative, from the current folder", deep, L"\\\\?\\" + here + wide_deep},
-        {"long with slashes and dots, resolved", "D:/x/../" + part + "/" + part + "/" + part + "/" + part + "/" + part,
-         L"\\\\?\\D:\\" + wide_deep},
+        {"long with slashes and dots, resolved",
+         "D:/x/../" + part + "/" + part + "/" + part + "/" + part + "/" + part, L"\\\\?\\D:\\" + wide_deep},
         {"long on a share", "\\\\server\\share\\" + deep, L"\\\\?\\UNC\\server\\share\\" + wide_deep},
         {"already prefixed", "\\\\?\\D:\\" + deep, L"\\\\?\\D:\\" + wide_deep},
     };
