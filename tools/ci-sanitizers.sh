@@ -39,7 +39,9 @@ if [ "$what" = all ] || [ "$what" = asan ]; then
   export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
   export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
   export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
-  configure_and_build build-asan "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  # GCC's flow analysis sees the instrumented code of libstdc++ (std::regex's
+  # std::function) as maybe uninitialized; the plain build keeps that warning.
+  configure_and_build build-asan "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -Wno-maybe-uninitialized"
   # The fault sweep runs every job some four thousand times; under the
   # sanitizers that outgrows its time limit on a two-core machine. Here it
   # looks for memory faults on every row's paths, which a score of steps a
