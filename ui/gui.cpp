@@ -124,10 +124,7 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
 
     startup_info();
 
-    flash_button->setEnabled(true);
-    info_button->setEnabled(true);
-    dump_button->setEnabled(true);
-    stop_button->setEnabled(false);
+    setEnabledButtons(true);
 }
 
 void Gui::canceled()
@@ -155,10 +152,7 @@ void Gui::flash_file(const QString& name)
     if (!confirm_flash_without_header(this, name))
         return;
     flash_thread->file_name = name;
-    flash_button->setEnabled(false);
-    info_button->setEnabled(false);
-    dump_button->setEnabled(false);
-    stop_button->setEnabled(true);
+    setEnabledButtons(false);
     flash_thread->start(QThread::NormalPriority);
 }
 
@@ -212,10 +206,7 @@ void Gui::dump()
             return;
     }
     dump_thread->file_name = name;
-    flash_button->setEnabled(false);
-    info_button->setEnabled(false);
-    dump_button->setEnabled(false);
-    stop_button->setEnabled(true);
+    setEnabledButtons(false);
     dump_thread->start(QThread::NormalPriority);
 }
 
@@ -242,10 +233,7 @@ void Gui::print_error(int err)
     progress_bar->setMaximum(1);
     progress_bar->setValue(0);
 
-    flash_button->setEnabled(true);
-    info_button->setEnabled(true);
-    dump_button->setEnabled(true);
-    stop_button->setEnabled(false);
+    setEnabledButtons(true);
 }
 
 void Gui::status()
