@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -47,7 +48,8 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
     }
 
     if (words.empty()) {
-        *error = KESTREL_TR("Cli", "no command given (info, dump FILE, flash FILE or verify FILE)");
+        *error = KESTREL_TR(
+            "Cli", "no command given (info, dump FILE, flash FILE, verify FILE or identify FILE...)");
         return false;
     }
     const char* command = words[0];
@@ -61,15 +63,22 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
         request.command = CliCommand::flash;
     } else if (std::strcmp(command, "verify") == 0) {
         request.command = CliCommand::verify;
+    } else if (std::strcmp(command, "identify") == 0) {
+        request.command = CliCommand::identify;
     } else {
         *error = KESTREL_TR("Cli", "unknown command '%1'").arg(plain(command));
         return false;
     }
-    if (words.size() < wanted || (wanted == 2 && words[1][0] == '\0')) {
+    // identify takes one FILE or more, the others exactly the words wanted.
+    const bool many = request.command == CliCommand::identify;
+    const size_t given = many ? words.size() : std::min(words.size(), wanted);
+    const bool empty_file = std::any_of(words.begin() + 1, words.begin() + static_cast<long>(given),
+                                        [](const char* w) { return w[0] == '\0'; });
+    if (words.size() < wanted || empty_file) {
         *error = KESTREL_TR("Cli", "'%1' needs a FILE").arg(plain(command));
         return false;
     }
-    if (words.size() > wanted) {
+    if (!many && words.size() > wanted) {
         *error = KESTREL_TR("Cli", "unexpected argument '%1'").arg(plain(words[wanted]));
         return false;
     }
@@ -81,7 +90,9 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
         *error = KESTREL_TR("Cli", "--full is for flash only");
         return false;
     }
-    if (wanted == 2)
+    if (many)
+        request.files.assign(words.begin() + 1, words.end());
+    else if (wanted == 2)
         request.file = words[1];
     *out = request;
     return true;
@@ -100,11 +111,15 @@ engine::Piece usage_text()
                       "                   sectors that differ from it are erased and written\n"
                       "  verify FILE      compare the cartridge with the ROM image FILE, writing\n"
                       "                   nothing\n"
+                      "  identify FILE...\n"
+                      "                   tell what each ROM image FILE is: its sums, the known good\n"
+                      "                   dump or the game it matches, its header; needs no adapter\n"
                       "\n"
                       "Options:\n"
                       "  --force          flash: also a FILE without a cartridge header\n"
                       "  --full           flash: erase, write and read back all that the image\n"
                       "                   needs, whatever the cartridge holds\n"
+
                       "  --device DIR     use the adapter volume mounted at DIR, without a scan\n"
                       "  --simulate       use a simulated adapter holding a demo cartridge\n"
                       "  --simulate=CART  use a simulated adapter whose cartridge is the file CART\n"
@@ -113,6 +128,7 @@ engine::Piece usage_text()
                       "  --version        show the version and exit\n"
                       "\n"
                       "Ctrl-C stops a dump, flash or verify at its next step.\n"
-                      "Exit status: 0 success (verify: the cartridge holds FILE), 1 failure,\n"
-                      "a difference or stopped, 2 usage error.\n");
+                      "Exit status: 0 success (verify: the cartridge holds FILE; identify: every\n"
+                      "FILE is a known good dump), 1 failure, a difference or stopped, 2 usage\n"
+                      "error.\n");
 }

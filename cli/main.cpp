@@ -1,4 +1,5 @@
-// kestrel-cli: Info, Dump, Flash and Verify from a shell or a build script.
+// kestrel-cli: Info, Dump, Flash and Verify from a shell or a build script,
+// and identifying ROM files.
 #include "cli/arguments.h"
 #include "cli/catalogue.h"
 #include "cli/cli_output.h"
@@ -41,6 +42,9 @@ int main(int argc, char** argv)
     case CliCommand::version:
         out.print("kestrel-cli " KESTREL_VERSION "\n");
         return out.finish(0);
+    case CliCommand::identify:
+        // Files only: --device and --simulate have nothing to do here.
+        return out.finish(run_identify(out, request.files));
     default:
         break;
     }

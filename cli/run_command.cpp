@@ -5,6 +5,7 @@
 #include "engine/dump_job.h"
 #include "engine/dump_name.h"
 #include "engine/flash_job.h"
+#include "engine/identify.h"
 #include "engine/info_report.h"
 #include "engine/verify_job.h"
 #include "host/files.h"
@@ -100,6 +101,23 @@ int run_info(CliOutput& out)
         return 1;
     }
     return complete ? 0 : 1;
+}
+
+int run_identify(CliOutput& out, const std::vector<std::string>& files)
+{
+    // Reads files only: needs no adapter and runs here, a file at a time.
+    CliSink sink(out);
+    bool all_known = true;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (interrupt_count() > 0) {
+            out.error_line(KESTREL_TR("Cli", "Interrupted."));
+            return 1;
+        }
+        if (i > 0)
+            out.log_line(plain(""));
+        all_known = engine::identify_file(files[i], sink) == engine::Identified::known_good_dump && all_known;
+    }
+    return all_known ? 0 : 1;
 }
 
 int run_flash(CliOutput& out, const std::string& file, bool force, bool full)

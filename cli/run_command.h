@@ -1,14 +1,21 @@
 // Running the Info report and the Flash, Dump and Verify jobs, with their lines on
-// standard output and their progress on standard error.
+// standard output and their progress on standard error; and identifying
+// ROM files, which needs no adapter.
 #pragma once
 
 #include "cli/cli_output.h"
 
 #include <string>
+#include <vector>
 
 // Exit status: 0 when the report ran to its separator, 1 otherwise or when
 // Ctrl-C was pressed while it ran.
 int run_info(CliOutput& out);
+
+// A block of lines for each file, an empty line between two. Exit status:
+// 0 when every file is a known good dump, 1 when any is not or cannot be
+// read, or when Ctrl-C was pressed (the files after it are not looked at).
+int run_identify(CliOutput& out, const std::vector<std::string>& files);
 
 // Exit status: 0 when the job's result is 1, 1 when it failed or was
 // stopped with Ctrl-C. Flash refuses a file that does not begin with a

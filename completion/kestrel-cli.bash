@@ -2,15 +2,15 @@
 #
 # Completes the commands, the options and the file names they take: ROM
 # images (and folders on the way to them) after "flash" and "verify", any
-# file or folder after "dump", folders after --device, any file after
-# --simulate=.
+# file or folder after "dump" and after each file of "identify", folders
+# after --device, any file after --simulate=.
 # Self-contained: works with or without the bash-completion package.
 
 # Each command with the kind of argument it takes ("" for none).
-_kestrel_cli_commands="info dump flash verify"
+_kestrel_cli_commands="info dump flash verify identify"
 _kestrel_cli_command_argument() {
     case $1 in
-        dump) echo file ;;
+        dump | identify) echo file ;;
         flash | verify) echo rom ;;
         *) echo "" ;;
     esac
@@ -101,16 +101,14 @@ _kestrel_cli() {
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
         return 0
     fi
-    case ${#words[@]} in
-        0)
-            mapfile -t COMPREPLY < <(compgen -W "$_kestrel_cli_commands" -- "$cur")
-            ;;
-        1)
-            local kind
-            kind=$(_kestrel_cli_command_argument "${words[0]}")
-            [[ -n $kind ]] && _kestrel_cli_files "$kind" "$cur" ""
-            ;;
-    esac
+    # identify takes any number of files, the others one at most.
+    if ((${#words[@]} == 0)); then
+        mapfile -t COMPREPLY < <(compgen -W "$_kestrel_cli_commands" -- "$cur")
+    elif ((${#words[@]} == 1)) || [[ ${words[0]} == identify ]]; then
+        local kind
+        kind=$(_kestrel_cli_command_argument "${words[0]}")
+        [[ -n $kind ]] && _kestrel_cli_files "$kind" "$cur" ""
+    fi
     return 0
 }
 

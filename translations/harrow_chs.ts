@@ -67,8 +67,8 @@
         <translation>未知选项“%1”</translation>
     </message>
     <message>
-        <source>no command given (info, dump FILE, flash FILE or verify FILE)</source>
-        <translation>未给出命令（info、dump FILE、flash FILE 或 verify FILE）</translation>
+        <source>no command given (info, dump FILE, flash FILE, verify FILE or identify FILE...)</source>
+        <translation>未给出命令（info、dump FILE、flash FILE、verify FILE 或 identify FILE...）</translation>
     </message>
     <message>
         <source>unknown command '%1'</source>
@@ -105,6 +105,9 @@ Commands:
                    sectors that differ from it are erased and written
   verify FILE      compare the cartridge with the ROM image FILE, writing
                    nothing
+  identify FILE...
+                   tell what each ROM image FILE is: its sums, the known good
+                   dump or the game it matches, its header; needs no adapter
 
 Options:
   --force          flash: also a FILE without a cartridge header
@@ -118,8 +121,9 @@ Options:
   --version        show the version and exit
 
 Ctrl-C stops a dump, flash or verify at its next step.
-Exit status: 0 success (verify: the cartridge holds FILE), 1 failure,
-a difference or stopped, 2 usage error.
+Exit status: 0 success (verify: the cartridge holds FILE; identify: every
+FILE is a known good dump), 1 failure, a difference or stopped, 2 usage
+error.
 </source>
         <translation>用法：kestrel-cli [--device DIR | --simulate[=CART]] COMMAND [FILE]
 
@@ -130,6 +134,9 @@ a difference or stopped, 2 usage error.
   flash FILE       将 ROM 映像文件 FILE 写入闪存卡带；只擦除并写入
                    与之不同的扇区
   verify FILE      将卡带与 ROM 映像文件 FILE 比较，不写入任何内容
+  identify FILE...
+                   说明每个 ROM 映像文件 FILE 是什么：校验和、与之相符的
+                   完好镜像或游戏、卡带头；不需要适配器
 
 选项：
   --force          flash：也写入没有卡带头的 FILE
@@ -143,8 +150,8 @@ a difference or stopped, 2 usage error.
   --version        显示版本并退出
 
 Ctrl-C 会在下一步停止正在进行的导出、烧录或校验。
-退出状态：0 成功（verify：卡带与 FILE 相同），1 失败、
-内容不同或已停止，2 用法错误。
+退出状态：0 成功（verify：卡带与 FILE 相同；identify：每个 FILE 都是
+已知的完好镜像），1 失败、内容不同或已停止，2 用法错误。
 </translation>
     </message>
     <message>
@@ -548,6 +555,77 @@ Do you want to replace it?</source>
     <message>
         <source>Use a simulated adapter holding a demo cartridge; --simulate=CART uses the cartridge file CART (created erased when missing, kept up to date).</source>
         <translation>使用装有演示卡带的模拟适配器；--simulate=CART 使用卡带文件 CART（不存在时创建为已擦除状态，并保持更新）。</translation>
+    </message>
+</context>
+<context>
+    <name>Identify</name>
+    <message>
+        <source>File: %1</source>
+        <translation>文件：%1</translation>
+    </message>
+    <message>
+        <source>Cannot read the file: %1.</source>
+        <translation>无法读取该文件：%1。</translation>
+    </message>
+    <message>
+        <source>Size: %1 bytes</source>
+        <translation>大小：%1 字节</translation>
+    </message>
+    <message>
+        <source>Larger than %1 MiB: no cartridge image is that large.</source>
+        <translation>大于 %1 MiB：没有这么大的卡带镜像。</translation>
+    </message>
+    <message>
+        <source>The file could not be read whole (%1 of %2 bytes).</source>
+        <translation>无法完整读取该文件（%2 字节中读到 %1 字节）。</translation>
+    </message>
+    <message>
+        <source>CRC-32: %1</source>
+        <translation>CRC-32：%1</translation>
+    </message>
+    <message>
+        <source>SHA-1: %1</source>
+        <translation>SHA-1：%1</translation>
+    </message>
+    <message>
+        <source>unavailable</source>
+        <translation>无法计算</translation>
+    </message>
+    <message>
+        <source>A known good dump: &quot;%1&quot;.</source>
+        <translation>已知的完好镜像：“%1”。</translation>
+    </message>
+    <message>
+        <source>Not a known good dump; the CRC-32 of the whole image matches the game database entry &quot;%1&quot;.</source>
+        <translation>不是已知的完好镜像；整个镜像的 CRC-32 与游戏数据库条目“%1”相符。</translation>
+    </message>
+    <message>
+        <source>Not a known good dump; the CRC-32 of its first 1024 bytes matches the game database entry &quot;%1&quot;.</source>
+        <translation>不是已知的完好镜像；其前 1024 字节的 CRC-32 与游戏数据库条目“%1”相符。</translation>
+    </message>
+    <message>
+        <source>Not a known good dump and not in the game database.</source>
+        <translation>不是已知的完好镜像，也不在游戏数据库中。</translation>
+    </message>
+    <message>
+        <source>An overdump of %1: its first %2 KiB are the known good dump.</source>
+        <translation>%1 的过量导出：其前 %2 KiB 即是已知的完好镜像。</translation>
+    </message>
+    <message>
+        <source>Shorter than %1&apos;s %2 KiB.</source>
+        <translation>比 %1 的 %2 KiB 短。</translation>
+    </message>
+    <message>
+        <source>No cartridge header.</source>
+        <translation>没有卡带头。</translation>
+    </message>
+    <message>
+        <source>Header: title &quot;%1&quot;, Color cartridge.</source>
+        <translation>卡带头：标题“%1”，彩色卡带。</translation>
+    </message>
+    <message>
+        <source>Header: title &quot;%1&quot;, monochrome cartridge.</source>
+        <translation>卡带头：标题“%1”，黑白卡带。</translation>
     </message>
 </context>
 <context>

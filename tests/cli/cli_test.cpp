@@ -187,6 +187,12 @@ TEST(CliStatus, FailuresAndUsageErrors)
         {"dump without FILE", {"--simulate", "dump"}, 2, "", "kestrel-cli: 'dump' needs a FILE\n" + try_help},
         {"flash without FILE", {"flash"}, 2, "", "kestrel-cli: 'flash' needs a FILE\n" + try_help},
         {"verify without FILE", {"verify"}, 2, "", "kestrel-cli: 'verify' needs a FILE\n" + try_help},
+        {"identify without FILE", {"identify"}, 2, "", "kestrel-cli: 'identify' needs a FILE\n" + try_help},
+        {"identify, an empty FILE",
+         {"identify", "a.ngp", ""},
+         2,
+         "",
+         "kestrel-cli: 'identify' needs a FILE\n" + try_help},
         {"--full with verify",
          {"verify", "--full", "a.ngp"},
          2,
@@ -353,6 +359,35 @@ TEST(CliDumpFolder, WithoutAdapterTheFallbackNameAndNoFile)
     EXPECT_EQ(lines[0], "Dump file: " + (backups / "cartridge.ngp").string());
     EXPECT_EQ(tail(run, 2), (std::vector<std::string>{">Failure!", rule}));
     EXPECT_TRUE(list_dir(backups.string()).empty());
+}
+
+// identify reads files only: a block for each, an empty line between two,
+// status 1 unless every one is a known good dump. The blocks' lines for
+// every kind of file are the engine's tests.
+TEST(CliIdentify, ABlockForEachFile)
+{
+    TempDir dir;
+    const std::string game = dir.file("game.ngc");
+    ASSERT_TRUE(write_file(game, rom_image(0x10000, 8, "MY GAME")));
+    const std::string missing = dir.file("missing.ngp");
+    // An adapter option is no reason to touch a cartridge file.
+    const std::string cart = dir.file("cart.bin");
+
+    const CliRun run = run_cli(cli_call({"--simulate=" + cart, "identify", game, missing}));
+    EXPECT_EQ(run.exit_code, 1) << describe(run);
+    const std::vector<std::string> lines = run.lines();
+    ASSERT_EQ(lines.size(), 9u) << describe(run);
+    EXPECT_EQ(lines[0], "File: " + game);
+    EXPECT_EQ(lines[1], "Size: 65536 bytes");
+    EXPECT_EQ(lines[2].rfind("CRC-32: ", 0), 0u);
+    EXPECT_EQ(lines[3].rfind("SHA-1: ", 0), 0u);
+    EXPECT_EQ(lines[4], "Not a known good dump and not in the game database.");
+    EXPECT_EQ(lines[5], "Header: title \"MY GAME\", Color cartridge.");
+    EXPECT_EQ(lines[6], "");
+    EXPECT_EQ(lines[7], "File: " + missing);
+    EXPECT_EQ(lines[8].rfind("Cannot read the file: ", 0), 0u);
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(file_exists(cart));
 }
 
 TEST(CliFlashHeader, AFileWithoutHeaderIsRefusedUnlessForced)

@@ -24,8 +24,9 @@ offered() {
 
 cases=(
     # words typed ('' is an empty word), then what the last one offers
-    "''" "dump|flash|info|verify"
+    "''" "dump|flash|identify|info|verify"
     "f" "flash"
+    "i" "identify|info"
     "v" "verify"
     "-" "--device|--device=|--force|--full|--help|--simulate|--simulate=|--version|-h"
     "--f" "--force|--full"
@@ -41,6 +42,9 @@ cases=(
     "verify mygame.ngp ''" ""
     "dump ''" "Other.NGC|color.ngpc|mygame.ngp|notes.txt|roms|with space.ngc"
     "dump no" "notes.txt"
+    "identify ''" "Other.NGC|color.ngpc|mygame.ngp|notes.txt|roms|with space.ngc"
+    "identify mygame.ngp no" "notes.txt"
+    "identify a.ngp roms/" "roms/inside.ngp"
     "--device ''" "roms"
     "--device = r" "roms"
     "--device=r" "--device=roms"
@@ -55,7 +59,7 @@ cases=(
     "info ''" ""
     "flash mygame.ngp ''" ""
     "dump back.ngp --simulate ''" ""
-    "-- ''" "dump|flash|info|verify"
+    "-- ''" "dump|flash|identify|info|verify"
     "-- flash -" ""
 )
 for ((i = 0; i < ${#cases[@]}; i += 2)); do
