@@ -41,6 +41,10 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
                 request.full = true;
                 continue;
             }
+            if (std::strcmp(arg, "--each") == 0) {
+                request.each = true;
+                continue;
+            }
             *error = KESTREL_TR("Cli", "unknown option '%1'").arg(plain(arg));
             return false;
         }
@@ -90,6 +94,10 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
         *error = KESTREL_TR("Cli", "--full is for flash only");
         return false;
     }
+    if (request.each && request.command != CliCommand::dump) {
+        *error = KESTREL_TR("Cli", "--each is for dump only");
+        return false;
+    }
     if (many)
         request.files.assign(words.begin() + 1, words.end());
     else if (wanted == 2)
@@ -119,7 +127,8 @@ engine::Piece usage_text()
                       "  --force          flash: also a FILE without a cartridge header\n"
                       "  --full           flash: erase, write and read back all that the image\n"
                       "                   needs, whatever the cartridge holds\n"
-
+                      "  --each           dump FOLDER: one cartridge after another, each when Enter\n"
+                      "                   is pressed, until the end of input; then a summary\n"
                       "  --device DIR     use the adapter volume mounted at DIR, without a scan\n"
                       "  --simulate       use a simulated adapter holding a demo cartridge\n"
                       "  --simulate=CART  use a simulated adapter whose cartridge is the file CART\n"

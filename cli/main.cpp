@@ -5,6 +5,7 @@
 #include "cli/cli_output.h"
 #include "cli/command_line.h"
 #include "cli/console_output.h"
+#include "cli/dump_each.h"
 #include "cli/interrupt.h"
 #include "cli/run_command.h"
 #include "device/discovery.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv)
     case CliCommand::info:
         return out.finish(run_info(out));
     case CliCommand::dump:
-        return out.finish(run_dump(out, request.file));
+        return out.finish(request.each ? run_dump_each(out, request.file) : run_dump(out, request.file));
     case CliCommand::flash:
         return out.finish(run_flash(out, request.file, request.force, request.full));
     case CliCommand::verify:

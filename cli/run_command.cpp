@@ -141,11 +141,12 @@ int run_verify(CliOutput& out, const std::string& file)
     return run_job(out, [&file](engine::Sink& sink) { return engine::verify_job({file}, sink); });
 }
 
-int run_dump(CliOutput& out, const std::string& file)
+int run_dump(CliOutput& out, const std::string& file, engine::DumpOutcome* outcome)
 {
     engine::DumpRequest request;
     request.path = file;
     if (host::current().path_kind(file) == host::PathKind::folder) {
+        request.folder = file;
         request.path = engine::dump_path_in_folder(file);
         if (request.path.empty()) {
             out.error_line(
@@ -155,5 +156,6 @@ int run_dump(CliOutput& out, const std::string& file)
         }
         out.log_line(KESTREL_TR("Cli", "Dump file: %1").arg(engine::path(request.path)));
     }
-    return run_job(out, [&request](engine::Sink& sink) { return engine::dump_job(request, sink); });
+    return run_job(
+        out, [&request, outcome](engine::Sink& sink) { return engine::dump_job(request, sink, outcome); });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cli/cli_output.h"
+#include "engine/dump_job.h"
 
 #include <string>
 #include <vector>
@@ -22,8 +23,9 @@ int run_identify(CliOutput& out, const std::vector<std::string>& files);
 // cartridge header (status 1, nothing sent to the adapter) unless forced;
 // full asks for the whole procedure rather than only what differs.
 // A dump into a folder goes to a new file there named after the game,
-// whose path is printed before the job starts.
+// whose path is printed before the job starts, unless a file there already
+// holds the image. A dump that succeeded fills in outcome when given.
 int run_flash(CliOutput& out, const std::string& file, bool force, bool full);
 // Exit status: 0 when the cartridge holds the file's bytes, 1 otherwise.
 int run_verify(CliOutput& out, const std::string& file);
-int run_dump(CliOutput& out, const std::string& file);
+int run_dump(CliOutput& out, const std::string& file, engine::DumpOutcome* outcome = nullptr);

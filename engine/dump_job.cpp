@@ -7,6 +7,7 @@
 #include "engine/dump_second_read.h"
 #include "engine/job_steps.h"
 #include "flash/size_probe.h"
+#include "host/files.h"
 
 #include <cstring>
 
@@ -70,7 +71,7 @@ void say_second_read(const DumpResult& r, Sink& sink)
 }  // namespace
 
 DumpResult dump_image(int32_t dump_size, const std::string& path, Sink& sink, const uint8_t* header,
-                      const KnownDumps& known)
+                      const KnownDumps& known, const std::string& folder)
 {
     DumpResult read = dump_windows(dump_size, sink);
     if (read.stop != DumpStop::done)
@@ -100,6 +101,12 @@ DumpResult dump_image(int32_t dump_size, const std::string& path, Sink& sink, co
         sink.progress(100, 100);
     }
 
+    // A collector's second dump of one cartridge adds no copy of it.
+    if (!folder.empty()) {
+        read.same_as = file_holding(folder, rom_buffer, static_cast<size_t>(dump_size));
+        if (!read.same_as.empty())
+            return read;
+    }
     if (!write_output(path, rom_buffer, dump_size, sink))
         return {DumpStop::write_failed, read.address};
     return read;
@@ -156,7 +163,7 @@ Line check_line(const ImageCheck& c)
 
 }  // namespace
 
-int dump_job(const DumpRequest& request, Sink& sink)
+int dump_job(const DumpRequest& request, Sink& sink, DumpOutcome* outcome)
 {
     const FoundAdapter adapter = find_adapter(sink, KESTREL_TR("DumpThread", "Can not open device."));
     if (!adapter)
@@ -184,7 +191,8 @@ int dump_job(const DumpRequest& request, Sink& sink)
     }
     sink.show(size_line(size));
 
-    const DumpResult result = dump_image(size.size, request.path, sink, header, request.known_dumps);
+    const DumpResult result =
+        dump_image(size.size, request.path, sink, header, request.known_dumps, request.folder);
     switch (result.stop) {
     case DumpStop::canceled:
         return 0;
@@ -208,7 +216,15 @@ int dump_job(const DumpRequest& request, Sink& sink)
         break;
     }
 
-    sink.show(KESTREL_TR("DumpThread", "Dump rom success!"));
+    if (outcome) {
+        outcome->written = result.same_as.empty() ? request.path : std::string();
+        outcome->same_as = result.same_as;
+        outcome->check = result.check;
+    }
+    if (result.same_as.empty())
+        sink.show(KESTREL_TR("DumpThread", "Dump rom success!"));
+    else
+        sink.show(KESTREL_TR("DumpThread", "Same as %1, already backed up.").arg(path(result.same_as)));
     sink.show(check_line(result.check));
     return 1;
 }

@@ -15,11 +15,22 @@ namespace engine {
 struct DumpRequest {
     std::string path;        // the image file to write, as the host's file calls take it
     KnownDumps known_dumps;  // what the image is looked up in (tests bring their own)
+    // A dump into a folder: path is a new name in it, and an image that a
+    // file there already holds is not written a second time.
+    std::string folder;
+};
+
+// What became of a dump, for a front end that keeps count.
+struct DumpOutcome {
+    std::string written;  // the image file written
+    std::string same_as;  // none written: the folder's file that already holds the image
+    ImageCheck check;     // what vouches for the image, when it was read whole
 };
 
 // The whole job, with its lines in context "DumpThread". Returns 1 when the
-// image file was written, 0 otherwise (also when stopped, with no line).
-int dump_job(const DumpRequest& request, Sink& sink);
+// image file was written or the folder already held it, 0 otherwise (also
+// when stopped, with no line). For 1, outcome (when given) tells which.
+int dump_job(const DumpRequest& request, Sink& sink, DumpOutcome* outcome = nullptr);
 
 constexpr uint32_t dump_window_size = 4096;
 
@@ -61,6 +72,9 @@ struct DumpResult {
     uint32_t address;
     // done: what vouches for the image written.
     ImageCheck check = {};
+    // done with a folder given: the file there that already held the image,
+    // which was then not written; empty when it was.
+    std::string same_as = {};
     bool read_twice = false;  // the second read was made (the image was no known good dump)
     int windows = 0;          // windows the second read compared
     int windows_reread = 0;   // of them, those read again until two reads agreed
@@ -81,13 +95,13 @@ DumpResult dump_windows(int32_t dump_size, Sink& sink);
 // dump_windows, then progress (100, 100); when the image is no known good
 // dump, the second read (second_read, with its lines), then progress (100,
 // 100) again; then the first dump_size bytes of rom_buffer written as the
-// whole file at path with write_output (which shows why a write failed). An
-// existing file is replaced only when the write succeeded; nothing is
-// written when a read fails or is stopped. The caller checks path with
-// check_output before the reading starts. With header (the 1024 bytes read
-// at address 0 before), nothing is written unless the image begins with the
-// same bytes.
+// whole file at path with write_output (which shows why a write failed),
+// unless a file in folder (when given) already holds them. An existing file
+// is replaced only when the write succeeded; nothing is written when a read
+// fails or is stopped. The caller checks path with check_output before the
+// reading starts. With header (the 1024 bytes read at address 0 before),
+// nothing is written unless the image begins with the same bytes.
 DumpResult dump_image(int32_t dump_size, const std::string& path, Sink& sink, const uint8_t* header = nullptr,
-                      const KnownDumps& known = KnownDumps{});
+                      const KnownDumps& known = KnownDumps{}, const std::string& folder = std::string());
 
 }  // namespace engine

@@ -2,9 +2,33 @@
 
 #include "host/host.h"
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
 namespace {
 
 constexpr uint32_t read_step = 1024;
+constexpr size_t compare_step = 0x10000;
+
+// Whether the file at path holds exactly the n bytes at buf. Read in steps,
+// so that a file that differs (most do, in their header) is left after its
+// first step.
+bool holds(const std::filesystem::path& path, const uint8_t* buf, size_t n)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> step(compare_step);
+    for (size_t at = 0; in && at < n; at += compare_step) {
+        const size_t want = std::min(compare_step, n - at);
+        if (!in.read(step.data(), static_cast<std::streamsize>(want)) ||
+            std::memcmp(step.data(), buf + at, want) != 0)
+            return false;
+    }
+    // Nothing more: the file may have grown since its size was taken.
+    return in && in.peek() == std::ifstream::traits_type::eof();
+}
 
 }  // namespace
 
@@ -46,4 +70,25 @@ int write_output_file(const std::string& path, const uint8_t* buf, int count, st
     if (!host::current().replace_file(path, buf, static_cast<size_t>(count), reason))
         return 0;
     return count;
+}
+
+std::string file_holding(const std::string& folder, const uint8_t* buf, size_t n)
+{
+    const std::string temporary = host::temp_file_prefix;
+    std::vector<std::filesystem::path> candidates;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(host::stream_path(folder), error), end;
+         !error && entry != end; entry.increment(error)) {
+        std::error_code e;
+        if (!entry->is_regular_file(e) || entry->file_size(e) != n || e)
+            continue;
+        if (entry->path().filename().u8string().compare(0, temporary.size(), temporary) == 0)
+            continue;
+        candidates.push_back(entry->path());
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const std::filesystem::path& path : candidates)
+        if (holds(path, buf, n))
+            return host::path_in_folder(folder, path.filename().u8string());
+    return std::string();
 }

@@ -3,6 +3,7 @@
 // that replace the old one in one step.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -26,3 +27,9 @@ bool check_output_target(const std::string& path, std::string* reason);
 // untouched and no partial file behind. Returns count on success, 0 on any
 // failure, with the reason in *reason when given.
 int write_output_file(const std::string& path, const uint8_t* buf, int count, std::string* reason = nullptr);
+
+// The file in folder whose whole content is the n bytes at buf, joined to
+// folder as path_in_folder joins it: the first by name of the regular files
+// there (links followed), leaving out the temporary files of output files
+// on their way. Empty when no file holds them or the folder cannot be read.
+std::string file_holding(const std::string& folder, const uint8_t* buf, size_t n);

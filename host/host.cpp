@@ -99,6 +99,8 @@ std::string path_in_folder(const std::string& folder, const std::string& name)
     return volume_path(f, name.c_str());
 }
 
+const char temp_file_prefix[] = ".kestrel-";
+
 std::string temp_file_name()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -107,7 +109,7 @@ std::string temp_file_name()
         std::random_device{}() ^
         static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof letters) - 2);
-    std::string name = ".kestrel-";
+    std::string name = temp_file_prefix;
     for (int i = 0; i < 6; ++i)
         name += letters[pick(gen)];
     return name;

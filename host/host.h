@@ -128,6 +128,8 @@ bool fail(std::string* reason, const std::string& text);
 // is put after to land beside the target.
 std::string temp_file_name();
 std::string folder_prefix(const std::string& path);
+// What every name temp_file_name gives begins with.
+extern const char temp_file_prefix[];
 
 // path as the C++ library's file streams take it: read as UTF-8 on Windows
 // (so the wide file calls are used), the bytes as they are elsewhere.

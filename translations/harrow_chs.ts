@@ -113,6 +113,8 @@ Options:
   --force          flash: also a FILE without a cartridge header
   --full           flash: erase, write and read back all that the image
                    needs, whatever the cartridge holds
+  --each           dump FOLDER: one cartridge after another, each when Enter
+                   is pressed, until the end of input; then a summary
   --device DIR     use the adapter volume mounted at DIR, without a scan
   --simulate       use a simulated adapter holding a demo cartridge
   --simulate=CART  use a simulated adapter whose cartridge is the file CART
@@ -142,6 +144,8 @@ error.
   --force          flash：也写入没有卡带头的 FILE
   --full           flash：不论卡带内容如何，擦除、写入并读回映像
                    所需的全部扇区
+  --each           dump FOLDER：一盘接一盘地导出，每按一次 Enter 导出
+                   一盘，直到输入结束；最后给出汇总
   --device DIR     使用挂载在 DIR 的适配器卷，不扫描
   --simulate       使用装有演示卡带的模拟适配器
   --simulate=CART  使用以文件 CART 为卡带的模拟适配器
@@ -169,6 +173,50 @@ Ctrl-C 会在下一步停止正在进行的导出、烧录或校验。
     <message>
         <source>Dump file: %1</source>
         <translation>导出文件：%1</translation>
+    </message>
+    <message>
+        <source>--each is for dump only</source>
+        <translation>--each 只能用于 dump</translation>
+    </message>
+    <message>
+        <source>a known good dump (&quot;%1&quot;)</source>
+        <translation>已知的完好镜像（“%1”）</translation>
+    </message>
+    <message>
+        <source>not a known good dump; the CRC-32 matches the game database entry &quot;%1&quot;</source>
+        <translation>不是已知的完好镜像；CRC-32 与游戏数据库条目“%1”相符</translation>
+    </message>
+    <message>
+        <source>not a known good dump and not in the game database</source>
+        <translation>不是已知的完好镜像，也不在游戏数据库中</translation>
+    </message>
+    <message>
+        <source>%1. Failed; no file was written.</source>
+        <translation>%1. 失败；未写入任何文件。</translation>
+    </message>
+    <message>
+        <source>%1. %2, already backed up: %3.</source>
+        <translation>%1. %2，已经备份过：%3。</translation>
+    </message>
+    <message>
+        <source>%1. %2: %3.</source>
+        <translation>%1. %2：%3。</translation>
+    </message>
+    <message>
+        <source>Insert the next cartridge and press Enter (Ctrl-D to finish).</source>
+        <translation>请插入下一盘卡带并按 Enter（按 Ctrl-D 结束）。</translation>
+    </message>
+    <message>
+        <source>Insert the next cartridge and press Enter (Ctrl-Z and Enter to finish).</source>
+        <translation>请插入下一盘卡带并按 Enter（按 Ctrl-Z 再按 Enter 结束）。</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder; dump --each writes into one.</source>
+        <translation>%1 不是文件夹；dump --each 只能写入文件夹。</translation>
+    </message>
+    <message>
+        <source>Cartridges: %1, failed: %2.</source>
+        <translation>卡带：%1 盘，失败：%2 盘。</translation>
     </message>
 </context>
 <context>
@@ -252,6 +300,10 @@ Ctrl-C 会在下一步停止正在进行的导出、烧录或校验。
     <message>
         <source>The cartridge did not read the same twice; no file was written.</source>
         <translation>卡带两次读取的数据不一致，未写入任何文件。</translation>
+    </message>
+    <message>
+        <source>Same as %1, already backed up.</source>
+        <translation>与 %1 相同，已经备份过。</translation>
     </message>
 </context>
 <context>

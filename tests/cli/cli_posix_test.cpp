@@ -117,6 +117,62 @@ TEST(CliInterrupt, CtrlCDuringInfoLetsTheReportFinish)
     EXPECT_NE(run.err.find("Interrupted."), std::string::npos) << describe(run);
 }
 
+// Ctrl-C ends a batch of dumps with its summary: between two cartridges
+// with the status of the dumps so far, during a dump with that dump stopped.
+TEST(CliInterrupt, CtrlCEndsABatchWithItsSummary)
+{
+    const std::string prompt = "Insert the next cartridge and press Enter (Ctrl-D to finish).";
+    const struct Case {
+        const char* name;
+        bool during_second_dump;
+        int status;
+        std::string second_line;  // the summary's line for the second cartridge, if any
+        size_t files;
+    } cases[] = {
+        {"between two cartridges", false, 0, "", 1},
+        {"during the second dump", true, 1, "2. Failed; no file was written.", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string cart = dir.file("cart.bin");
+        const std::string backups = dir.file("backups");
+        fs::create_directory(backups);
+        // 32 KiB, quick even when slowed down.
+        ASSERT_TRUE(write_file(cart, cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73)));
+
+        CliCall call = cli_call({"--simulate=" + cart, "dump", "--each", backups});
+        call.env = {"KESTREL_SIM_LATENCY_US=1000"};
+        call.stdin_pipe = true;
+        CliProcess batch(call);
+        ASSERT_TRUE(batch.wait_for_error(prompt)) << describe(batch.finish());
+        if (c.during_second_dump) {
+            // 4 MiB: long enough to be stopped part way.
+            ASSERT_TRUE(write_file(cart, header_block(0x1234, 0x00, "CART")));
+            ASSERT_TRUE(batch.write_input("\n"));
+            ASSERT_TRUE(batch.wait_for_output("Cartridge size:", 2)) << describe(batch.finish());
+        }
+        batch.send_signal(SIGINT);
+        const CliRun run = batch.finish();
+
+        EXPECT_EQ(run.signal, 0) << describe(run);
+        EXPECT_EQ(run.exit_code, c.status) << describe(run);
+        const std::vector<std::string> lines = run.lines();
+        const auto summary =
+            std::find(lines.begin(), lines.end(),
+                      c.second_line.empty() ? "Cartridges: 1, failed: 0." : "Cartridges: 2, failed: 1.");
+        ASSERT_NE(summary, lines.end()) << describe(run);
+        ASSERT_EQ(lines.end() - summary, c.second_line.empty() ? 3 : 4) << describe(run);
+        EXPECT_EQ(summary[1].rfind("1. ", 0), 0u);
+        if (!c.second_line.empty()) {
+            EXPECT_EQ(summary[2], c.second_line);
+        }
+        EXPECT_EQ(lines.back(), rule);
+        EXPECT_EQ(occurrences(run.err, prompt), 1) << describe(run);
+        EXPECT_EQ(list_dir(backups).size(), c.files);
+    }
+}
+
 TEST(CliProgress, ShownOnATerminalOnly)
 {
     TempDir dir;

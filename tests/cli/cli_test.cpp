@@ -3,6 +3,7 @@
 // These run on Linux and, with kestrel-cli.exe, under wine.
 #include "cli_runner.h"
 #include "cli_test_util.h"
+#include "host/file_lock.h"
 #include "report/cart_blocks.h"
 #include "support/test_files.h"
 
@@ -193,6 +194,11 @@ TEST(CliStatus, FailuresAndUsageErrors)
          2,
          "",
          "kestrel-cli: 'identify' needs a FILE\n" + try_help},
+        {"--each with flash",
+         {"flash", "--each", "a.ngp"},
+         2,
+         "",
+         "kestrel-cli: --each is for dump only\n" + try_help},
         {"--full with verify",
          {"verify", "--full", "a.ngp"},
          2,
@@ -310,13 +316,13 @@ TEST(CliFileNames, NamesBeyondAsciiWork)
 }
 
 // The file a dump into a folder takes: named after the game, a free name
-// when that one is taken, the same path with a trailing separator.
+// when that one is taken, the same path with a trailing separator. (Two
+// images under one name: the folder holding the first is no backup of the
+// second.)
 TEST(CliDumpFolder, NamedAfterTheGameAndNeverReplacingAFile)
 {
     TempDir dir;
     const std::string cart = dir.file("cart.bin");
-    const std::vector<uint8_t> image = rom_image(0x10000, 5, "MY/GAME");
-    ASSERT_TRUE(write_file(cart, image));
     const fs::path backups = dir.file("backups");
     fs::create_directory(backups);
     const std::string taken = (backups / "MY_GAME (2).ngc").string();
@@ -325,11 +331,14 @@ TEST(CliDumpFolder, NamedAfterTheGameAndNeverReplacingAFile)
     const struct {
         std::string folder;
         std::string chosen;
+        std::vector<uint8_t> image;
     } runs[] = {
-        {backups.string(), (backups / "MY_GAME.ngc").string()},
-        {backups.string() + "/", (backups / "MY_GAME (3).ngc").string()},
+        {backups.string(), (backups / "MY_GAME.ngc").string(), rom_image(0x10000, 5, "MY/GAME")},
+        {backups.string() + "/", (backups / "MY_GAME (3).ngc").string(), rom_image(0x10000, 6, "MY/GAME")},
     };
     for (const auto& r : runs) {
+        const std::vector<uint8_t>& image = r.image;
+        ASSERT_TRUE(write_file(cart, image));
         const CliRun run = run_cli(cli_call({"--simulate=" + cart, "dump", r.folder}));
         ASSERT_EQ(run.exit_code, 0) << describe(run);
         const std::vector<std::string> lines = run.lines();
@@ -388,6 +397,157 @@ TEST(CliIdentify, ABlockForEachFile)
     EXPECT_EQ(lines[8].rfind("Cannot read the file: ", 0), 0u);
     EXPECT_EQ(run.err, "");
     EXPECT_FALSE(file_exists(cart));
+}
+
+// A 32 KiB cartridge the game database knows by its header: "3D Engine V2
+// (PD)". With the database's image CRC-32 the whole image matches its row;
+// other seeds give other images under the same name.
+std::vector<uint8_t> engine_cart(uint32_t seed, bool database_crc)
+{
+    const uint32_t image_crc = 0x0d47aa91;
+    return cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73,
+                      database_crc ? &image_crc : nullptr, seed);
+}
+
+const std::string engine_file = "3D Engine V2 (PD).ngc";
+
+// A second dump of one cartridge into a folder adds no copy; a different
+// image under the same name still gets a file of its own.
+TEST(CliDumpFolder, AnImageTheFolderHoldsIsAlreadyBackedUp)
+{
+    TempDir dir;
+    const std::string cart = dir.file("cart.bin");
+    const fs::path backups = dir.file("backups");
+    fs::create_directory(backups);
+    const std::vector<uint8_t> first = engine_cart(1, true);
+    const std::vector<uint8_t> other = engine_cart(2, false);
+    const std::string second_name = "3D Engine V2 (PD) (2).ngc";
+
+    const struct Step {
+        const std::vector<uint8_t>* cart;
+        std::string line;  // the line before the check line
+        std::vector<std::string> files;
+    } steps[] = {
+        {&first, "Dump rom success!", {engine_file}},
+        {&first, "Same as " + (backups / engine_file).string() + ", already backed up.", {engine_file}},
+        {&other, "Dump rom success!", {second_name, engine_file}},
+        {&other,
+         "Same as " + (backups / second_name).string() + ", already backed up.",
+         {second_name, engine_file}},
+        {&first,
+         "Same as " + (backups / engine_file).string() + ", already backed up.",
+         {second_name, engine_file}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        ASSERT_TRUE(write_file(cart, *step.cart));
+        const CliRun run = run_cli(cli_call({"--simulate=" + cart, "dump", backups.string()}));
+        EXPECT_EQ(run.exit_code, 0) << describe(run);
+        const std::vector<std::string> last = tail(run, 4);
+        ASSERT_EQ(last.size(), 4u) << describe(run);
+        EXPECT_EQ(last[0], step.line) << describe(run);
+        EXPECT_EQ(last[1].rfind("Image CRC-32: ", 0), 0u);
+        EXPECT_EQ(std::vector<std::string>(last.begin() + 2, last.end()),
+                  (std::vector<std::string>{">Success!", rule}));
+        EXPECT_EQ(list_dir(backups.string()), step.files);
+    }
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(read_file((backups / engine_file).string(), &kept));
+    EXPECT_EQ(kept, first);
+    ASSERT_TRUE(read_file((backups / second_name).string(), &kept));
+    EXPECT_EQ(kept, other);
+}
+
+const std::string next_prompt =
+#ifdef _WIN32
+    "Insert the next cartridge and press Enter (Ctrl-Z and Enter to finish).";
+#else
+    "Insert the next cartridge and press Enter (Ctrl-D to finish).";
+#endif
+
+// A pile of cartridges in one run: the test changes the cartridge between
+// two and presses Enter through a pipe; while the test holds the adapter one
+// dump fails, and the batch goes on; the end of input ends it with the
+// summary.
+TEST(CliDumpEach, OneCartridgeAfterAnotherThenTheSummary)
+{
+    TempDir dir;
+    const std::string cart = dir.file("cart.bin");
+    const fs::path backups = dir.file("backups");
+    fs::create_directory(backups);
+    const std::vector<uint8_t> listed = engine_cart(1, true);
+    const std::vector<uint8_t> homebrew = rom_image(0x10000, 5, "HOMEBREW");
+    ASSERT_TRUE(write_file(cart, listed));
+
+    CliCall call = cli_call({"--simulate=" + cart, "dump", "--each", backups.string()});
+    call.stdin_pipe = true;
+    CliProcess batch(call);
+    ASSERT_TRUE(batch.wait_for_error(next_prompt, 1)) << describe(batch.finish());
+    {
+        // Another program's job on the adapter, while this cartridge is dumped.
+        const host::ClaimResult held = host::lock_file(cart);
+        ASSERT_TRUE(held.held);
+        ASSERT_TRUE(batch.write_input("\n"));
+        ASSERT_TRUE(batch.wait_for_error(next_prompt, 2)) << describe(batch.finish());
+    }
+    ASSERT_TRUE(write_file(cart, homebrew));
+    ASSERT_TRUE(batch.write_input("\n"));
+    ASSERT_TRUE(batch.wait_for_error(next_prompt, 3)) << describe(batch.finish());
+    ASSERT_TRUE(write_file(cart, listed));
+    ASSERT_TRUE(batch.write_input("\n"));
+    ASSERT_TRUE(batch.wait_for_error(next_prompt, 4)) << describe(batch.finish());
+    batch.close_input();
+    const CliRun run = batch.finish();
+
+    EXPECT_EQ(run.exit_code, 1) << describe(run);
+    const std::string listed_check =
+        "not a known good dump; the CRC-32 matches the game database entry \"3D Engine V2 (PD)\".";
+    EXPECT_EQ(tail(run, 6),
+              (std::vector<std::string>{
+                  "Cartridges: 4, failed: 1.", "1. " + (backups / engine_file).string() + ": " + listed_check,
+                  "2. Failed; no file was written.",
+                  "3. " + (backups / "HOMEBREW.ngc").string() +
+                      ": not a known good dump and not in the game database.",
+                  "4. " + (backups / engine_file).string() + ", already backed up: " + listed_check, rule}))
+        << describe(run);
+    const std::vector<std::string> lines = run.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.rfind("The adapter is in use by another Kestrel job", 0) == 0;
+                            }),
+              1)
+        << describe(run);
+    EXPECT_EQ(list_dir(backups.string()), (std::vector<std::string>{engine_file, "HOMEBREW.ngc"}));
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(read_file((backups / "HOMEBREW.ngc").string(), &kept));
+    ASSERT_GE(kept.size(), homebrew.size());
+    EXPECT_TRUE(std::equal(homebrew.begin(), homebrew.end(), kept.begin()));
+}
+
+TEST(CliDumpEach, AtTheEndOfInputAtOnceOneCartridge)
+{
+    TempDir dir;
+    const std::string cart = dir.file("cart.bin");
+    const fs::path backups = dir.file("backups");
+    fs::create_directory(backups);
+    ASSERT_TRUE(write_file(cart, engine_cart(1, true)));
+
+    const CliRun run = run_cli(cli_call({"--simulate=" + cart, "dump", "--each", backups.string()}));
+    EXPECT_EQ(run.exit_code, 0) << describe(run);
+    EXPECT_EQ(occurrences(run.err, next_prompt), 1) << describe(run);
+    const std::vector<std::string> last = tail(run, 3);
+    ASSERT_EQ(last.size(), 3u);
+    EXPECT_EQ(last[0], "Cartridges: 1, failed: 0.");
+    EXPECT_EQ(last[1].rfind("1. " + (backups / engine_file).string() + ": ", 0), 0u) << describe(run);
+    EXPECT_EQ(list_dir(backups.string()), std::vector<std::string>{engine_file});
+
+    // Not a folder: nothing is read, nothing written.
+    const CliRun file = run_cli(cli_call({"--simulate=" + cart, "dump", "--each", dir.file("out.ngc")}));
+    EXPECT_EQ(file.exit_code, 1) << describe(file);
+    EXPECT_EQ(file.out, "");
+    EXPECT_EQ(file.err.find("kestrel-cli: " + dir.file("out.ngc") + " is not a folder"), 0u)
+        << describe(file);
+    EXPECT_FALSE(file_exists(dir.file("out.ngc")));
 }
 
 TEST(CliFlashHeader, AFileWithoutHeaderIsRefusedUnlessForced)
