@@ -15,8 +15,6 @@ namespace engine {
 
 namespace {
 
-constexpr uint32_t read_step = 1024;  // read_whole_file reads whole steps of this size
-
 // The known good dump that the first part of the image is, when the rest
 // only pads it (all 0xFF) or repeats it: what reading past a cartridge's
 // end gives. The largest such dump; nullptr when none.
@@ -129,9 +127,8 @@ Identified identify_file(const std::string& file, Sink& sink, const KnownDumps& 
         return Identified::unreadable;
     }
 
-    // A step more than the size, so that a file that grew since shows up.
-    std::vector<uint8_t> image((size / read_step + 1) * read_step);
-    const RomFile read = read_whole_file(file, image.data(), static_cast<uint32_t>(image.size()));
+    std::vector<uint8_t> image;
+    const RomFile read = read_whole_file_cached(file, &image, static_cast<uint32_t>(identify_max_size));
     switch (read.status) {
     case RomRead::unreadable:
         sink.show(KESTREL_TR("Identify", "Cannot read the file: %1.").arg(file_reason(read.reason)));
@@ -146,7 +143,6 @@ Identified identify_file(const std::string& file, Sink& sink, const KnownDumps& 
     case RomRead::whole:
         break;
     }
-    image.resize(read.status == RomRead::whole ? read.bytes_read : 0);
 
     const ImageCheck c = check_image(image.data(), static_cast<int32_t>(image.size()), known);
     sink.show(KESTREL_TR("Identify", "CRC-32: %1").arg(hex(c.crc32, 8, false)));

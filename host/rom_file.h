@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class RomRead {
     whole,       // the bytes read are the file, all of it
@@ -23,3 +24,8 @@ struct RomFile {
 // Reads the file at path (8-bit file name) into buf, at most capacity
 // bytes, uncached, and judges the count against the file's size on disk.
 RomFile read_whole_file(const std::string& path, uint8_t* buf, uint32_t capacity);
+
+// The same through the system's cache, into bytes (sized to what was read),
+// for files on the user's own disks that nothing changes behind the cache:
+// many files are read in a fraction of the time, and their cached pages stay.
+RomFile read_whole_file_cached(const std::string& path, std::vector<uint8_t>* bytes, uint32_t capacity);
