@@ -208,9 +208,10 @@ TEST(PathInFolder, OneSeparatorWhateverTheFolderEndsWith)
 // nothing near them, and never an output file still on its way.
 TEST(FileHolding, OnlyAFileWithExactlyTheBytes)
 {
-    const std::vector<uint8_t> image = test_bytes(0x30000, 4);
+    constexpr size_t size = 0x30000;
+    const std::vector<uint8_t> image = test_bytes(size, 4);
     std::vector<uint8_t> last_byte_differs = image;
-    last_byte_differs.back() ^= 1;
+    last_byte_differs[size - 1] ^= 1;
     std::vector<uint8_t> longer = image;
     longer.push_back(0xFF);
 
@@ -219,7 +220,7 @@ TEST(FileHolding, OnlyAFileWithExactlyTheBytes)
         std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
         std::string found;  // a name, or empty
     } cases[] = {
-        {"the same bytes", {{"a.ngc", test_bytes(0x30000, 5)}, {"b.ngc", image}}, "b.ngc"},
+        {"the same bytes", {{"a.ngc", test_bytes(size, 5)}, {"b.ngc", image}}, "b.ngc"},
         {"the first by name", {{"z.ngc", image}, {"m.ngc", image}}, "m.ngc"},
         {"one byte differs at the end", {{"a.ngc", last_byte_differs}}, ""},
         {"one byte more", {{"a.ngc", longer}}, ""},
