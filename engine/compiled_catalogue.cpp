@@ -189,9 +189,9 @@ bool CompiledCatalogue::load(std::string bytes)
 }
 
 // The contexts' table: a 16-bit size N, N 16-bit entries and a pool of
-// contexts (a length byte, the bytes) in runs that end with an empty one.
-// Entry hash % N is 0 when no context has that hash, else half the offset
-// of its run in the pool.
+// contexts (a length byte, the bytes). Entry hash % N is 0 when no context
+// has that hash, else half the offset in the pool where the contexts of
+// that hash start; a look goes on to a zero length or the table's end.
 bool CompiledCatalogue::has_context(std::string_view context) const
 {
     const unsigned char* table = reinterpret_cast<const unsigned char*>(bytes_.data()) + contexts_.offset;
