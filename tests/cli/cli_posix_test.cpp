@@ -1,6 +1,6 @@
 // kestrel-cli end to end where Linux has more to test: Ctrl-C and SIGTERM,
-// the progress bar on a terminal, names that are not UTF-8, lost standard output, a read-only cartridge
-// file.
+// the progress bar on a terminal, names that are not UTF-8, lost standard
+// output, a read-only cartridge file.
 #include "cli_runner.h"
 #include "cli_test_util.h"
 #include "report/cart_blocks.h"
