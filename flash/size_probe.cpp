@@ -3,7 +3,7 @@
 #include "device/buffers.h"
 #include "device/cart_memory.h"
 #include "flash/chip_id.h"
-#include "flash/chip_sizes.h"
+#include "flash/chip_kinds.h"
 #include "flash/sector_map.h"
 
 #include <algorithm>

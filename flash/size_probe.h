@@ -13,7 +13,7 @@ constexpr int32_t cart_size_max = 0x400000;
 
 enum class SizeFinding {
     confirmed,       // the chips' codes, borne out by the cartridge's data
-    not_recognised,  // no chip answered, or its codes are in no row of chip_sizes
+    not_recognised,  // no chip answered, or its codes are in no row of chip_kinds
     not_confirmed,   // the data did not bear the codes out, or a read failed
 };
 
