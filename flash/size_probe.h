@@ -34,7 +34,8 @@ struct CartSizeProbe {
     bool read_mode = true;
 };
 
-// Sizes the cartridge, using scratch_buffer:
+// Sizes the cartridge, with its windows in its own region of scratch_buffer
+// (scratch_probe_at), so that a header window elsewhere in it stays:
 // - chip 0 (reset, read-mode window, autoselect, identification window,
 //   reset): no answer or unknown codes read cart_size_max;
 // - a chip smaller than 2 MiB must mirror: the window at its size repeats
