@@ -36,9 +36,11 @@ std::string unescaped(const std::string& text)
     return out;
 }
 
-// The contexts and sources of the translation source (catalogue_table.py).
-void table_keys(std::set<std::string>* contexts, std::set<std::string>* sources)
+// The contexts and sources of the translation source (catalogue_table.py);
+// the number of its messages.
+size_t table_keys(std::set<std::string>* contexts, std::set<std::string>* sources)
 {
+    size_t messages = 0;
     std::ifstream in(KESTREL_TEST_CATALOGUE_TABLE, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
@@ -48,7 +50,9 @@ void table_keys(std::set<std::string>* contexts, std::set<std::string>* sources)
             continue;
         contexts->insert(unescaped(line.substr(0, a)));
         sources->insert(unescaped(line.substr(a + 1, b - a - 1)));
+        ++messages;
     }
+    return messages;
 }
 
 // Both readers on the same bytes: the number of lookups Qt answered.
@@ -85,8 +89,8 @@ TEST(CatalogueAsQt, TheProjectsCatalogueAnswersAsQtForEveryPairing)
 {
     std::set<std::string> contexts;
     std::set<std::string> sources;
-    table_keys(&contexts, &sources);
-    ASSERT_GT(sources.size(), 100u);
+    const size_t messages = table_keys(&contexts, &sources);
+    ASSERT_GT(messages, 100u);
     contexts.insert("NoSuchContext");
     contexts.insert("");
     std::vector<std::pair<std::string, std::string>> keys;
@@ -100,7 +104,7 @@ TEST(CatalogueAsQt, TheProjectsCatalogueAnswersAsQtForEveryPairing)
     for (const char* path : {KESTREL_TEST_CATALOGUE, KESTREL_TEST_STRIPPED_CATALOGUE}) {
         SCOPED_TRACE(path);
         // Every message of the source has its answer.
-        EXPECT_GE(expect_same_answers(file_bytes(path), keys), 118);
+        EXPECT_GE(static_cast<size_t>(expect_same_answers(file_bytes(path), keys)), messages);
     }
 }
 
