@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build of the Qt-free core and kestrel-cli.exe, tested under wine:
-#   installs mingw-w64 and wine from Debian when missing, cross-builds the core,
-#   kestrel-cli.exe and the tests in build-win (BUILD_WIN to change it), checks
+#   installs mingw-w64, wine and lrelease (for the Chinese catalogue) from
+#   Debian when missing, cross-builds the core, kestrel-cli.exe, the
+#   catalogue and the tests in build-win (BUILD_WIN to change it), checks
 #   that kestrel-cli.exe imports only system DLLs, and runs every test there
 #   with ctest through wine, in wine prefixes made fresh inside the build
 #   folder. Needs no display and no input; fails when anything fails.
@@ -11,7 +12,7 @@ build=$(realpath -m "${BUILD_WIN:-build-win}")
 jobs=${JOBS:-$(nproc)}
 
 export DEBIAN_FRONTEND=noninteractive
-tools/install-deps.sh cmake make perl googletest g++-mingw-w64-x86-64-posix wine wine64
+tools/install-deps.sh cmake make perl python3 qt6-l10n-tools googletest g++-mingw-w64-x86-64-posix wine wine64
 
 # Whatever the caller's session holds: no wine dialogs, no display, no noise.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
