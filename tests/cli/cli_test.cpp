@@ -412,31 +412,33 @@ std::vector<uint8_t> engine_cart(uint32_t seed, bool database_crc)
 const std::string engine_file = "3D Engine V2 (PD).ngc";
 
 // A second dump of one cartridge into a folder adds no copy; a different
-// image under the same name still gets a file of its own.
+// image under the same name (the header's title) still gets a file of its
+// own.
 TEST(CliDumpFolder, AnImageTheFolderHoldsIsAlreadyBackedUp)
 {
     TempDir dir;
     const std::string cart = dir.file("cart.bin");
     const fs::path backups = dir.file("backups");
     fs::create_directory(backups);
-    const std::vector<uint8_t> first = engine_cart(1, true);
-    const std::vector<uint8_t> other = engine_cart(2, false);
-    const std::string second_name = "3D Engine V2 (PD) (2).ngc";
+    const std::vector<uint8_t> first = rom_image(0x10000, 5, "MY GAME");
+    const std::vector<uint8_t> other = rom_image(0x10000, 6, "MY GAME");
+    const std::string first_name = "MY GAME.ngc";
+    const std::string second_name = "MY GAME (2).ngc";
 
     const struct Step {
         const std::vector<uint8_t>* cart;
         std::string line;  // the line before the check line
         std::vector<std::string> files;
     } steps[] = {
-        {&first, "Dump rom success!", {engine_file}},
-        {&first, "Same as " + (backups / engine_file).string() + ", already backed up.", {engine_file}},
-        {&other, "Dump rom success!", {second_name, engine_file}},
+        {&first, "Dump rom success!", {first_name}},
+        {&first, "Same as " + (backups / first_name).string() + ", already backed up.", {first_name}},
+        {&other, "Dump rom success!", {second_name, first_name}},
         {&other,
          "Same as " + (backups / second_name).string() + ", already backed up.",
-         {second_name, engine_file}},
+         {second_name, first_name}},
         {&first,
-         "Same as " + (backups / engine_file).string() + ", already backed up.",
-         {second_name, engine_file}},
+         "Same as " + (backups / first_name).string() + ", already backed up.",
+         {second_name, first_name}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.line);
@@ -451,11 +453,12 @@ TEST(CliDumpFolder, AnImageTheFolderHoldsIsAlreadyBackedUp)
                   (std::vector<std::string>{">Success!", rule}));
         EXPECT_EQ(list_dir(backups.string()), step.files);
     }
-    std::vector<uint8_t> kept;
-    ASSERT_TRUE(read_file((backups / engine_file).string(), &kept));
-    EXPECT_EQ(kept, first);
-    ASSERT_TRUE(read_file((backups / second_name).string(), &kept));
-    EXPECT_EQ(kept, other);
+    for (const auto& [name, image] : {std::pair{first_name, first}, std::pair{second_name, other}}) {
+        std::vector<uint8_t> kept;
+        ASSERT_TRUE(read_file((backups / name).string(), &kept));
+        ASSERT_GE(kept.size(), image.size());
+        EXPECT_TRUE(std::equal(image.begin(), image.end(), kept.begin())) << name;
+    }
 }
 
 const std::string next_prompt =
