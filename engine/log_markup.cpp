@@ -92,7 +92,9 @@ private:
             end_paragraph();
             after_break_ = true;
         } else if (name == "hr") {
-            if (!current_.runs.empty())
+            // The rule is a paragraph of its own; the line's first paragraph
+            // stays, empty, above it.
+            if (!current_.runs.empty() || paragraphs_.empty())
                 end_paragraph();
             LogParagraph rule;
             rule.rule = true;

@@ -1,7 +1,8 @@
 // How the log shows one line: as paragraphs of text runs, as a rich text
 // view takes it. A line with something like a tag before its first line
 // break is markup (the start-up hints, the separator): white space
-// collapses, <br> starts a new line, <hr> is a horizontal rule, <strong> or
+// collapses, <br> starts a new line, <hr> is a horizontal rule in a
+// paragraph of its own (below the line's first, even an empty one), <strong> or
 // <b> is bold and <span style="color:#RRGGBB;"> coloured. Any other line is
 // plain text, in which each line break starts a new paragraph (so a
 // trailing one leaves an empty paragraph).

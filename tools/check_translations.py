@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-SOURCE_DIRS = ["app", "ui", "jobs", "engine", "cart", "cli"]
+SOURCE_DIRS = ["app", "ui", "win", "jobs", "engine", "cart", "cli"]
 LITERALS = r'((?:\s*"(?:[^"\\]|\\.)*"\s*)+)'
 
 

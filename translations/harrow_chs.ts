@@ -452,6 +452,26 @@ Unless it is still comparing, the cartridge is then only partly written and must
 除非仍在比较阶段，否则卡带将只写入一部分，使用前必须重新烧录。</translation>
     </message>
     <message>
+        <source>Usage: %1 [options]</source>
+        <translation>用法：%1 [选项]</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>选项：</translation>
+    </message>
+    <message>
+        <source>Displays this help.</source>
+        <translation>显示此帮助。</translation>
+    </message>
+    <message>
+        <source>Displays version information.</source>
+        <translation>显示版本信息。</translation>
+    </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>未知选项“%1”。</translation>
+    </message>
+    <message>
         <source>Can not found device.</source>
         <translation>未找到设备。</translation>
     </message>

@@ -26,8 +26,9 @@ TEST(LogMarkup, LinesBecomeParagraphs)
         {"Can not detected cartridge info\n", {"Can not detected cartridge info", ""}},
         // Plain text keeps its spaces and what only looks like a tag later on.
         {"  two  spaces\n<b>x</b>", {"  two  spaces", "<b>x</b>"}},
-        {"<hr><br>", {"=", "", ""}},
-        {"<hr>", {"="}},
+        // The separator: an empty line, the rule, and the two lines of <br>.
+        {"<hr><br>", {"", "=", "", ""}},
+        {"<hr>", {"", "="}},
         {"before<hr>after", {"before", "=", "after"}},
         {"a<br>b<br/>", {"a", "b", ""}},
         // Markup: white space collapses, none at the ends of a line.

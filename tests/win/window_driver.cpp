@@ -158,10 +158,9 @@ bool wait_until(const std::function<bool()>& pred, int timeout_ms)
     }
 }
 
-std::string kestrel_exe()
+std::string wine_path(const std::string& linux_path)
 {
-    // The build gives a path of the Linux side; wine shows / as drive Z:.
-    std::string path = KESTREL_WINDOW_PATH;
+    std::string path = linux_path;
     if (!path.empty() && path[0] == '/') {
         for (char& c : path)
             if (c == '/')
@@ -169,6 +168,11 @@ std::string kestrel_exe()
         path = "Z:" + path;
     }
     return path;
+}
+
+std::string kestrel_exe()
+{
+    return wine_path(KESTREL_WINDOW_PATH);
 }
 
 std::wstring window_text(HWND window)

@@ -171,6 +171,40 @@ TEST_F(Window, ClosingWhileADumpRunsAsksAndYesStopsItBeforeTheEnd)
     EXPECT_FALSE(file_exists(dir.file("slow.ngc")));
 }
 
+// The Qt window shows the same lines for the same jobs: both windows'
+// tests hold their whole logs against one list,
+// tests/support/window_lines.txt ("{RULE}" for a separator's rule, "{FILE}"
+// for the dump's file).
+TEST_F(Window, InfoThenDumpShowTheLinesBothWindowsShow)
+{
+    ASSERT_TRUE(write_file(cart(), cartridge()));
+    WindowProgram& p = start();
+    p.click(L"Info");
+    ASSERT_TRUE(p.wait_for_line("System: Color"));
+    ASSERT_TRUE(wait_until([&] { return p.enabled(L"Dump"); }));
+    p.click(L"Dump");
+    HWND save = p.dialog(L"ROM File.");
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(WindowProgram::choose_file(save, w(dir.file("same.ngc"))));
+    ASSERT_TRUE(p.wait_for_line(">Success!")) << p.log_text();
+    ASSERT_TRUE(wait_until([&] { return p.enabled(L"Dump"); }));
+
+    std::string shown;
+    bool first = true;
+    for (std::string line : p.log_lines()) {
+        if (!line.empty() && line.find_first_not_of("\xE2\x94\x80") == std::string::npos)
+            line = "{RULE}";  // a row of U+2500
+        if (line == "FILE: " + dir.file("same.ngc"))
+            line = "FILE: {FILE}";
+        shown += (first ? "" : "\n") + line;
+        first = false;
+    }
+    std::vector<uint8_t> list;
+    ASSERT_TRUE(read_file(wine_path(KESTREL_WINDOW_LINES), &list));
+    EXPECT_EQ(shown, std::string(list.begin(), list.end()));
+    EXPECT_EQ(p.close_and_wait(), 0);
+}
+
 TEST(WindowOptions, HelpVersionAndUsageErrorsGoToAMessageBox)
 {
     struct Case {
