@@ -141,7 +141,7 @@ TEST_F(Window, StopDuringASlowedFlashEndsItWithTheStopLine)
     EXPECT_EQ(p.close_and_wait(), 0);
 }
 
-TEST_F(Window, ClosingWhileADumpRunsAsksAndYesStopsItBeforeTheEnd)
+TEST_F(Window, ClosingOrLoggingOffWhileADumpRunsAsksAndYesStopsItBeforeTheEnd)
 {
     ASSERT_TRUE(write_file(cart(), cartridge()));
     WindowProgram& p = start(3000);
@@ -151,9 +151,16 @@ TEST_F(Window, ClosingWhileADumpRunsAsksAndYesStopsItBeforeTheEnd)
     ASSERT_TRUE(WindowProgram::choose_file(save, w(dir.file("slow.ngc"))));
     ASSERT_TRUE(wait_until([&] { return p.enabled(L"Stop"); }));
 
+    // A log-off asks the same; No keeps the session and the dump.
+    p.post(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    HWND box = p.dialog(L"Dump");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(WindowProgram::press(box, L"No"));
+    ASSERT_TRUE(wait_until([&] { return !IsWindow(box); }));
+
     // No: the dump goes on.
     p.post(WM_CLOSE);
-    HWND box = p.dialog(L"Dump");
+    box = p.dialog(L"Dump");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(WindowProgram::box_text(box),
               L"A Dump is running. Stop it and quit?\nThe image file is then not written.");
