@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows build of the Qt-free core, kestrel.exe and kestrel-cli.exe,
 # tested under wine:
-#   installs mingw-w64, wine, Xvfb, the fonts and NSIS from Debian when
-#   missing, cross-builds the core, the two programs, the portable zip, the
-#   installer and the tests in build-win (BUILD_WIN to change it), checks
-#   that both programs import only system DLLs, and runs every test there
+#   installs mingw-w64, wine, lrelease (for the Chinese catalogue), Xvfb, the
+#   fonts and NSIS from Debian when missing, cross-builds the core, the two
+#   programs, the catalogue, the portable zip, the installer and the tests in
+#   build-win (BUILD_WIN to change it), checks that both programs import only
+#   system DLLs, and runs every test there
 #   with ctest through wine, in wine prefixes made fresh inside the build
 #   folder (the window tests on an Xvfb display of their own). Needs no
 #   display and no input; fails when anything fails.
@@ -14,8 +15,8 @@ build=$(realpath -m "${BUILD_WIN:-build-win}")
 jobs=${JOBS:-$(nproc)}
 
 export DEBIAN_FRONTEND=noninteractive
-tools/install-deps.sh cmake make perl googletest g++-mingw-w64-x86-64-posix wine wine64 \
-  xvfb fonts-wine fonts-dejavu-core fonts-wqy-microhei nsis zip unzip qt6-l10n-tools
+tools/install-deps.sh cmake make perl python3 qt6-l10n-tools googletest g++-mingw-w64-x86-64-posix wine wine64 \
+  xvfb fonts-wine fonts-dejavu-core fonts-wqy-microhei nsis zip unzip
 
 # Whatever the caller's session holds: no wine dialogs, no display, no noise.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

@@ -6,10 +6,13 @@
 #include "device_choice/arguments.h"
 #include "win/main_window.h"
 #include "win/options.h"
+#include "win/texts.h"
 #include "win/win32_ui.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
 {
+    // First, so that the help and a usage error are translated too.
+    win::install_catalogue_beside_executable();
     Arguments args(0, nullptr);
     const int status = win::read_window_options(args.argc, args.argv());
     if (status >= 0)

@@ -95,6 +95,8 @@ bool MainWindow::create(int show)
 void MainWindow::build()
 {
     log_.create(window_, id_log, dpi_);
+    if (translated_interface())
+        log_.set_face(translated_face);
     progress_.create(window_, id_progress);
     stop_ = make_button(window_, id_stop, WindowText::stop_button);
     info_ = make_button(window_, id_info, WindowText::info_button);
@@ -112,7 +114,7 @@ void MainWindow::build()
 void MainWindow::make_fonts()
 {
     HFONT old = ui_font_;
-    ui_font_ = ui_font(dpi_, nullptr);
+    ui_font_ = ui_font(dpi_, translated_interface() ? translated_face : nullptr);
     for (HWND control : {stop_, info_, dump_, flash_, about_, progress_.handle()})
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(ui_font_), TRUE);
     progress_.set_font(ui_font_);

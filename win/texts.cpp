@@ -1,5 +1,7 @@
 #include "win/texts.h"
 
+#include "engine/catalogue_file.h"
+#include "host/win32_api.h"
 #include "host/win32_text.h"
 
 namespace win {
@@ -14,9 +16,28 @@ engine::Translate& installed()
 
 }  // namespace
 
+const wchar_t translated_face[] = L"Microsoft YaHei UI";
+
 void set_catalogue(engine::Translate translate)
 {
     installed() = std::move(translate);
+}
+
+void install_catalogue_beside_executable()
+{
+    std::wstring exe(0x8000, L'\0');
+    const DWORD n = GetModuleFileNameW(nullptr, &exe[0], static_cast<DWORD>(exe.size()));
+    if (n == 0 || n >= exe.size())
+        return;
+    exe.resize(n);
+    const size_t separator = exe.find_last_of(L"\\/");
+    if (separator != std::wstring::npos)
+        set_catalogue(engine::catalogue_in_folder(host::utf8_text(exe.substr(0, separator))));
+}
+
+bool translated_interface()
+{
+    return installed()("Gui", "Info") != std::string("Info");
 }
 
 const engine::Translate& catalogue()
