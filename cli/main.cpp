@@ -1,6 +1,5 @@
 // kestrel-cli: Info, Dump, Flash and Verify from a shell or a build script,
 // and identifying ROM files.
-#include "cli/arguments.h"
 #include "cli/catalogue.h"
 #include "cli/cli_output.h"
 #include "cli/command_line.h"
@@ -9,6 +8,7 @@
 #include "cli/interrupt.h"
 #include "cli/run_command.h"
 #include "device/discovery.h"
+#include "device_choice/arguments.h"
 #include "device_choice/device_options.h"
 
 #include <clocale>
