@@ -57,6 +57,8 @@ FlashRun run_dump(DumpThread& dump, const std::string& file, int timeout_ms = 60
 // Presses Stop from the worker thread right after the job emits the given
 // progress pair (the first time), so the job's next check sees it.
 void stop_at_progress(FlashThread& flash, ProgressPair when);
+// The same right after the job shows a line that starts with prefix.
+void stop_at_line(FlashThread& flash, const QString& prefix);
 
 // Command blocks the adapter executed, by kind, from its trace (which the
 // test turns on before the job).
