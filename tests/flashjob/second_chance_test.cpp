@@ -128,6 +128,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, SecondChance, ::testing::ValuesIn(weak_cases()),
                              return name;
                          });
 
+// The adapter takes the header scrambled: every try that sends the first
+// block sends it so, with the key fetched once, also when the first pass
+// did not need it.
+TEST(SecondChanceHeader, GoesScrambledWhenATrySendsIt)
+{
+    struct Case {
+        const char* name;
+        uint32_t weak_at;
+        uint32_t held;  // bytes of the image the erased cartridge holds already
+    } cases[] = {
+        {"weak cell in the header", 0x80, 0},
+        // The first block holds the image: only the erase of the third try
+        // sends the header.
+        {"weak cell after a header that is already there", 0x1000, 502},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimEnv env(quick_cart());
+        env.adapter.trace_enabled = true;
+        std::vector<uint8_t> image = test_image(0x8000, 5);
+        image[c.weak_at] = 0x00;
+        env.adapter.load_memory(image.data(), c.held);
+        env.adapter.faults.weak = {{c.weak_at, 0xFF, 3}};
+        TempDir dir;
+        ASSERT_TRUE(write_file(dir.file("rom.ngp"), image));
+        FlashThread flash;
+        const FlashRun run = run_flash(flash, dir.file("rom.ngp"));
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.result(), 1) << run.lines().join('\n').toStdString();
+        EXPECT_EQ(run.lines().filter("did not take").size(), 2);
+        EXPECT_EQ(env.adapter.memory_copy(0, 0x8000), image);
+        EXPECT_EQ(key_fetches(env.adapter), 1);
+    }
+}
+
 // Stop pressed while the second try is under way: the job ends before the
 // third, saying the cartridge is only partly written.
 TEST(SecondChanceStop, BetweenTriesEndsAsAStopInTheMiddle)
