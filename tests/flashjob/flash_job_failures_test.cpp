@@ -1,7 +1,8 @@
 // The Flash job when something goes wrong: refusals before anything is
-// erased (the window's Flash); Stop, a link that drops commands, a cartridge
-// that does not read back as written, an erase that never ends (the whole
-// procedure of flash --full).
+// erased (the window's Flash); Stop, a link that drops commands, a batch
+// the adapter refuses (written again on the sector's second try), a
+// read-back that cannot read, an erase that never ends (the whole procedure
+// of flash --full).
 #include "flash_run.h"
 
 #include "flash/erase.h"

@@ -1,8 +1,8 @@
 // The Flash job's whole procedure (kestrel-cli flash --full) on the
 // simulated adapter: what it shows, the progress it reports and what ends up
 // in the cartridge; then, through the window's Flash, a cartridge that
-// dumps back as the file and a second chip that verifies on an adapter with
-// a stale first read.
+// dumps back as the file and a second chip whose read-back a stale first
+// read does not fool.
 #include "flash_run.h"
 
 #include "device/buffers.h"
