@@ -142,7 +142,7 @@ TEST_P(FastFlash, ErasesOnlyWhatMustBeErasedAndEndsHoldingTheImage)
     ASSERT_TRUE(write_file(file, c.file));
 
     FlashThread flash;
-    const FlashRun run = run_flash(flash, file);
+    const WorkerLog run = run_worker(flash, file);
     ASSERT_TRUE(run.finished);
     const QStringList lines = run.lines();
     ASSERT_EQ(run.result(), 1) << lines.join('\n').toStdString();
@@ -198,12 +198,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FastFlash, ::testing::ValuesIn(fast_cases()),
                              return name;
                          });
 
-TEST(FastFlashRun, OneByteOnAnErasedCartridgeIsOnlyProgrammed)
+TEST(FastWorkerLog, OneByteOnAnErasedCartridgeIsOnlyProgrammed)
 {
     OneByteFlash one;
     FlashThread flash;
     flash.canceled();  // a Stop before the job starts does not cancel it
-    const FlashRun run = run_flash(flash, one.file);
+    const WorkerLog run = run_worker(flash, one.file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 1);
     EXPECT_TRUE(run.result_is_last());
@@ -231,7 +231,7 @@ TEST(FastFlashRun, OneByteOnAnErasedCartridgeIsOnlyProgrammed)
 // cartridge differs in just that kilobyte: read once, the comparison would
 // take chip 1's first sector for equal and the flash would claim a cartridge
 // it did not write.
-TEST(FastFlashRun, SecondChipComparisonIsNotFooledByAStaleFirstRead)
+TEST(FastWorkerLog, SecondChipComparisonIsNotFooledByAStaleFirstRead)
 {
     std::vector<uint8_t> image = test_image(0x240000, 11);
     std::copy(image.begin() + 0x1FFC00, image.begin() + 0x200000, image.begin() + 0x200000);
@@ -250,7 +250,7 @@ TEST(FastFlashRun, SecondChipComparisonIsNotFooledByAStaleFirstRead)
         env.adapter.load_memory(before.data(), before.size());
         test_only_skip_second_chip_repeat = !repeat;
         FlashThread flash;
-        const FlashRun run = run_flash(flash, file);
+        const WorkerLog run = run_worker(flash, file);
         test_only_skip_second_chip_repeat = false;
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.result(), 1) << run.lines().join('\n').toStdString();
@@ -263,7 +263,7 @@ TEST(FastFlashRun, SecondChipComparisonIsNotFooledByAStaleFirstRead)
 // A cartridge that cannot be read in the comparison: what differed before
 // that place may still hold the old game or the image, and the link is
 // failing, so nothing is erased.
-TEST(FastFlashRun, ComparisonThatCannotReadTheCartridgeWritesNothing)
+TEST(FastWorkerLog, ComparisonThatCannotReadTheCartridgeWritesNothing)
 {
     SimEnv env(quick_cart());
     env.adapter.trace_enabled = true;
@@ -275,7 +275,7 @@ TEST(FastFlashRun, ComparisonThatCannotReadTheCartridgeWritesNothing)
     ASSERT_TRUE(write_file(file, test_image(0x40000, 13)));
 
     FlashThread flash;
-    const FlashRun run = run_flash(flash, file);
+    const WorkerLog run = run_worker(flash, file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 0);
     EXPECT_EQ(run.lines().back(),
@@ -289,7 +289,7 @@ TEST(FastFlashRun, ComparisonThatCannotReadTheCartridgeWritesNothing)
 // the image's end where the erase must leave 0xFF: the sector is written
 // again twice (programmed again where programming can still turn the bit,
 // erased otherwise), then the Flash fails at the cell's address.
-TEST(FastFlashRun, DeadCellFailsAfterEveryTry)
+TEST(FastWorkerLog, DeadCellFailsAfterEveryTry)
 {
     struct Case {
         const char* name;
@@ -316,7 +316,7 @@ TEST(FastFlashRun, DeadCellFailsAfterEveryTry)
         ASSERT_TRUE(write_file(file, image));
 
         FlashThread flash;
-        const FlashRun run = run_flash(flash, file);
+        const WorkerLog run = run_worker(flash, file);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.result(), 0);
         const QStringList lines = run.lines();
@@ -358,7 +358,7 @@ TEST_P(FastFlashStop, SaysWhatItMeansForTheCartridge)
 
     FlashThread flash;
     stop_at_progress(flash, c.at);
-    const FlashRun run = run_flash(flash, file);
+    const WorkerLog run = run_worker(flash, file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 0);
     EXPECT_TRUE(run.result_is_last());

@@ -73,14 +73,14 @@ struct WeakFlash {
         EXPECT_TRUE(write_file(file, image));
         env.adapter.faults.weak = {{weak_at, 0x81, takes_on}};
     }
-    FlashRun run(Procedure procedure, const StopWhen& stop = {})
+    WorkerLog run(Procedure procedure, const StopWhen& stop = {})
     {
         if (procedure == Procedure::full)
             return run_full_flash(file, stop);
         FlashThread flash;
         if (!stop.at_line.isEmpty())
             stop_at_line(flash, stop.at_line);
-        return run_flash(flash, file);
+        return run_worker(flash, file);
     }
     SimEnv env;
     TempDir dir;
@@ -94,7 +94,7 @@ TEST_P(SecondChance, WeakCellTakesOnALaterTry)
 {
     const WeakCase& c = GetParam();
     WeakFlash weak(c.erased_before, c.takes_on);
-    const FlashRun run = weak.run(c.procedure);
+    const WorkerLog run = weak.run(c.procedure);
     ASSERT_TRUE(run.finished);
     const QStringList lines = run.lines();
     ASSERT_EQ(run.result(), 1) << lines.join('\n').toStdString();
@@ -154,7 +154,7 @@ TEST(SecondChanceHeader, GoesScrambledWhenATrySendsIt)
         TempDir dir;
         ASSERT_TRUE(write_file(dir.file("rom.ngp"), image));
         FlashThread flash;
-        const FlashRun run = run_flash(flash, dir.file("rom.ngp"));
+        const WorkerLog run = run_worker(flash, dir.file("rom.ngp"));
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.result(), 1) << run.lines().join('\n').toStdString();
         EXPECT_EQ(run.lines().filter("did not take").size(), 2);
@@ -172,7 +172,7 @@ TEST(SecondChanceStop, BetweenTriesEndsAsAStopInTheMiddle)
         WeakFlash weak(false, 3);
         StopWhen stop;
         stop.at_line = try_2;
-        const FlashRun run = weak.run(procedure, stop);
+        const WorkerLog run = weak.run(procedure, stop);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.result(), 0);
         EXPECT_TRUE(run.result_is_last());
