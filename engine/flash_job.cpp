@@ -42,8 +42,9 @@ std::vector<ReadBackSpan> read_back_windows(uint32_t size)
 int full_flash(int32_t image_size, Sink& sink)
 {
     const uint32_t size = static_cast<uint32_t>(image_size);
-    // The last step sends a whole 64 KiB; past the image it carries the
-    // erased value, not what an earlier job left in the buffer.
+    // The last step sends a whole 64 KiB, and a sector written again its
+    // whole last block; past the image they carry the erased value, not what
+    // an earlier job left in the buffer.
     std::memset(rom_buffer + size, 0xFF, rom_buffer_size - size);
 
     const int steps = erase_count(image_size);
