@@ -41,7 +41,7 @@ int erase_unit(const EraseUnit& unit)
 
 }  // namespace
 
-int fast_flash(uint32_t size, Sink& sink)
+JobOutcome fast_flash(uint32_t size, Sink& sink)
 {
     const int image_size = static_cast<int>(size);
     // What the cartridge must hold: past the image's end a sector that is
@@ -51,6 +51,7 @@ int fast_flash(uint32_t size, Sink& sink)
     sink.show(KESTREL_TR("FlashThread", "Comparing the cartridge with the image..."));
     const int covered = sectors_covered(size);
     std::vector<bool> differs(static_cast<size_t>(covered), false);
+    sink.phase_started(Phase::comparing, Unit::bytes, size);
     for (int i = 0; i < covered; ++i) {
         const Comparison c = compare_cartridge(rom_buffer, sector_table[i], std::min(sector_end(i), size));
         if (c.match == Match::unreadable)
@@ -60,9 +61,11 @@ int fast_flash(uint32_t size, Sink& sink)
                           .arg(hex(c.first_difference, 6, true)));
         differs[static_cast<size_t>(i)] = c.match == Match::differs;
         sink.progress(i + 1, covered);
+        sink.phase_progress(std::min(sector_end(i), size));
         if (sink.stop_requested())
             return flash_stopped(sink, FlashStage::nothing_written, image_size);
     }
+    sink.phase_finished();
     const std::vector<EraseUnit> units = erase_units(differs, size);
     const std::vector<int> sectors = erased_sectors(units);
     Tally tally;
@@ -71,21 +74,27 @@ int fast_flash(uint32_t size, Sink& sink)
     if (units.empty()) {
         sink.show(tally_line(tally));
         sink.progress(100, 100);
-        return 1;
+        return JobOutcome::succeeded;
     }
 
     sink.show(KESTREL_TR("FlashThread", "Cartridge is not empty,please wait erase..."));
     Stopwatch clock;
     const int unit_count = static_cast<int>(units.size());
+    int erased = 0;
+    sink.phase_started(Phase::erasing, Unit::sectors, static_cast<long long>(sectors.size()));
     for (int k = 0; k < unit_count; ++k) {
-        const int result = erase_unit(units[static_cast<size_t>(k)]);
+        const EraseUnit& unit = units[static_cast<size_t>(k)];
+        const int result = erase_unit(unit);
         if (result != erase_done)
             return flash_failed(sink, erase_failed_line(result));
         sink.progress(k, unit_count);
+        erased += unit.pair ? 2 : 1;
+        sink.phase_progress(erased);
         if (sink.stop_requested())
             return flash_stopped(sink, FlashStage::written_in_part, image_size);
     }
     sink.progress(100, 100);
+    sink.phase_finished();
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Erase finish. Time: "), clock));
 
     std::vector<DataPiece> pieces;
@@ -101,6 +110,7 @@ int fast_flash(uint32_t size, Sink& sink)
         return flash_failed(sink, link_failed_line());
 
     const int total = static_cast<int>(to_send);
+    sink.phase_started(Phase::programming, Unit::bytes, to_send);
     sink.progress(0, total);
     clock.restart();
     for (size_t k = 0; k < pieces.size(); k += pieces_per_write) {
@@ -110,11 +120,13 @@ int fast_flash(uint32_t size, Sink& sink)
         for (int j = 0; j < n; ++j)
             tally.sent += pieces[k + static_cast<size_t>(j)].length;
         sink.progress(static_cast<int>(tally.sent), total);
+        sink.phase_progress(tally.sent);
         if (sink.stop_requested())
             return flash_stopped(sink, FlashStage::written_in_part, image_size);
     }
     std::memcpy(rom_buffer, plain_header, header_size);
     sink.progress(total, total);
+    sink.phase_finished();
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Flash finished. Time: "), clock));
 
     // Every erased sector whole: an erase or a data write the adapter lost
@@ -123,6 +135,7 @@ int fast_flash(uint32_t size, Sink& sink)
     for (int s : sectors)
         to_verify += static_cast<int>(sector_end(s) - sector_table[s]);
     int verified = 0;
+    sink.phase_started(Phase::verifying, Unit::bytes, to_verify);
     sink.progress(0, to_verify);
     clock.restart();
     for (int s : sectors) {
@@ -131,13 +144,15 @@ int fast_flash(uint32_t size, Sink& sink)
             return flash_failed(sink, verify_failed_line(c.first_difference));
         verified += static_cast<int>(sector_end(s) - sector_table[s]);
         sink.progress(verified, to_verify);
+        sink.phase_progress(verified);
         if (sink.stop_requested())
             return flash_stopped(sink, FlashStage::verifying, image_size);
     }
+    sink.phase_finished();
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Verify finished. Time: "), clock));
     sink.show(tally_line(tally));
     sink.progress(100, 100);
-    return 1;
+    return JobOutcome::succeeded;
 }
 
 }  // namespace engine

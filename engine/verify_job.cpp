@@ -11,14 +11,14 @@
 
 namespace engine {
 
-int verify_job(const VerifyRequest& request, Sink& sink)
+JobOutcome verify_job(const VerifyRequest& request, Sink& sink)
 {
     const FoundAdapter adapter = find_adapter(sink, KESTREL_TR("FlashThread", "Can not open device."));
     if (!adapter)
-        return 0;
+        return JobOutcome::failed;
     const int32_t image_size = read_rom_file(request.path, sink);
     if (image_size <= 0)
-        return 0;
+        return JobOutcome::failed;
     const uint32_t size = static_cast<uint32_t>(image_size);
 
     show_rom_file(sink, request.path, image_size);
@@ -30,26 +30,29 @@ int verify_job(const VerifyRequest& request, Sink& sink)
 
     sink.show(KESTREL_TR("FlashThread", "Comparing the cartridge with the image..."));
     const int covered = sectors_covered(size);
+    sink.phase_started(Phase::comparing, Unit::bytes, size);
     for (int i = 0; i < covered; ++i) {
         const Comparison c = compare_cartridge(rom_buffer, sector_table[i], std::min(sector_end(i), size));
         if (c.match == Match::differs) {
             sink.show(KESTREL_TR("Cli", "The cartridge differs from the file at address 0x%1.")
                           .arg(hex(c.first_difference, 6, true)));
-            return 0;
+            return JobOutcome::failed;
         }
         if (c.match == Match::unreadable) {
             sink.show(KESTREL_TR("Cli", "The cartridge could not be read at address 0x%1.")
                           .arg(hex(c.first_difference, 6, true)));
-            return 0;
+            return JobOutcome::failed;
         }
         sink.progress(i + 1, covered);
+        sink.phase_progress(std::min(sector_end(i), size));
         if (sink.stop_requested()) {
             sink.show(KESTREL_TR("Cli", "Verification stopped."));
-            return 0;
+            return JobOutcome::failed;
         }
     }
+    sink.phase_finished();
     sink.show(KESTREL_TR("Cli", "The cartridge holds the file."));
-    return 1;
+    return JobOutcome::succeeded;
 }
 
 }  // namespace engine

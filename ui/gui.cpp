@@ -7,6 +7,7 @@
 #include "ui/console.h"
 #include "ui/dialog_folders.h"
 #include "ui/flash_confirm.h"
+#include "ui/phase_bar.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
 #include "workers/info_report.h"
@@ -74,6 +75,7 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
 
     progress_bar = new QProgressBar(this);
     progress_bar->setStyleSheet(QString::fromLatin1("color: blue;selection-background-color: green;"));
+    phase_bar = new PhaseBar(progress_bar);
     progress_row->addWidget(progress_bar);
     stop_button = new QPushButton(tr("Stop"), this);
     progress_row->addWidget(stop_button);
@@ -117,6 +119,8 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
     connect(dump_thread, &DumpThread::set_progress, this, &Gui::setProgress);
     connect(dump_thread, &DumpThread::error, this, &Gui::print_error);
     connect(dump_thread, &DumpThread::show, this, &Gui::info);
+    phase_bar->follow(&flash_thread->phases);
+    phase_bar->follow(&dump_thread->phases);
 
     progress_bar->setMinimum(0);
     progress_bar->setMaximum(1);
@@ -139,8 +143,9 @@ void Gui::info(QString line)
 
 void Gui::flash()
 {
-    const QString name = QFileDialog::getOpenFileName(this, tr("Get ROM File."), dialog_folder("flash"),
-                                                      tr("NGP Roms (*.ngp *.ngpc *.ngc)"));
+    const QString name = QFileDialog::getOpenFileName(
+        this, tr("Get ROM File."), dialog_folder("flash"),
+        tr("NGP Roms (*.ngp *.ngpc *.ngc)") + QLatin1String(";;") + tr("All files (*)"));
     if (name == QString())
         return;
     remember_dialog_folder("flash", name);
@@ -232,6 +237,7 @@ void Gui::print_error(int err)
     progress_bar->setMinimum(0);
     progress_bar->setMaximum(1);
     progress_bar->setValue(0);
+    phase_bar->idle();
 
     setEnabledButtons(true);
 }
@@ -252,6 +258,7 @@ void Gui::setProgress(int ile, int max)
     progress_bar->setMinimum(0);
     progress_bar->setMaximum(max);
     progress_bar->setValue(ile);
+    phase_bar->refresh();
 }
 
 void Gui::setEnabledButtons(bool state)

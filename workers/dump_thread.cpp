@@ -19,6 +19,5 @@ void DumpThread::run()
     WorkerSink<DumpThread> sink(*this);
     engine::DumpRequest request;
     request.path = local_file_path(file_name);
-    const int result = engine::dump_job(request, sink);
-    emit error(result);
+    emit error(engine::error_value(engine::dump_job(request, sink)));
 }

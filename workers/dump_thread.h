@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workers/phase_signals.h"
+
 #include <QString>
 #include <QThread>
 
@@ -13,6 +15,8 @@ public:
 
     QString file_name;
     std::atomic<int> cancel_flag;
+    // The running job's phases, beside set_progress.
+    PhaseSignals phases;
 
 signals:
     void show(QString);

@@ -17,6 +17,5 @@ void FlashThread::run()
 {
     cancel_flag.store(0, std::memory_order_relaxed);
     WorkerSink<FlashThread> sink(*this);
-    const int result = engine::flash_job({local_file_path(file_name)}, sink);
-    emit error(result);
+    emit error(engine::error_value(engine::flash_job({local_file_path(file_name)}, sink)));
 }

@@ -224,9 +224,14 @@ TEST(Gui, CancelledFileDialogsChangeNothing)
         void (Gui::*slot)();
         QString caption;
         QFileDialog::AcceptMode accept_mode;
+        QStringList filters;
     } cases[] = {
-        {"flash", &Gui::flash, "Get ROM File.", QFileDialog::AcceptOpen},
-        {"dump", &Gui::dump, "ROM File.", QFileDialog::AcceptSave},
+        {"flash",
+         &Gui::flash,
+         "Get ROM File.",
+         QFileDialog::AcceptOpen,
+         {"NGP Roms (*.ngp *.ngpc *.ngc)", "All files (*)"}},
+        {"dump", &Gui::dump, "ROM File.", QFileDialog::AcceptSave, {"NGP Roms (*.ngp *.ngpc *.ngc)"}},
     };
     for (const Case& c : cases) {
         Gui gui;
@@ -259,7 +264,7 @@ TEST(Gui, CancelledFileDialogsChangeNothing)
         ASSERT_TRUE(watch.found) << c.name;
         EXPECT_EQ(caption, c.caption) << c.name;
         EXPECT_EQ(directory, QDir::current().absolutePath()) << c.name;
-        EXPECT_EQ(filters, QStringList{"NGP Roms (*.ngp *.ngpc *.ngc)"}) << c.name;
+        EXPECT_EQ(filters, c.filters) << c.name;
         EXPECT_EQ(mode, c.accept_mode) << c.name;
         if (c.accept_mode == QFileDialog::AcceptOpen)
             EXPECT_EQ(file_mode, QFileDialog::ExistingFile);
