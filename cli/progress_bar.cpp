@@ -4,6 +4,7 @@
 #include "engine/progress_text.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 

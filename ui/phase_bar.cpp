@@ -18,7 +18,7 @@ constexpr int tick_ms = 1000;
 PhaseBar::PhaseBar(QProgressBar* bar) : QObject(bar), bar_(bar)
 {
     tick_.setInterval(tick_ms);
-    connect(&tick_, &QTimer::timeout, this, &PhaseBar::refresh);
+    connect(&tick_, &QTimer::timeout, this, &PhaseBar::update_text);
 }
 
 void PhaseBar::follow(const PhaseSignals* phases)
@@ -31,21 +31,22 @@ void PhaseBar::follow(const PhaseSignals* phases)
 void PhaseBar::started(engine::Phase phase, engine::Unit unit, qint64 total)
 {
     watch_.start(phase, unit, total, engine::steady_seconds());
+    fresh_ = true;
     tick_.start();
-    refresh();
+    update_text();
 }
 
 void PhaseBar::advanced(qint64 done)
 {
     watch_.update(done, engine::steady_seconds());
-    refresh();
+    update_text();
 }
 
 void PhaseBar::finished()
 {
     watch_.finish(engine::steady_seconds());
     tick_.stop();
-    refresh();
+    update_text();
 }
 
 void PhaseBar::idle()
@@ -70,10 +71,16 @@ QString PhaseBar::phase_text() const
 {
     const std::optional<long long> left =
         watch_.finished() ? std::nullopt : watch_.seconds_left(engine::steady_seconds());
-    return qt_text(engine::bar_text(watch_.phase(), shown_percent(), left));
+    return qt_text(engine::bar_text(watch_.phase(), fresh_ ? 0 : shown_percent(), left));
 }
 
 void PhaseBar::refresh()
+{
+    fresh_ = false;
+    update_text();
+}
+
+void PhaseBar::update_text()
 {
     if (watch_.active())
         bar_->setFormat(phase_text());

@@ -26,6 +26,7 @@ private:
     void started(engine::Phase phase, engine::Unit unit, qint64 total);
     void advanced(qint64 done);
     void finished();
+    void update_text();
     int shown_percent() const;
     QString phase_text() const;
 
@@ -33,4 +34,7 @@ private:
     // The time left counts down, and a stall shows, between the job's steps.
     QTimer tick_;
     engine::PhaseWatch watch_;
+    // The phase has started and the bar not yet been set for it: it still
+    // shows where the phase before ended.
+    bool fresh_ = false;
 };
