@@ -16,7 +16,8 @@ constexpr int dump_extra_reads = 3;
 // the first read; a window whose reads came to agree on other bytes gets
 // those, as the phase reading_again (bytes), the bar's pairs as in
 // dump_windows. Returns done (with windows and windows_reread), canceled,
-// short_read or unsettled. Uses scratch_buffer for the further reads.
+// short_read or unsettled. The further reads go to their own region of
+// scratch_buffer (scratch_rereads_at).
 DumpResult second_read(int32_t dump_size, Sink& sink);
 
 }  // namespace engine

@@ -1,23 +1,10 @@
+// The worker thread of the Flash job.
 #pragma once
 
-#include "workers/phase_signals.h"
+#include "workers/worker_thread.h"
 
-#include <QString>
-#include <QThread>
-
-#include <atomic>
-
-class FlashThread : public QThread {
+class FlashThread : public WorkerThread<FlashThread> {
     Q_OBJECT
-public:
-    FlashThread();
-    ~FlashThread() override;
-
-    QString file_name;
-    std::atomic<int> cancel_flag;
-    // The running job's phases, beside set_progress.
-    PhaseSignals phases;
-
 signals:
     void show(QString);
     void set_progress(int ile, int max);
