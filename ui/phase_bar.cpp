@@ -28,9 +28,10 @@ void PhaseBar::follow(const PhaseSignals* phases)
     connect(phases, &PhaseSignals::phase_finished, this, &PhaseBar::finished);
 }
 
-void PhaseBar::started(engine::Phase phase, engine::Unit unit, qint64 total)
+void PhaseBar::started(int phase, int unit, qint64 total)
 {
-    watch_.start(phase, unit, total, engine::steady_seconds());
+    watch_.start(static_cast<engine::Phase>(phase), static_cast<engine::Unit>(unit), total,
+                 engine::steady_seconds());
     fresh_ = true;
     tick_.start();
     update_text();

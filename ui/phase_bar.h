@@ -23,7 +23,7 @@ public:
     void idle();
 
 private:
-    void started(engine::Phase phase, engine::Unit unit, qint64 total);
+    void started(int phase, int unit, qint64 total);
     void advanced(qint64 done);
     void finished();
     void update_text();

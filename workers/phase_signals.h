@@ -11,7 +11,9 @@
 class PhaseSignals : public QObject {
     Q_OBJECT
 signals:
-    void phase_started(engine::Phase phase, engine::Unit unit, qint64 total);
+    // phase and unit are an engine::Phase and an engine::Unit as ints: a
+    // queued call then carries only types whose copies Qt makes itself.
+    void phase_started(int phase, int unit, qint64 total);
     void phase_progress(qint64 done);
     void phase_finished();
 };

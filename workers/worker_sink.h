@@ -17,7 +17,7 @@ public:
     void show(const engine::Line& line) override { emit worker_.show(qt_text(line)); }
     void phase_started(engine::Phase phase, engine::Unit unit, long long total) override
     {
-        emit worker_.phases.phase_started(phase, unit, total);
+        emit worker_.phases.phase_started(static_cast<int>(phase), static_cast<int>(unit), total);
     }
     void phase_progress(long long done) override { emit worker_.phases.phase_progress(done); }
     void phase_finished() override { emit worker_.phases.phase_finished(); }
