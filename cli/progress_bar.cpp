@@ -3,7 +3,6 @@
 #include "cli/console_output.h"
 #include "engine/progress_text.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -97,7 +96,8 @@ std::string phase_line(const engine::PhaseWatch& w, double now, const engine::Tr
     if ((w.finished() || w.elapsed(now) >= rate_after) && per_second > 0)
         line += "  " + rate(w, per_second, translate);
     if (w.finished()) {
-        const long long took = std::llround(w.elapsed(now));
+        // Whole seconds, the rest dropped, as the log's own times are.
+        const long long took = static_cast<long long>(w.elapsed(now));
         line += "  " +
                 engine::render(KESTREL_TR("Cli", "done in %1").arg(engine::plain(engine::clock_text(took))),
                                translate);
@@ -184,9 +184,8 @@ void ProgressBar::job_ended(double seconds)
     if (!any_phase_)
         return;
     any_phase_ = false;
-    write_stderr(
-        engine::render(
-            KESTREL_TR("Cli", "Total time: %1").arg(engine::plain(engine::clock_text(std::llround(seconds)))),
-            translate_) +
-        "\n");
+    write_stderr(engine::render(KESTREL_TR("Cli", "Total time: %1")
+                                    .arg(engine::plain(engine::clock_text(static_cast<long long>(seconds)))),
+                                translate_) +
+                 "\n");
 }
