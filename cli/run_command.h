@@ -10,7 +10,7 @@
 #include <vector>
 
 // Exit status: 0 when the report ran to its separator, 1 otherwise or when
-// Ctrl-C was pressed while it ran.
+// Ctrl-C was pressed while it ran (it then stops before its next command).
 int run_info(CliOutput& out);
 
 // A block of lines for each file, an empty line between two. Exit status:
@@ -18,8 +18,8 @@ int run_info(CliOutput& out);
 // read, or when Ctrl-C was pressed (the files after it are not looked at).
 int run_identify(CliOutput& out, const std::vector<std::string>& files);
 
-// Exit status: 0 when the job's result is 1, 1 when it failed or was
-// stopped with Ctrl-C. Flash refuses a file that does not begin with a
+// Exit status: 0 when the job succeeded, 1 when it failed or was stopped
+// with Ctrl-C. Flash refuses a file that does not begin with a
 // cartridge header (status 1, nothing sent to the adapter) unless forced;
 // full asks for the whole procedure rather than only what differs.
 // A dump into a folder goes to a new file there named after the game,
