@@ -3,7 +3,6 @@
 #include "cart/cart_header.h"
 #include "cli/interrupt.h"
 #include "engine/dump_job.h"
-#include "engine/dump_name.h"
 #include "engine/flash_job.h"
 #include "engine/info_report.h"
 #include "engine/verify_job.h"
@@ -30,7 +29,13 @@ class CliSink : public engine::Sink {
 public:
     explicit CliSink(CliOutput& out) : out_(out) {}
     void show(const engine::Line& line) override { out_.log_line(line); }
-    void progress(int ile, int max) override { out_.progress(ile, max); }
+    // Once stopped, the bar stays where the job was: the job's closing pair
+    // (its end as if done) is for the window's bar, which goes idle anyway.
+    void progress(int ile, int max) override
+    {
+        if (!stop.load(std::memory_order_relaxed))
+            out_.progress(ile, max);
+    }
     bool stop_requested() override { return stop.load(std::memory_order_relaxed); }
 
     std::atomic<bool> stop{false};
@@ -127,15 +132,6 @@ int run_dump(CliOutput& out, const std::string& file)
 {
     engine::DumpRequest request;
     request.path = file;
-    if (host::current().path_kind(file) == host::PathKind::folder) {
-        request.path = engine::dump_path_in_folder(file);
-        if (request.path.empty()) {
-            out.error_line(
-                plain("kestrel-cli: ") +
-                KESTREL_TR("Cli", "%1 has no free name for this cartridge's dump.").arg(engine::path(file)));
-            return 1;
-        }
-        out.log_line(KESTREL_TR("Cli", "Dump file: %1").arg(engine::path(request.path)));
-    }
+    request.in_folder = host::current().path_kind(file) == host::PathKind::folder;
     return run_job(out, [&request](engine::Sink& sink) { return engine::dump_job(request, sink); });
 }

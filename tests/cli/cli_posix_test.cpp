@@ -149,7 +149,12 @@ TEST(CliCatalogue, TranslatesWhenBesideTheExecutable)
     call.exe = exe;
     const CliRun run = run_cli(call);
     EXPECT_EQ(run.exit_code, 1) << describe(run);
-    EXPECT_EQ(run.lines(), (std::vector<std::string>{"无法打开设备。", ">失败！", rule})) << describe(run);
+    EXPECT_EQ(run.lines(),
+              (std::vector<std::string>{
+                  "无法打开设备。",
+                  "请插入适配器，并确认其卷（卷标以 NGP 开头）已挂载且可写，或用 --device 指定它。",
+                  ">失败！", rule}))
+        << describe(run);
 }
 
 // Names given on the command line reach the filesystem byte for byte, also
@@ -199,6 +204,7 @@ TEST(CliStandardOutput, LostOutputIsSaidAndFails)
     for (const LostOutputCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
+        ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
         CliCall call = cli_call(with_paths(c.args, dir));
         if (c.to_full_disk)
             call.stdout_file = "/dev/full";

@@ -304,7 +304,8 @@ TEST(CliFileNames, NamesBeyondAsciiWork)
 }
 
 // The file a dump into a folder takes: named after the game, a free name
-// when that one is taken, the same path with a trailing separator.
+// when that one is taken, the same path with a trailing separator; the
+// line that names it comes once the file is there.
 TEST(CliDumpFolder, NamedAfterTheGameAndNeverReplacingAFile)
 {
     TempDir dir;
@@ -327,9 +328,12 @@ TEST(CliDumpFolder, NamedAfterTheGameAndNeverReplacingAFile)
         const CliRun run = run_cli(cli_call({"--simulate=" + cart, "dump", r.folder}));
         ASSERT_EQ(run.exit_code, 0) << describe(run);
         const std::vector<std::string> lines = run.lines();
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines[0], "Dump file: " + r.chosen) << describe(run);
-        EXPECT_EQ(tail(run, 2), (std::vector<std::string>{">Success!", rule}));
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Dump file: " + r.chosen), 1) << describe(run);
+        // Then the sums, the result and the rule.
+        const std::vector<std::string> last = tail(run, 5);
+        EXPECT_EQ(std::vector<std::string>(last.begin(), last.begin() + 2),
+                  (std::vector<std::string>{"Dump file: " + r.chosen, "Dump rom success!"}))
+            << describe(run);
         std::vector<uint8_t> back;
         ASSERT_TRUE(read_file(r.chosen, &back)) << r.chosen;
         ASSERT_GE(back.size(), image.size());
@@ -338,9 +342,10 @@ TEST(CliDumpFolder, NamedAfterTheGameAndNeverReplacingAFile)
     std::vector<uint8_t> kept;
     ASSERT_TRUE(read_file(taken, &kept));
     EXPECT_EQ(kept, (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(list_dir(backups.string()).size(), 3u) << "no temporary file";
 }
 
-TEST(CliDumpFolder, WithoutAdapterTheFallbackNameAndNoFile)
+TEST(CliDumpFolder, WithoutAdapterNoNameAndNoFile)
 {
     TempDir dir;
     fs::create_directory(dir.file("empty-volume"));
@@ -348,10 +353,12 @@ TEST(CliDumpFolder, WithoutAdapterTheFallbackNameAndNoFile)
     fs::create_directory(backups);
     const CliRun run = run_cli(cli_call({"--device", dir.file("empty-volume"), "dump", backups.string()}));
     EXPECT_EQ(run.exit_code, 1) << describe(run);
-    const std::vector<std::string> lines = run.lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "Dump file: " + (backups / "cartridge.ngp").string());
-    EXPECT_EQ(tail(run, 2), (std::vector<std::string>{">Failure!", rule}));
+    EXPECT_EQ(run.lines(), (std::vector<std::string>{
+                               "Can not open device.",
+                               "Plug the adapter in and make sure its volume (the label begins with NGP) is "
+                               "mounted and writable, or name it with --device.",
+                               ">Failure!", rule}))
+        << describe(run);
     EXPECT_TRUE(list_dir(backups.string()).empty());
 }
 

@@ -256,7 +256,8 @@ TEST(DumpJob, StopDuringReadingWritesNoFileAndKeepsTheOldOne)
     const JobLog& log = job.run(out);
     EXPECT_EQ(log.results, std::vector<int>{0});
     EXPECT_EQ(log.lines, (std::vector<std::string>{
-                             "FILE: " + out, "Cartridge size: 4096KB (from the cartridge's flash chip)."}));
+                             "FILE: " + out, "Cartridge size: 4096KB (from the cartridge's flash chip).",
+                             "Dump stopped; no file was written."}));
     ASSERT_FALSE(log.progress.empty());
     EXPECT_EQ(log.progress.back(), std::make_pair(0x400000, 0x400000));
     EXPECT_LT(log.progress.size(), 1024u);
@@ -383,10 +384,11 @@ TEST(DumpJobOutput, WrittenWhereTheNameLeads)
     EXPECT_EQ(list_dir(dir.path()).size(), 3u);
 }
 
-// A filesystem that fills up during the write: the check passed (a small
-// file fits), the write itself fails with the system's reason, and the old
-// file stays. Needs a small tmpfs, which not every machine lets a test mount.
-TEST(DumpJobOutput, AFullFilesystemKeepsTheOldFile)
+// A filesystem too small for the image: the file takes its room before the
+// cartridge is read, so the job fails at once with the system's reason,
+// having read nothing past the header, and the old file stays. Needs a
+// small tmpfs, which not every machine lets a test mount.
+TEST(DumpJobOutput, AFilesystemTooSmallFailsBeforeTheCartridgeIsRead)
 {
     TempDir dir;
     if (mount("kestrel-test", dir.path().c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0)
@@ -398,11 +400,11 @@ TEST(DumpJobOutput, AFullFilesystemKeepsTheOldFile)
         DumpRun job;
         const JobLog& log = job.run(out);
         EXPECT_EQ(log.results, std::vector<int>{0});
-        ASSERT_GE(log.lines.size(), 2u);
-        EXPECT_EQ(log.lines[log.lines.size() - 2],
-                  "Cannot write " + out + ": " + host::errno_text(ENOSPC) + ".");
-        EXPECT_EQ(log.lines.back(), "Dump rom fail!");
-        EXPECT_EQ(log.progress.back(), std::make_pair(100, 100)) << "the whole cartridge was read";
+        EXPECT_EQ(log.lines,
+                  (std::vector<std::string>{
+                      "FILE: " + out, "Cartridge size: 4096KB (from the cartridge's flash chip).",
+                      "Cannot write " + out + ": " + host::errno_text(ENOSPC) + ".", "Dump rom fail!"}));
+        EXPECT_TRUE(log.progress.empty()) << "no window of the image was read";
         EXPECT_EQ(file_bytes(out), (std::vector<uint8_t>{'o', 'l', 'd'}));
         EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
     }
@@ -416,7 +418,10 @@ TEST(DumpJob, NoAdapter)
     TempDir dir;
     DumpRun job;
     const JobLog& log = job.run(dir.file("out.ngp"));
-    EXPECT_EQ(log.lines, std::vector<std::string>{"Can not open device."});
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "Can not open device.",
+                             "Plug the adapter in and make sure its volume (the label begins with NGP) is "
+                             "mounted and writable, or name it with --device."}));
     EXPECT_TRUE(log.progress.empty());
     EXPECT_EQ(log.results, std::vector<int>{0});
     EXPECT_TRUE(list_dir(dir.path()).empty());

@@ -465,6 +465,10 @@ private:
 TEST_F(GuiJob, AJobRefusedForAnotherHolderEndsAsAFailureAndSendsNothing)
 {
     std::string error;
+    // A cartridge with a game on it: an erased one is no dump.
+    std::vector<uint8_t> game(1024, 0x5A);
+    std::memcpy(game.data(), " LICENSED BY SNK CORPORATION", 28);
+    ASSERT_TRUE(write_file(dir.file("cart.bin"), game));
     ASSERT_TRUE(sim.adapter.attach_cart_file(dir.file("cart.bin"), &error)) << error;
     ForeignLock other(dir.file("cart.bin"));
     ASSERT_TRUE(other.held());
