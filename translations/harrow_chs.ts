@@ -581,6 +581,22 @@ Do you want to replace it?</source>
         <source>Plug the adapter in and make sure its volume (the label begins with NGP) is mounted and writable, or name it with --device.</source>
         <translation>请插入适配器，并确认其卷（卷标以 NGP 开头）已挂载且可写，或用 --device 指定它。</translation>
     </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>A Flash is running. Stopped now, it leaves the cartridge holding a partly written image that must be flashed again before use.
+Stop the Flash and quit?</source>
+        <translation>烧录正在进行。现在停止的话，卡带中将只有部分写入的镜像，使用前必须重新烧录。
+停止烧录并退出吗？</translation>
+    </message>
+    <message>
+        <source>A Dump is running. Stopped now, it writes no file.
+Stop the Dump and quit?</source>
+        <translation>导出正在进行。现在停止的话，不会写入任何文件。
+停止导出并退出吗？</translation>
+    </message>
 </context>
 <context>
     <name>UpFWThread</name>
