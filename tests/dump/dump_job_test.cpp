@@ -411,6 +411,78 @@ TEST(DumpJobOutput, AFilesystemTooSmallFailsBeforeTheCartridgeIsRead)
     umount2(dir.path().c_str(), MNT_DETACH);
 }
 
+// A cartridge that reads as one value throughout gave no data at all: no
+// file is written, and the line says what to look at.
+TEST(DumpJob, OneValueThroughoutIsNoDump)
+{
+    const struct {
+        uint8_t fill;
+        const char* line;
+    } cases[] = {
+        {0xFF,
+         "The cartridge reads as all 0xFF: no cartridge is inserted, or it is erased. Reseat the cartridge, "
+         "clean its contacts and try again; no file was written."},
+        {0x00,
+         "The cartridge reads as all 0x00: it is not seated. Reseat the cartridge, clean its contacts and "
+         "try "
+         "again; no file was written."},
+        {0x5A,
+         "The cartridge reads as 0x5A throughout: no data came from it. Reseat the cartridge, clean its "
+         "contacts and try again; no file was written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        SimEnv env;
+        const std::vector<uint8_t> memory(env.adapter.memory().size(), c.fill);
+        env.adapter.load_memory(memory.data(), memory.size());
+        TempDir dir;
+        const std::string out = dir.file("out.ngp");
+        const std::vector<uint8_t> old = {'o', 'l', 'd'};
+        ASSERT_TRUE(write_file(out, old));
+        DumpRun job;
+        const JobLog& log = job.run(out);
+        EXPECT_EQ(log.results, std::vector<int>{0});
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_EQ(log.lines.back(), c.line);
+        EXPECT_EQ(file_bytes(out), old);
+        EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
+    }
+}
+
+// The window's Save dialog offers the database's name from a look at the
+// header; when the image then turns out to be nothing the database vouches
+// for, the log says what that name is.
+TEST(DumpJob, ADatabaseNameOnAnImageNothingVouchesForIsSaidSo)
+{
+    const std::string note =
+        "The file name is the game database's, but the image is not a known good dump and its CRC-32 is not "
+        "the database's.";
+    std::vector<uint8_t> baseball = noise_bytes(0x400000, 17);
+    const std::vector<uint8_t> header = header_block(37, 0x10, "BASEBALL");
+    std::copy(header.begin(), header.end(), baseball.begin());
+    const struct {
+        const char* name;
+        std::vector<uint8_t> memory;
+        const char* file_name;
+        bool noted;
+    } cases[] = {
+        {"the offered name", baseball, "Pocket Sport Series - Baseball Stars Color (World).ngc", true},
+        {"a name of the user's", baseball, "backup.ngc", false},
+        {"an image the database vouches for", known_small_image(), "3D Engine V2 (PD).ngc", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimEnv env;
+        env.adapter.load_memory(c.memory.data(), c.memory.size());
+        TempDir dir;
+        DumpRun job;
+        const JobLog& log = job.run(dir.file(c.file_name));
+        EXPECT_EQ(log.results, std::vector<int>{1});
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_EQ(log.lines.back() == note, c.noted) << log.lines.back();
+    }
+}
+
 TEST(DumpJob, NoAdapter)
 {
     SimEnv env;
