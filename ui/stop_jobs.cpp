@@ -1,8 +1,11 @@
 #include "ui/stop_jobs.h"
 
+#include "engine/window_questions.h"
+#include "engine/window_texts.h"
 #include "ui/gui.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
+#include "workers/qt_line.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -41,16 +44,11 @@ bool job_running(const Gui& gui)
 
 bool confirm_stop_and_quit(Gui& gui)
 {
-    const QString text = gui.flash_thread->isRunning()
-                             ? QCoreApplication::translate(
-                                   "Gui",
-                                   "A Flash is running. Stopped now, it leaves the cartridge holding a "
-                                   "partly written image that must be flashed again before use.\nStop "
-                                   "the Flash and quit?")
-                             : QCoreApplication::translate(
-                                   "Gui",
-                                   "A Dump is running. Stopped now, it writes no file.\nStop the Dump and "
-                                   "quit?");
-    return QMessageBox::question(&gui, QCoreApplication::translate("Gui", "Quit"), text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    const bool flash = gui.flash_thread->isRunning();
+    const engine::Line question =
+        engine::close_question(flash ? engine::StoppableJob::flash : engine::StoppableJob::dump);
+    const engine::Piece title =
+        engine::window_text(flash ? engine::WindowText::flash_button : engine::WindowText::dump_button);
+    return QMessageBox::question(&gui, qt_text(title), qt_text(question), QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
