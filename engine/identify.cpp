@@ -135,6 +135,7 @@ Identified identify_file(const std::string& file, Sink& sink, const KnownDumps& 
         return Identified::unreadable;
     case RomRead::too_large:
     case RomRead::incomplete:
+    case RomRead::changed:
         sink.show(KESTREL_TR("Identify", "The file could not be read whole (%1 of %2 bytes).")
                       .arg(number(read.bytes_read))
                       .arg(number(static_cast<long long>(read.file_size))));
