@@ -1,5 +1,6 @@
 // The window program: the optional Chinese catalogue, options, style, names,
 // the main window and the event loop.
+#include "host/standard_descriptors.h"
 #include "ui/catalogue.h"
 #include "ui/gui.h"
 #include "ui/stop_jobs.h"
@@ -13,6 +14,9 @@
 
 int main(int argc, char** argv)
 {
+    // Before any file is opened: a closed standard output or error must not
+    // be taken by the cartridge file and Qt's messages written into it.
+    host::open_closed_standard_descriptors();
     if (asks_only_for_text(argc, argv))
         qputenv("QT_QPA_PLATFORM", "minimal");
     QApplication app(argc, argv);

@@ -81,8 +81,16 @@ using Translate = std::function<std::string(const char* context, const char* sou
 std::string english(const char* context, const char* source);
 
 // The line as UTF-8 text: fixed texts through translate with their
-// arguments filled in, plain texts and file names byte for byte.
+// arguments filled in, plain texts and file names as shown_as_text shows
+// them. Both front ends show lines through it.
 std::string render(const Line& line, const Translate& translate = english);
+
+// Text from outside the program (a file name, a cartridge's title, an
+// adapter's identification) as a log line may show it: control characters
+// written out as escapes ("\n", "\t", "\r", "\x1b", "\u009b"), so no line
+// break or terminal sequence in a name can forge a line of its own. Every
+// other byte stays; the name given to the filesystem is not this text.
+std::string shown_as_text(const std::string& bytes);
 
 }  // namespace engine
 

@@ -6,14 +6,9 @@ namespace {
 
 constexpr uint32_t read_step = 1024;
 
-}  // namespace
-
-int read_device_file(const std::string& path, uint8_t* buf, uint32_t count, uint32_t offset,
-                     std::string* reason)
+int read_all(std::unique_ptr<host::File> file, uint8_t* buf, uint32_t count, std::string* reason)
 {
-    if (reason)
-        reason->clear();
-    std::unique_ptr<host::File> file = host::current().open_uncached(path, offset, reason);
+    host::note_activity();
     if (!file)
         return 0;
     uint32_t total = 0;
@@ -22,6 +17,7 @@ int read_device_file(const std::string& path, uint8_t* buf, uint32_t count, uint
         // a multiple of the step.
         uint32_t want = count - pos < read_step ? count - pos : read_step;
         size_t got = file->read(buf + pos, want);
+        host::note_activity();
         total += static_cast<uint32_t>(got);
         if (got < want) {
             if (reason)
@@ -32,9 +28,29 @@ int read_device_file(const std::string& path, uint8_t* buf, uint32_t count, uint
     return static_cast<int>(total);
 }
 
+}  // namespace
+
+int read_device_file(const std::string& path, uint8_t* buf, uint32_t count, uint32_t offset,
+                     std::string* reason)
+{
+    if (reason)
+        reason->clear();
+    return read_all(host::current().open_uncached(path, offset, reason), buf, count, reason);
+}
+
+int read_adapter_file(const std::string& path, uint8_t* buf, uint32_t count, uint32_t offset,
+                      std::string* reason)
+{
+    if (reason)
+        reason->clear();
+    return read_all(host::current().open_adapter_file(path, offset, reason), buf, count, reason);
+}
+
 bool check_output_target(const std::string& path, std::string* reason)
 {
-    return host::current().check_output(path, reason);
+    const bool ok = host::current().check_output(path, reason);
+    host::note_activity();
+    return ok;
 }
 
 int write_output_file(const std::string& path, const uint8_t* buf, int count, std::string* reason)
@@ -43,7 +59,7 @@ int write_output_file(const std::string& path, const uint8_t* buf, int count, st
         host::fail(reason, "Invalid image size");
         return 0;
     }
-    if (!host::current().replace_file(path, buf, static_cast<size_t>(count), reason))
-        return 0;
-    return count;
+    const bool ok = host::current().replace_file(path, buf, static_cast<size_t>(count), reason);
+    host::note_activity();
+    return ok ? count : 0;
 }

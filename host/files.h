@@ -14,6 +14,11 @@
 int read_device_file(const std::string& path, uint8_t* buf, uint32_t count, uint32_t offset,
                      std::string* reason = nullptr);
 
+// read_device_file for a file of the adapter's volume (Host::open_adapter_file):
+// a symbolic link or anything but a regular file is not read.
+int read_adapter_file(const std::string& path, uint8_t* buf, uint32_t count, uint32_t offset,
+                      std::string* reason = nullptr);
+
 // Whether write_output_file can write path, found out before the work that
 // produces the content: the folder exists and takes a new file, and path is
 // missing or a regular file (or a link to one) the user may write. False

@@ -157,12 +157,12 @@ TEST_F(Win32HostTest, WriteInPlaceMakesTheBufferTheWholeFile)
 {
     const std::string path = scratch("in-place.bin");
     const std::vector<uint8_t> first(3000, 0x11);
-    EXPECT_EQ(win.write_in_place(path, first.data(), first.size()), 3000);
+    EXPECT_EQ(win.write_in_place(path, first.data(), first.size(), nullptr), 3000);
     EXPECT_EQ(contents(path), first);
 
     // A shorter write truncates, and an uncached read sees the new bytes.
     const std::vector<uint8_t> second = bytes_of("second");
-    EXPECT_EQ(win.write_in_place(path, second.data(), second.size()), 6);
+    EXPECT_EQ(win.write_in_place(path, second.data(), second.size(), nullptr), 6);
     EXPECT_EQ(contents(path), second);
     auto f = win.open_uncached(path, 0, nullptr);
     ASSERT_NE(f, nullptr);
@@ -171,7 +171,7 @@ TEST_F(Win32HostTest, WriteInPlaceMakesTheBufferTheWholeFile)
     EXPECT_TRUE(std::equal(second.begin(), second.end(), back.begin()));
     f.reset();
 
-    EXPECT_EQ(win.write_in_place(path, nullptr, 0), 0);
+    EXPECT_EQ(win.write_in_place(path, nullptr, 0, nullptr), 0);
     EXPECT_TRUE(file_exists(path));
     EXPECT_TRUE(contents(path).empty());
 }
@@ -180,9 +180,9 @@ TEST_F(Win32HostTest, WriteInPlaceFailsWithoutCreatingAnything)
 {
     const std::string missing_dir = scratch("no-such-folder\\out.bin");
     const uint8_t b[4] = {1, 2, 3, 4};
-    EXPECT_EQ(win.write_in_place(missing_dir, b, sizeof b), -1);
+    EXPECT_EQ(win.write_in_place(missing_dir, b, sizeof b, nullptr), -1);
     EXPECT_FALSE(file_exists(missing_dir));
-    EXPECT_EQ(win.write_in_place("Q:\\out.bin", b, sizeof b), -1);
+    EXPECT_EQ(win.write_in_place("Q:\\out.bin", b, sizeof b, nullptr), -1);
 }
 
 TEST_F(Win32HostTest, ReplaceFileMakesTheBufferTheWholeFileAndLeavesNothingElse)
