@@ -18,6 +18,7 @@ struct CliCall {
     // whose reading end is already closed. out then stays empty.
     std::string stdout_file;
     bool stdout_reader_gone = false;
+    bool stdout_closed = false;  // started with no standard output at all (Linux)
     // When not empty: `interrupt_signal` (Ctrl-C's SIGINT unless changed) is
     // sent, `interrupts` times, once this text has appeared on standard output.
     std::string interrupt_after;

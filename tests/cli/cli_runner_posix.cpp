@@ -83,7 +83,7 @@ CliProcess::CliProcess(const CliCall& call) : call_(call)
     int err_pipe[2];
     if (pipe2(out_pipe, O_CLOEXEC) != 0)
         return;
-    const bool out_elsewhere = !call.stdout_file.empty() || call.stdout_reader_gone;
+    const bool out_elsewhere = !call.stdout_file.empty() || call.stdout_reader_gone || call.stdout_closed;
     if (call.stdout_reader_gone) {
         // Every write the child makes meets a pipe nobody reads.
         close(out_pipe[0]);
@@ -101,7 +101,9 @@ CliProcess::CliProcess(const CliCall& call) : call_(call)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (!call.stdout_file.empty())
+    if (call.stdout_closed)
+        posix_spawn_file_actions_addclose(&actions, 1);
+    else if (!call.stdout_file.empty())
         posix_spawn_file_actions_addopen(&actions, 1, call.stdout_file.c_str(), O_WRONLY, 0);
     else
         posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
