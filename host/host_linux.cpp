@@ -192,9 +192,13 @@ long long LinuxHost::write_in_place(const std::string& path, const uint8_t* buf,
     // No O_TRUNC yet: the file is emptied only once it is known to be a
     // regular one. A link is never followed, and a FIFO never waited for.
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-    if (fd < 0)
-        return write_failed(path, errno == ELOOP ? std::string(reason_symbolic_link) : errno_text(errno),
-                            failure);
+    if (fd < 0) {
+        // ENXIO: a FIFO no one reads (or a device node without its device).
+        const std::string why = errno == ELOOP   ? std::string(reason_symbolic_link)
+                                : errno == ENXIO ? std::string(reason_not_regular)
+                                                 : errno_text(errno);
+        return write_failed(path, why, failure);
+    }
     struct stat st;
     if (fstat(fd, &st) != 0) {
         const int err = errno;
