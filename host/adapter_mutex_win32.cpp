@@ -51,29 +51,6 @@ std::string root_identity(const std::string& root)
     return id;
 }
 
-// What one of the adapter's files is, looked at without following a link:
-// missing and plain files pass.
-bool adapter_file_usable(const std::string& path, std::string* reason)
-{
-    const DWORD attributes = GetFileAttributesW(wide_path(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD err = GetLastError();
-        return err == ERROR_FILE_NOT_FOUND || fail(reason, win32_error_text(err));
-    }
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return fail(reason, reason_symbolic_link);
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return fail(reason, reason_folder);
-    HANDLE h = CreateFileW(wide_path(path).c_str(), FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return true;  // in use or gone: the job's own opens tell
-    const bool disk = GetFileType(h) == FILE_TYPE_DISK;
-    CloseHandle(h);
-    return disk || fail(reason, reason_not_regular);
-}
-
 }  // namespace
 
 // Named after the root, not the volume's serial number: a folder given with
@@ -84,7 +61,7 @@ ClaimResult Win32Host::claim_adapter(const std::string& root)
     for (const char* file : {command_file, status_file, window_file}) {
         ClaimResult refused;
         refused.file = volume_path(root, file);
-        if (!adapter_file_usable(refused.file, &refused.reason))
+        if (!adapter_file_plain(refused.file, &refused.reason))
             return refused;
     }
     const std::string name = lock_object_name("adapter", root_identity(root));

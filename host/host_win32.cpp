@@ -95,6 +95,25 @@ bool plain_disk_file(HANDLE h, std::string* reason)
     return true;
 }
 
+}  // namespace
+
+bool adapter_file_plain(const std::string& path, std::string* reason)
+{
+    // Backup semantics: a folder opens too, to be told apart.
+    HANDLE h = CreateFileW(wide_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    // Missing is fine: the job makes its command file. Whatever else keeps
+    // it from opening, the job's own opens tell.
+    if (h == INVALID_HANDLE_VALUE)
+        return true;
+    const bool plain = plain_disk_file(h, reason);
+    CloseHandle(h);
+    return plain;
+}
+
+namespace {
+
 std::unique_ptr<File> open_for_reading(const std::string& path, uint64_t offset, DWORD flags,
                                        std::string* reason)
 {

@@ -39,6 +39,11 @@ public:
     bool file_size(const std::string& path, uint64_t* size, std::string* reason) override;
 };
 
+// Whether the adapter's file at path, looked at without following a reparse
+// point, is missing or a plain disk file; false with the reason (a link, a
+// folder, a pipe or a device) otherwise.
+bool adapter_file_plain(const std::string& path, std::string* reason);
+
 // The system's text for an error code (FormatMessageW, in UTF-8), without
 // the final full stop and line break.
 std::string win32_error_text(unsigned long code);

@@ -301,4 +301,38 @@ TEST_F(Win32HostTest, AWholePathLongerThanMaxPathWorks)
     EXPECT_EQ(on_scratch(), std::vector<std::string>{});
 }
 
+// The adapter's files must be plain files: a FIFO (a pipe to Windows) or a
+// folder in their place is refused by the claim and by the adapter file
+// calls, without waiting, and nothing is written. (wine shows a link as
+// the file it leads to, not as a reparse point, so links are left to
+// Windows itself.)
+TEST_F(Win32HostTest, AdapterFilesThatAreNoPlainFilesAreRefused)
+{
+    const std::string fifo = on(drive_layout().with_role("hostile"), "fifo");
+    const host::ClaimResult claim = win.claim_adapter(fifo);
+    EXPECT_FALSE(claim.held);
+    EXPECT_EQ(claim.file, fifo + "\\CMD.CMD");
+    EXPECT_EQ(claim.reason, host::reason_not_regular);
+    std::string reason;
+    EXPECT_EQ(win.open_adapter_file(fifo + "\\DUMP.ROM", 0, &reason), nullptr);
+    EXPECT_EQ(reason, host::reason_not_regular);
+
+    const std::string root = on(drive_layout().with_role("scratch"), "folder-adapter");
+    const std::string cmd = root + "\\CMD.CMD";
+    ASSERT_TRUE(CreateDirectoryW(host::wide_path(root).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(host::wide_path(cmd).c_str(), nullptr));
+    const host::ClaimResult refused = win.claim_adapter(root);
+    EXPECT_FALSE(refused.held);
+    EXPECT_EQ(refused.file, cmd);
+    EXPECT_EQ(refused.reason, host::reason_folder);
+    host::WriteFailure failure;
+    const uint8_t batch[512] = {0x5A};
+    EXPECT_EQ(win.write_in_place(cmd, batch, sizeof batch, &failure), -1);
+    EXPECT_EQ(failure.file, cmd);
+    EXPECT_EQ(failure.reason, host::reason_folder);
+    RemoveDirectoryW(host::wide_path(cmd).c_str());
+    RemoveDirectoryW(host::wide_path(root).c_str());
+    EXPECT_EQ(on_scratch(), std::vector<std::string>{});
+}
+
 }  // namespace
