@@ -92,8 +92,9 @@ bool bench(const Case& c, const QString& folder, bool* targets_met)
     // discovery, the header window, the size probe, one pass of windows.
     adapter.reset_counters();
     find_device("NGP");
-    read_cart_memory(scratch_buffer, 1024, 0);
-    const engine::DumpSize size = engine::choose_dump_size(scratch_buffer);
+    uint8_t* const header = scratch_buffer + scratch_header_at;
+    read_cart_memory(header, 1024, 0);
+    const engine::DumpSize size = engine::choose_dump_size(header);
     const sim::Counters before_loop = adapter.counters();
     QuietSink quiet;
     engine::dump_windows(size.size, quiet);

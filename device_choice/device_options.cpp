@@ -44,10 +44,7 @@ bool apply_device_options(const DeviceOptions& options, std::string* error)
     }
 
     if (options.simulate) {
-        sim::CartConfig cart;
-        cart.kind = sim::CartKind::flash;
-        cart.type_code = 0x85;
-        auto adapter = std::make_unique<sim::Adapter>(cart);
+        auto adapter = std::make_unique<sim::Adapter>(sim::flash_cart());
         if (!options.simulate_cart.empty()) {
             std::string why;
             if (!adapter->attach_cart_file(options.simulate_cart, &why)) {

@@ -165,16 +165,13 @@ int dump_job(const DumpRequest& request, Sink& sink)
     // fails now, not after minutes of reading.
     if (!check_output(request.path, sink))
         return 0;
-    if (read_cart_memory(scratch_buffer, 1024, 0) != 1024) {
+    // Kept until the file is written: the image must begin with it.
+    uint8_t* const header = scratch_buffer + scratch_header_at;
+    if (read_cart_memory(header, 1024, 0) != 1024) {
         sink.show(KESTREL_TR("DumpThread", "Can not Detected Cartridge size."));
         return 0;
     }
-
-    // The size probe reuses scratch_buffer; the header is kept for the
-    // check that the cartridge still reads the same.
-    uint8_t header[1024];
-    std::memcpy(header, scratch_buffer, sizeof header);
-    const DumpSize size = choose_dump_size(scratch_buffer);
+    const DumpSize size = choose_dump_size(header);
     sink.show(KESTREL_TR("DumpThread", "FILE: ") + path(request.path));
     if (size.source == DumpSizeSource::not_read_mode) {
         // A chip still in identification mode would be read as its codes.

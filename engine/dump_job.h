@@ -37,8 +37,8 @@ struct DumpSize {
 };
 
 // Size of the cartridge whose first 1024 bytes are header: the database row
-// for the header's CRC-32, else what probe_cart_size finds (it uses
-// scratch_buffer), the largest size whenever that is in doubt.
+// for the header's CRC-32, else what probe_cart_size finds, the largest
+// size whenever that is in doubt. header is left as it is.
 DumpSize choose_dump_size(const uint8_t* header);
 
 enum class DumpStop {

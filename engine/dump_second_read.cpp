@@ -8,8 +8,8 @@ namespace engine {
 
 namespace {
 
-static_assert((dump_extra_reads + 1) * dump_window_size <= scratch_buffer_size,
-              "the further reads of a window fit scratch_buffer");
+static_assert((dump_extra_reads + 1) * dump_window_size <= scratch_rereads_size,
+              "the further reads of a window fit their region of scratch_buffer");
 
 // The first address at which the reads of a window do not all agree.
 uint32_t first_disagreement(uint8_t* const reads[], int count, uint32_t length)
@@ -27,10 +27,11 @@ DumpResult second_read(int32_t dump_size, Sink& sink)
 {
     const uint32_t end = static_cast<uint32_t>(dump_size);
     DumpResult result{DumpStop::done, end};
-    // reads[0] is the first read, in rom_buffer; the others go to scratch_buffer.
+    // reads[0] is the first read, in rom_buffer; the others go to their own
+    // region of scratch_buffer, clear of the header window.
     uint8_t* reads[2 + dump_extra_reads];
     for (int r = 1; r < 2 + dump_extra_reads; ++r)
-        reads[r] = scratch_buffer + (r - 1) * dump_window_size;
+        reads[r] = scratch_buffer + scratch_rereads_at + (r - 1) * dump_window_size;
 
     for (uint32_t offset = 0; offset < end; offset += dump_window_size) {
         sink.progress(static_cast<int>(offset + 2048), dump_size);

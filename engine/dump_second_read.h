@@ -15,8 +15,8 @@ constexpr int dump_extra_reads = 3;
 // dump_windows reads them, and compares them with rom_buffer, which holds
 // the first read; a window whose reads came to agree on other bytes gets
 // those. Progress as in dump_windows. Returns done (with windows and
-// windows_reread), canceled, short_read or unsettled. Uses scratch_buffer
-// for the further reads.
+// windows_reread), canceled, short_read or unsettled. The further reads go
+// to their own region of scratch_buffer (scratch_rereads_at).
 DumpResult second_read(int32_t dump_size, Sink& sink);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/job_steps.h"
 #include "engine/result_line.h"
 #include "flash/chip_id.h"
+#include "flash/chip_kinds.h"
 
 #include <cstdint>
 #include <cstring>
@@ -42,13 +43,12 @@ bool info_report(const InfoRequest&, Sink& sink)
         sink.show(KESTREL_TR("Gui", "Can not Detected Cartridge info."));
         return false;
     }
-    const uint8_t type_code = report_buffer[3];
-    if (id.answered && report_buffer[0] == 0x98 && report_buffer[1] == 0x2F && type_code > 0x80) {
+    const ChipKind* kind =
+        id.answered ? chip_kind_for(report_buffer[0], report_buffer[1], report_buffer[3]) : nullptr;
+    if (kind && kind->info_flash_cart) {
         sink.show(KESTREL_TR("Gui", "--Flash cart information--"));
-        if (type_code == 0x85)
-            sink.show(KESTREL_TR("Gui", "Flash type: Juniper."));
-        if (type_code == 0x83)
-            sink.show(KESTREL_TR("Gui", "Flash type: Marlow V1."));
+        if (kind->type_line)
+            sink.show(Piece::translated("Gui", kind->type_line));
         sink.show(KESTREL_TR("Gui", "Flash size: 32mbit."));
     }
 

@@ -3,6 +3,7 @@
 #include "device/buffers.h"
 #include "device/bus.h"
 #include "device/cart_memory.h"
+#include "flash/chip_kinds.h"
 #include "flash/flash_cycles.h"
 
 #include <cstring>
@@ -62,5 +63,8 @@ bool flash_id_probe()
 {
     // The read-mode window goes past the identification window in scratch_buffer.
     const IdAttempt a = attempt_identification(0, scratch_buffer + id_window_size, scratch_buffer);
-    return a.answered && scratch_buffer[0] == 0x98 && scratch_buffer[1] == 0x2F && scratch_buffer[3] != 0x81;
+    if (!a.answered)
+        return false;
+    const ChipKind* kind = chip_kind_for(scratch_buffer[0], scratch_buffer[1], scratch_buffer[3]);
+    return kind && kind->flashable;
 }

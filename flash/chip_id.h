@@ -47,8 +47,8 @@ bool back_in_read_mode(uint32_t base, const IdAttempt& a, const uint8_t* read_mo
 
 // The Flash job's probe: attempt_identification on chip 0, the
 // identification window in scratch_buffer. Accepts a chip's answer
-// (is_chip_answer) with manufacturer 0x98, device 0x2F and any type code
-// but 0x81; anything in doubt is refused, which loses nothing.
+// (is_chip_answer) whose row in chip_kinds is flashable; anything in doubt
+// is refused, which loses nothing.
 bool flash_id_probe();
 
 // Returns the chip at base (0 or 0x200000) to read mode with the reset

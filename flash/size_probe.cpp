@@ -3,7 +3,7 @@
 #include "device/buffers.h"
 #include "device/cart_memory.h"
 #include "flash/chip_id.h"
-#include "flash/chip_sizes.h"
+#include "flash/chip_kinds.h"
 #include "flash/sector_map.h"
 
 #include <algorithm>
@@ -22,9 +22,11 @@ struct Windows {
     uint8_t* again;  // the read-mode window read back after the reset
 };
 
+static_assert(2 * 3 * id_window_size <= scratch_probe_size, "both chips' windows fit the probe's region");
+
 Windows windows_for(int chip)
 {
-    uint8_t* at = scratch_buffer + chip * 3 * id_window_size;
+    uint8_t* at = scratch_buffer + scratch_probe_at + chip * 3 * id_window_size;
     return {at, at + id_window_size, at + 2 * id_window_size};
 }
 

@@ -13,7 +13,7 @@ constexpr int32_t cart_size_max = 0x400000;
 
 enum class SizeFinding {
     confirmed,       // the chips' codes, borne out by the cartridge's data
-    not_recognised,  // no chip answered, or its codes are in no row of chip_sizes
+    not_recognised,  // no chip answered, or its codes are in no row of chip_kinds
     not_confirmed,   // the data did not bear the codes out, or a read failed
 };
 
@@ -34,7 +34,8 @@ struct CartSizeProbe {
     bool read_mode = true;
 };
 
-// Sizes the cartridge, using scratch_buffer:
+// Sizes the cartridge, with its windows in its own region of scratch_buffer
+// (scratch_probe_at), so that a header window elsewhere in it stays:
 // - chip 0 (reset, read-mode window, autoselect, identification window,
 //   reset): no answer or unknown codes read cart_size_max;
 // - a chip smaller than 2 MiB must mirror: the window at its size repeats

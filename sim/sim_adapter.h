@@ -3,6 +3,7 @@
 // reachable through the host layer as one removable volume.
 #pragma once
 
+#include "flash/chip_kinds.h"
 #include "host/host.h"
 
 #include <array>
@@ -14,17 +15,19 @@
 namespace sim {
 
 enum class CartKind {
-    flash,   // rewritable cartridge: one or two 16-Mbit chips, 0x98 0x2F
+    flash,   // rewritable cartridge: one or two 16-Mbit chips
     retail,  // one read-only chip of chip_size bytes, mirrored in chip 0's window
     none,    // no cartridge: DUMP.ROM cannot be opened
 };
 
+// Unless told otherwise, the cartridge of the first row of the program's
+// chip table (chip_kinds): a rewritable one.
 struct CartConfig {
     CartKind kind = CartKind::flash;
-    uint8_t manufacturer = 0x98;
-    uint8_t device = 0x2F;
-    uint8_t type_code = 0x85;       // byte 3 of the autoselect answer
-    uint32_t chip_size = 0x200000;  // retail only: 0x80000, 0x100000 or 0x200000
+    uint8_t manufacturer = chip_kinds[0].manufacturer;
+    uint8_t device = chip_kinds[0].device;
+    uint8_t type_code = chip_kinds[0].type_low;         // byte 3 of the autoselect answer
+    uint32_t chip_size = uint32_t(chip_kinds[0].size);  // retail only: 0x80000, 0x100000 or 0x200000
     // Flash only: 2, or 1 for a cartridge with chip 0 alone, above which
     // the region reads 0xFF and ignores commands.
     int flash_chips = 2;
@@ -83,8 +86,8 @@ struct Faults {
 };
 
 // The kinds of cartridge, ready made.
-CartConfig flash_cart(uint8_t type_code = 0x85);
-CartConfig one_chip_flash_cart(uint8_t type_code = 0x85);
+CartConfig flash_cart(uint8_t type_code = chip_kinds[0].type_low);
+CartConfig one_chip_flash_cart(uint8_t type_code = chip_kinds[0].type_low);
 CartConfig retail_cart(uint32_t chip_size, uint8_t manufacturer, uint8_t device);
 CartConfig no_cart();
 

@@ -2,12 +2,13 @@
 """Checks that every translatable text in the sources has a finished
 translation in translations/harrow_chs.ts, in the right context.
 
-Texts are taken from tr("..."), QCoreApplication::translate("Context", "...")
-and KESTREL_TR("Context", "...") (the core's marker, read by lupdate as
-QT_TRANSLATE_NOOP) calls whose text is one or more adjacent string literals. A tr() call belongs to the class of the member function it
-stands in.
+Texts are taken from tr("..."), QCoreApplication::translate("Context", "..."),
+KESTREL_TR("Context", "...") and KESTREL_TR_NOOP("Context", "...") (the core's
+markers, read by lupdate as QT_TRANSLATE_NOOP; the second keeps a text in a
+table) calls whose text is one or more adjacent string literals. A tr() call
+belongs to the class of the member function it stands in.
 With --lupdate LUPDATE it also runs Qt's lupdate over the same sources
-(told to read KESTREL_TR as QT_TRANSLATE_NOOP) and fails for every text
+(told to read both markers as QT_TRANSLATE_NOOP) and fails for every text
 lupdate would not find, so the catalogue can be updated with Qt's own tool.
 Exit status 1 lists what is missing."""
 
@@ -19,7 +20,7 @@ import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-SOURCE_DIRS = ["app", "ui", "jobs", "engine", "cart", "cli"]
+SOURCE_DIRS = ["app", "ui", "workers", "engine", "flash", "cart", "cli"]
 LITERALS = r'((?:\s*"(?:[^"\\]|\\.)*"\s*)+)'
 
 
@@ -58,7 +59,7 @@ def texts_in(path):
 
     for m in re.finditer(r"(?<![\w:])tr\(" + LITERALS, src):
         found.append((owner_at(m.start()), literal_text(m.group(1)), m.start()))
-    for m in re.finditer(r'(?:\btranslate|\bKESTREL_TR)\(\s*"(\w+)",' + LITERALS, src):
+    for m in re.finditer(r'(?:\btranslate|\bKESTREL_TR(?:_NOOP)?)\(\s*"(\w+)",' + LITERALS, src):
         found.append((m.group(1), literal_text(m.group(2)), m.start()))
     return src, found
 
@@ -67,7 +68,7 @@ def lupdate_texts(lupdate, paths):
     """The (context, source) pairs lupdate extracts from paths."""
     with tempfile.TemporaryDirectory() as tmp:
         ts = pathlib.Path(tmp) / "extracted.ts"
-        subprocess.run([lupdate, "-silent", "-no-obsolete", "-tr-function-alias", "QT_TRANSLATE_NOOP+=KESTREL_TR",
+        subprocess.run([lupdate, "-silent", "-no-obsolete", "-tr-function-alias", "QT_TRANSLATE_NOOP+=KESTREL_TR,QT_TRANSLATE_NOOP+=KESTREL_TR_NOOP",
                         "-I", str(ROOT),
                         *map(str, paths), "-ts", str(ts)], check=True, stdout=subprocess.DEVNULL)
         return set(catalogue(ts))

@@ -1,19 +1,10 @@
+// The worker thread of the Dump job.
 #pragma once
 
-#include <QString>
-#include <QThread>
+#include "workers/worker_thread.h"
 
-#include <atomic>
-
-class DumpThread : public QThread {
+class DumpThread : public WorkerThread<DumpThread> {
     Q_OBJECT
-public:
-    DumpThread();
-    ~DumpThread() override;
-
-    QString file_name;
-    std::atomic<int> cancel_flag;
-
 signals:
     void show(QString);
     void set_progress(int ile, int max);

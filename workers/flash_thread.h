@@ -1,19 +1,10 @@
+// The worker thread of the Flash job.
 #pragma once
 
-#include <QString>
-#include <QThread>
+#include "workers/worker_thread.h"
 
-#include <atomic>
-
-class FlashThread : public QThread {
+class FlashThread : public WorkerThread<FlashThread> {
     Q_OBJECT
-public:
-    FlashThread();
-    ~FlashThread() override;
-
-    QString file_name;
-    std::atomic<int> cancel_flag;
-
 signals:
     void show(QString);
     void set_progress(int ile, int max);

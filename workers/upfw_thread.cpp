@@ -1,10 +1,6 @@
 #include "workers/upfw_thread.h"
 
-UpFWThread::UpFWThread() : QThread(nullptr), cancel_flag(0) {}
-
-UpFWThread::~UpFWThread() = default;
-
-// Never started by the window; a firmware update has no procedure here.
+// Reports at once, without touching the adapter.
 void UpFWThread::run()
 {
     emit set_progress(100, 100);

@@ -1,25 +1,18 @@
+// The worker thread kept for a firmware update, which has no procedure
+// here: it has the others' shape, and the window never starts it.
 #pragma once
 
-#include <QString>
-#include <QThread>
+#include "workers/worker_thread.h"
 
-#include <atomic>
-
-class UpFWThread : public QThread {
+class UpFWThread : public WorkerThread<UpFWThread> {
     Q_OBJECT
-public:
-    UpFWThread();
-    ~UpFWThread() override;
-
-    QString file_name;
-    std::atomic<int> cancel_flag;
-
 signals:
     void show(QString);
     void set_progress(int ile, int max);
     void error(int err);
 
 public slots:
+    // Warns and stops nothing.
     void canceled();
 
 protected:

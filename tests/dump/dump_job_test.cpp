@@ -6,14 +6,11 @@
 #include "report/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
+#include "support/worker_log.h"
 #include "workers/dump_thread.h"
 
 #include <gtest/gtest.h>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QSignalSpy>
-#include <QTest>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -31,8 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What the window would receive from one run: the worker's signals, queued
-// to this (the GUI) thread as the window's connections are.
+// What the window would receive from one run, in the form the dump tests
+// compare it in.
 struct JobLog {
     std::vector<std::string> lines;
     std::vector<std::pair<int, int>> progress;
@@ -41,38 +38,24 @@ struct JobLog {
 
 class DumpRun {
 public:
-    DumpRun()
-    {
-        QObject::connect(&thread, &DumpThread::show, &receiver,
-                         [this](QString l) { log.lines.push_back(l.toStdString()); });
-        QObject::connect(&thread, &DumpThread::set_progress, &receiver, [this](int ile, int max) {
-            log.progress.emplace_back(ile, max);
-            if (stop_at_first_progress)
-                thread.canceled();  // what the Stop button does
-        });
-        QObject::connect(&thread, &DumpThread::error, &receiver,
-                         [this](int err) { log.results.push_back(err); });
-    }
-
     // Starts the job and waits (bounded) until its result has arrived.
     const JobLog& run(const std::string& file)
     {
-        thread.file_name = QString::fromStdString(file);
-        thread.start(QThread::NormalPriority);
-        QElapsedTimer t;
-        t.start();
-        // The receiver lives on this thread: polling what it collected is
-        // race-free, unlike a signal spy, which records on the worker.
-        while (log.results.empty() && t.elapsed() < 60000)
-            QTest::qWait(10);
-        EXPECT_TRUE(thread.wait(10000));
-        QCoreApplication::sendPostedEvents();
+        OnProgress stop;
+        if (stop_at_first_progress)
+            stop = [this](int, int) { thread.canceled(); };  // what the Stop button does
+        const WorkerLog run = run_worker(thread, file, 60000, stop);
+        for (const QString& line : run.lines())
+            log.lines.push_back(line.toStdString());
+        log.progress = run.progress();
+        for (const WorkerEvent& e : run.events)
+            if (e.kind == WorkerEvent::result)
+                log.results.push_back(e.a);
         EXPECT_EQ(log.results.size(), 1u) << "exactly one result per run";
         return log;
     }
 
     DumpThread thread;
-    QObject receiver;
     JobLog log;
     bool stop_at_first_progress = false;
 };

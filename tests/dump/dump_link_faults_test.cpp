@@ -6,9 +6,8 @@
 #include "report/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
+#include "support/worker_log.h"
 #include "workers/dump_thread.h"
-
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -52,30 +51,21 @@ TEST_P(DumpAfterStuckProbe, ResendsTheResetOrFailsAndKeepsTheOldFile)
     ASSERT_TRUE(write_file(out, old));
 
     DumpThread job;
-    // Collected on this thread (queued), as the window receives them.
-    QObject receiver;
-    std::vector<int> results;
-    std::vector<std::string> lines;
-    QObject::connect(&job, &DumpThread::error, &receiver, [&results](int r) { results.push_back(r); });
-    QObject::connect(&job, &DumpThread::show, &receiver,
-                     [&lines](const QString& l) { lines.push_back(l.toStdString()); });
-    job.file_name = QString::fromStdString(out);
-    job.start();
-    ASSERT_TRUE(job.wait(60000));
-    QCoreApplication::sendPostedEvents();
-    ASSERT_EQ(results.size(), 1u);
+    const WorkerLog run = run_worker(job, out);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.results(), 1);
     // Every reset lost leaves the chip in identification mode; one lost is sent again.
     EXPECT_EQ(env.adapter.chip_in_autoselect(0), !GetParam().dumped);
 
     std::vector<uint8_t> file;
     ASSERT_TRUE(read_file(out, &file));
     if (GetParam().dumped) {
-        EXPECT_EQ(results[0], 1);
+        EXPECT_EQ(run.result(), 1);
         EXPECT_EQ(file, memory);
     } else {
-        EXPECT_EQ(results[0], 0);
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back(), "The cartridge did not read the same twice; no file was written.");
+        EXPECT_EQ(run.result(), 0);
+        ASSERT_FALSE(run.lines().empty());
+        EXPECT_EQ(run.lines().back(), "The cartridge did not read the same twice; no file was written.");
         EXPECT_EQ(file, old);
     }
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});

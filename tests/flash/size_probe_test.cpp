@@ -1,5 +1,6 @@
 #include "sim_cart.h"
 
+#include "device/buffers.h"
 #include "device/cart_memory.h"
 #include "flash/size_probe.h"
 #include "support/test_bytes.h"
@@ -188,6 +189,22 @@ TEST_F(SizeProbe, LeavesBothChipsShowingTheirData)
     for (uint32_t at : {0u, 0x200000u}) {
         ASSERT_EQ(read_cart_memory(window, 1024, at), 1024);
         EXPECT_EQ(std::memcmp(window, adapter().memory().data() + at, 1024), 0) << std::hex << at;
+    }
+}
+
+TEST_F(SizeProbe, KeepsToItsOwnRegionOfScratchBuffer)
+{
+    // Both chips asked, chip 1 four times: the most windows a probe reads.
+    for (const sim::CartConfig& cart : {sim::flash_cart(), sim::retail_cart(0x200000, 0x98, 0x2F)}) {
+        insert(cart);
+        fill();
+        std::memset(scratch_buffer, 0x3C, scratch_buffer_size);  // a header window, and more
+        probe_cart_size();
+        for (uint32_t i = 0; i < scratch_buffer_size; ++i) {
+            if (i < scratch_probe_at || i >= scratch_probe_at + scratch_probe_size) {
+                ASSERT_EQ(scratch_buffer[i], 0x3C) << "scratch_buffer[" << i << "]";
+            }
+        }
     }
 }
 

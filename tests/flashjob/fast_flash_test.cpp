@@ -118,7 +118,7 @@ TEST_P(FastFlash, ErasesOnlyWhatDiffersAndEndsHoldingTheImage)
     ASSERT_TRUE(write_file(file, c.file));
 
     FlashThread flash;
-    const FlashRun run = run_flash(flash, file);
+    const WorkerLog run = run_worker(flash, file);
     ASSERT_TRUE(run.finished);
     const QStringList lines = run.lines();
     ASSERT_EQ(run.result(), 1) << lines.join('\n').toStdString();
@@ -166,12 +166,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FastFlash, ::testing::ValuesIn(fast_cases()),
                              return name;
                          });
 
-TEST(FastFlashRun, OneByteOnAnErasedCartridge)
+TEST(FastWorkerLog, OneByteOnAnErasedCartridge)
 {
     OneByteFlash one;
     FlashThread flash;
     flash.canceled();  // a Stop before the job starts does not cancel it
-    const FlashRun run = run_flash(flash, one.file);
+    const WorkerLog run = run_worker(flash, one.file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 1);
     EXPECT_TRUE(run.result_is_last());
@@ -196,7 +196,7 @@ TEST(FastFlashRun, OneByteOnAnErasedCartridge)
 // cartridge differs in just that kilobyte: read once, the comparison would
 // take chip 1's first sector for equal and the flash would claim a cartridge
 // it did not write.
-TEST(FastFlashRun, SecondChipComparisonIsNotFooledByAStaleFirstRead)
+TEST(FastWorkerLog, SecondChipComparisonIsNotFooledByAStaleFirstRead)
 {
     std::vector<uint8_t> image = test_image(0x240000, 11);
     std::copy(image.begin() + 0x1FFC00, image.begin() + 0x200000, image.begin() + 0x200000);
@@ -215,7 +215,7 @@ TEST(FastFlashRun, SecondChipComparisonIsNotFooledByAStaleFirstRead)
         env.adapter.load_memory(before.data(), before.size());
         test_only_skip_second_chip_repeat = !repeat;
         FlashThread flash;
-        const FlashRun run = run_flash(flash, file);
+        const WorkerLog run = run_worker(flash, file);
         test_only_skip_second_chip_repeat = false;
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.result(), 1) << run.lines().join('\n').toStdString();
@@ -228,7 +228,7 @@ TEST(FastFlashRun, SecondChipComparisonIsNotFooledByAStaleFirstRead)
 // A cartridge that cannot be read in the comparison: what differed before
 // that place may still hold the old game or the image, and the link is
 // failing, so nothing is erased.
-TEST(FastFlashRun, ComparisonThatCannotReadTheCartridgeWritesNothing)
+TEST(FastWorkerLog, ComparisonThatCannotReadTheCartridgeWritesNothing)
 {
     SimEnv env(quick_cart());
     env.adapter.trace_enabled = true;
@@ -240,7 +240,7 @@ TEST(FastFlashRun, ComparisonThatCannotReadTheCartridgeWritesNothing)
     ASSERT_TRUE(write_file(file, test_image(0x40000, 13)));
 
     FlashThread flash;
-    const FlashRun run = run_flash(flash, file);
+    const WorkerLog run = run_worker(flash, file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 0);
     EXPECT_EQ(run.lines().back(),
@@ -252,7 +252,7 @@ TEST(FastFlashRun, ComparisonThatCannotReadTheCartridgeWritesNothing)
 
 // A worn cell in a sector that is rewritten: in the image's bytes, or past
 // the image's end where the erase must leave 0xFF.
-TEST(FastFlashRun, StuckBitFailsTheVerification)
+TEST(FastWorkerLog, StuckBitFailsTheVerification)
 {
     struct Case {
         const char* name;
@@ -278,7 +278,7 @@ TEST(FastFlashRun, StuckBitFailsTheVerification)
         ASSERT_TRUE(write_file(file, image));
 
         FlashThread flash;
-        const FlashRun run = run_flash(flash, file);
+        const WorkerLog run = run_worker(flash, file);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.result(), 0);
         EXPECT_EQ(run.lines().back(), c.line);
@@ -312,7 +312,7 @@ TEST_P(FastFlashStop, SaysWhatItMeansForTheCartridge)
 
     FlashThread flash;
     stop_at_progress(flash, c.at);
-    const FlashRun run = run_flash(flash, file);
+    const WorkerLog run = run_worker(flash, file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 0);
     EXPECT_TRUE(run.result_is_last());

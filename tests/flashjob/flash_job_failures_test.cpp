@@ -40,7 +40,7 @@ long first_difference(sim::Adapter& adapter, const std::vector<uint8_t>& image)
 long clean_command_writes(const std::string& file)
 {
     SimEnv env(quick_cart());
-    const FlashRun run = run_full_flash(file);
+    const WorkerLog run = run_full_flash(file);
     EXPECT_EQ(run.result(), 1);
     return env.adapter.counters().command_writes;
 }
@@ -76,7 +76,7 @@ TEST_P(FlashJobRefusals, StopBeforeAnythingIsErased)
         c.make_file(dir);
 
     FlashThread flash;
-    const FlashRun run = run_flash(flash, dir.file("rom.ngp"));
+    const WorkerLog run = run_worker(flash, dir.file("rom.ngp"));
     ASSERT_TRUE(run.finished);
     QStringList expected;
     if (c.reason_line) {
@@ -150,7 +150,7 @@ TEST(FlashJobRefusal, RomFileThatCannotBeReadWhole)
         GTEST_SKIP() << "no file on this system reads shorter than its recorded size";
     SimEnv env(quick_cart());
     FlashThread flash;
-    const FlashRun run = run_flash(flash, file);
+    const WorkerLog run = run_worker(flash, file);
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.lines().size(), 1);
     EXPECT_TRUE(run.lines()[0].startsWith("The ROM file could not be read whole ("));
@@ -172,7 +172,7 @@ TEST(FlashJobStop, DuringEraseFetchesNoKeyAndWritesNothing)
 
     StopWhen stop;
     stop.at_progress = {1, 4};
-    const FlashRun run = run_full_flash(file, stop);
+    const WorkerLog run = run_full_flash(file, stop);
     ASSERT_TRUE(run.finished);
     const std::vector<ProgressPair> expected = {{0, 4}, {1, 4}, {0x40000, 0x40000}};
     EXPECT_EQ(run.progress(), expected);
@@ -214,7 +214,7 @@ TEST_P(FlashJobStopLater, EndsWithFullProgressAndTheStopLine)
     stop.at_progress = c.at_progress;
     if (c.at_line)
         stop.at_line = QString::fromLatin1(c.at_line);
-    const FlashRun run = run_full_flash(file, stop);
+    const WorkerLog run = run_full_flash(file, stop);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 0);
     EXPECT_TRUE(run.result_is_last());
@@ -269,7 +269,7 @@ TEST_P(FlashJobLinkFailure, EndsWithTheAdapterLineAndNoSuccess)
     SimEnv env(quick_cart());
     env.adapter.trace_enabled = true;
     env.adapter.faults.fail_command_write_at = c.from_end ? writes - c.from_end : c.from_start;
-    const FlashRun run = run_full_flash(file);
+    const WorkerLog run = run_full_flash(file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.results(), 1);
     EXPECT_EQ(run.result(), 0);
@@ -298,7 +298,7 @@ TEST(FlashJobVerify, RefusedDataBatchIsCaughtAtItsAddress)
     // block, so 502 bytes at 0x10000 stay erased.
     SimEnv env(quick_cart());
     env.adapter.faults.corrupt_batch_at = writes - 1;
-    const FlashRun run = run_full_flash(file);
+    const WorkerLog run = run_full_flash(file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 0);
     EXPECT_EQ(run.lines().back(), "Verify failed at address 0x010000.");
@@ -312,7 +312,7 @@ TEST(FlashJobVerify, ShortReadBackFails)
     TempDir dir;
     const std::string file = dir.file("rom.ngp");
     ASSERT_TRUE(write_file(file, test_image(0x10000)));
-    const FlashRun run = run_full_flash(file);
+    const WorkerLog run = run_full_flash(file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 0);
     EXPECT_EQ(run.lines().back(), "Verify failed at address 0x008000.");
@@ -333,7 +333,7 @@ TEST(FlashJobErase, ThatNeverEndsStopsTheJob)
     TempDir dir;
     const std::string file = dir.file("rom.ngp");
     ASSERT_TRUE(write_file(file, test_image(0x100)));
-    const FlashRun run = run_full_flash(file);
+    const WorkerLog run = run_full_flash(file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 0);
     EXPECT_EQ(run.lines().back(), "Erase did not finish.");

@@ -48,7 +48,7 @@ bool matches(const QString& line, const char* pattern)
 TEST(FlashJob, OneByteImageIsErasedProgrammedAndVerified)
 {
     OneByteFlash one;
-    const FlashRun run = run_full_flash(one.file);
+    const WorkerLog run = run_full_flash(one.file);
 
     ASSERT_TRUE(run.finished);
     const QStringList lines = run.lines();
@@ -103,7 +103,7 @@ TEST_P(FlashJobSizes, ErasesProgramsAndStoresThePlainImage)
     ASSERT_TRUE(write_file(file, image));
     std::memset(rom_buffer, 0x5A, rom_buffer_size);
 
-    const FlashRun run = run_full_flash(file);
+    const WorkerLog run = run_full_flash(file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 1) << run.lines().join('\n').toStdString();
     EXPECT_EQ(run.lines().value(2), QString("SIZE: %1KB").arg(c.size / 1024));
@@ -147,11 +147,11 @@ TEST(FlashJob, CartridgeDumpsBackAsTheFile)
     const std::vector<uint8_t> image = test_image(0x30000 + 123);
     ASSERT_TRUE(write_file(file, image));
     FlashThread flash;
-    ASSERT_EQ(run_flash(flash, file).result(), 1);
+    ASSERT_EQ(run_worker(flash, file).result(), 1);
 
     DumpThread dump;
     const std::string copy = dir.file("copy.ngpc");
-    const FlashRun dumped = run_dump(dump, copy);
+    const WorkerLog dumped = run_worker(dump, copy);
     ASSERT_EQ(dumped.result(), 1) << dumped.lines().join('\n').toStdString();
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(read_file(copy, &bytes));
@@ -176,7 +176,7 @@ TEST(FlashJob, SecondChipVerifiesOnAnAdapterWithAStaleFirstRead)
         ASSERT_TRUE(env.adapter.stale_second_chip_read);
         test_only_skip_second_chip_repeat = !repeat;
         FlashThread flash;
-        const FlashRun run = run_flash(flash, file);
+        const WorkerLog run = run_worker(flash, file);
         test_only_skip_second_chip_repeat = false;
         ASSERT_TRUE(run.finished);
         EXPECT_TRUE(memory_equals(env.adapter, 0, image)) << "the write itself is good either way";

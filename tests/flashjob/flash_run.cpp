@@ -5,10 +5,7 @@
 #include "engine/sink.h"
 #include "support/test_bytes.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QObject>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,124 +13,43 @@
 #include <cstring>
 #include <memory>
 
-QStringList FlashRun::lines() const
-{
-    QStringList out;
-    for (const FlashEvent& e : events)
-        if (e.kind == FlashEvent::line)
-            out << e.text;
-    return out;
-}
-
-std::vector<ProgressPair> FlashRun::progress() const
-{
-    std::vector<ProgressPair> out;
-    for (const FlashEvent& e : events)
-        if (e.kind == FlashEvent::progress)
-            out.emplace_back(e.a, e.b);
-    return out;
-}
-
-int FlashRun::results() const
-{
-    return static_cast<int>(std::count_if(events.begin(), events.end(),
-                                          [](const FlashEvent& e) { return e.kind == FlashEvent::result; }));
-}
-
-int FlashRun::result() const
-{
-    for (auto it = events.rbegin(); it != events.rend(); ++it)
-        if (it->kind == FlashEvent::result)
-            return it->a;
-    return -1;
-}
-
-bool FlashRun::result_is_last() const
-{
-    return !events.empty() && events.back().kind == FlashEvent::result;
-}
-
-namespace {
-
-template <typename Job>
-FlashRun run_job(Job& job, const std::string& file, int timeout_ms)
-{
-    FlashRun run;
-    // Receivers on this thread, so every signal arrives queued, as in the window.
-    QObject receiver;
-    QEventLoop loop;
-    QObject::connect(&job, &Job::show, &receiver, [&run](const QString& s) {
-        run.events.push_back({FlashEvent::line, s});
-    });
-    QObject::connect(&job, &Job::set_progress, &receiver, [&run](int a, int b) {
-        run.events.push_back({FlashEvent::progress, QString(), a, b});
-    });
-    QObject::connect(&job, &Job::error, &receiver, [&run, &loop](int r) {
-        run.events.push_back({FlashEvent::result, QString(), r});
-        run.finished = true;
-        loop.quit();
-    });
-    QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
-
-    job.file_name = QString::fromStdString(file);
-    job.start();
-    if (!run.finished)
-        loop.exec();
-    job.wait(timeout_ms);
-    // Whatever the job sent after its result would show up now.
-    QCoreApplication::processEvents();
-    return run;
-}
-
-}  // namespace
-
-FlashRun run_flash(FlashThread& flash, const std::string& file, int timeout_ms)
-{
-    return run_job(flash, file, timeout_ms);
-}
-
-FlashRun run_dump(DumpThread& dump, const std::string& file, int timeout_ms)
-{
-    return run_job(dump, file, timeout_ms);
-}
-
 namespace {
 
 class EventSink : public engine::Sink {
 public:
-    EventSink(FlashRun& run, const StopWhen& stop) : run_(run), stop_(stop) {}
+    EventSink(WorkerLog& run, const StopWhen& stop) : run_(run), stop_(stop) {}
     void show(const engine::Line& line) override
     {
         const QString text = QString::fromStdString(engine::render(line));
-        run_.events.push_back({FlashEvent::line, text});
+        run_.events.push_back({WorkerEvent::line, text});
         if (!stop_.at_line.isEmpty() && text.startsWith(stop_.at_line))
             stopping_ = true;
     }
     void progress(int ile, int max) override
     {
-        run_.events.push_back({FlashEvent::progress, QString(), ile, max});
+        run_.events.push_back({WorkerEvent::progress, QString(), ile, max});
         if (ProgressPair(ile, max) == stop_.at_progress)
             stopping_ = true;
     }
     bool stop_requested() override { return stopping_; }
 
 private:
-    FlashRun& run_;
+    WorkerLog& run_;
     StopWhen stop_;
     bool stopping_ = false;
 };
 
 }  // namespace
 
-FlashRun run_full_flash(const std::string& file, const StopWhen& stop)
+WorkerLog run_full_flash(const std::string& file, const StopWhen& stop)
 {
-    FlashRun run;
+    WorkerLog run;
     EventSink sink(run, stop);
     engine::FlashRequest request;
     request.path = file;
     request.full = true;
     const int result = engine::flash_job(request, sink);
-    run.events.push_back({FlashEvent::result, QString(), result});
+    run.events.push_back({WorkerEvent::result, QString(), result});
     run.finished = true;
     return run;
 }

@@ -1,40 +1,20 @@
-// Runs the Flash job (on its worker thread as the window does, or the whole
-// procedure through the engine) and records what it sent, in order.
+// Runs the Flash job's whole procedure through the engine and records what it
+// sent, in order, as run_worker records the window's Flash; the Flash tests'
+// cartridges, images and trace counts.
 #pragma once
 
 #include "sim/sim_adapter.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
-#include "workers/dump_thread.h"
+#include "support/worker_log.h"
 #include "workers/flash_thread.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
-
-using ProgressPair = std::pair<int, int>;
-
-struct FlashEvent {
-    enum Kind { line, progress, result } kind;
-    QString text;
-    int a = 0;
-    int b = 0;
-};
-
-struct FlashRun {
-    std::vector<FlashEvent> events;  // as the window would receive them
-    bool finished = false;           // error(int) arrived within the time limit
-
-    QStringList lines() const;
-    std::vector<ProgressPair> progress() const;
-    int results() const;          // how many error(int) arrived
-    int result() const;           // the last one, -1 when none
-    bool result_is_last() const;  // nothing came after error(int)
-};
 
 // Where a run of the engine's job asks to stop: right after it reports this
 // progress pair (the first time), or after the first line that starts with
@@ -46,13 +26,7 @@ struct StopWhen {
 
 // The whole procedure (kestrel-cli flash --full) through the engine on this
 // thread, recorded as the window would receive it.
-FlashRun run_full_flash(const std::string& file, const StopWhen& stop = {});
-
-// Starts flash on file and waits (bounded) for its result. Connect any
-// direct hooks (a Stop at a chosen moment) before calling.
-FlashRun run_flash(FlashThread& flash, const std::string& file, int timeout_ms = 60000);
-// The same for a Dump into file.
-FlashRun run_dump(DumpThread& dump, const std::string& file, int timeout_ms = 60000);
+WorkerLog run_full_flash(const std::string& file, const StopWhen& stop = {});
 
 // Presses Stop from the worker thread right after the job emits the given
 // progress pair (the first time), so the job's next check sees it.

@@ -24,6 +24,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -84,7 +86,6 @@ TEST(Gui, StartsIdleWithTheFiveHints)
     EXPECT_EQ(gui.info_button->text(), "Info");
     EXPECT_EQ(gui.dump_button->text(), "Dump");
     EXPECT_EQ(gui.about_button->text(), "About");
-    EXPECT_EQ(gui.progress_bar->styleSheet(), "color: blue;selection-background-color: green;");
     EXPECT_FALSE(gui.flash_thread->isRunning());
     EXPECT_FALSE(gui.dump_thread->isRunning());
     EXPECT_FALSE(gui.upfw_thread->isRunning());
@@ -93,41 +94,90 @@ TEST(Gui, StartsIdleWithTheFiveHints)
     EXPECT_EQ(gui.upfw_thread->parent(), nullptr);
 }
 
+namespace {
+
+// One item of a box layout, as the window's construction adds it: a fixed
+// spacing of that height, a stretch of that factor, or a widget or layout
+// with its stretch factor. None is aligned.
+struct BoxItem {
+    enum Kind { spacing, stretch, item } kind;
+    int amount;                     // spacing: height; stretch and item: stretch factor
+    const QObject* what = nullptr;  // item: the widget or layout
+};
+BoxItem spacing(int height)
+{
+    return {BoxItem::spacing, height};
+}
+BoxItem stretch(int factor)
+{
+    return {BoxItem::stretch, factor};
+}
+BoxItem item(const QObject* what, int factor = 0)
+{
+    return {BoxItem::item, factor, what};
+}
+
+void expect_box(const QBoxLayout* box, const std::vector<BoxItem>& expected)
+{
+    ASSERT_EQ(box->count(), static_cast<int>(expected.size()));
+    for (int i = 0; i < box->count(); ++i) {
+        SCOPED_TRACE("item " + std::to_string(i));
+        QLayoutItem* it = box->itemAt(i);
+        const BoxItem& e = expected[static_cast<size_t>(i)];
+        EXPECT_EQ(it->alignment(), Qt::Alignment());
+        switch (e.kind) {
+        case BoxItem::spacing:
+            ASSERT_NE(it->spacerItem(), nullptr);
+            EXPECT_EQ(it->spacerItem()->sizeHint().height(), e.amount);
+            EXPECT_EQ(box->stretch(i), 0);
+            break;
+        case BoxItem::stretch:
+            ASSERT_NE(it->spacerItem(), nullptr);
+            EXPECT_EQ(it->spacerItem()->sizeHint().height(), 0);
+            EXPECT_EQ(box->stretch(i), e.amount);
+            break;
+        case BoxItem::item:
+            EXPECT_EQ(it->widget() ? static_cast<const QObject*>(it->widget()) : it->layout(), e.what);
+            EXPECT_EQ(box->stretch(i), e.amount);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
 TEST(Gui, LayoutPutsTheLogLeftAndTheButtonsRight)
 {
     Gui gui;
     ASSERT_EQ(gui.layout(), gui.grid_layout);
+    ASSERT_EQ(gui.grid_layout->count(), 2);
     EXPECT_EQ(gui.grid_layout->itemAtPosition(0, 0)->layout(), gui.console_column);
     EXPECT_EQ(gui.grid_layout->itemAtPosition(0, 1)->layout(), gui.button_column);
 
-    // console column: spacing 12, console, stretch 1, progress row
-    ASSERT_EQ(gui.console_column->count(), 4);
-    EXPECT_EQ(gui.console_column->itemAt(0)->spacerItem()->sizeHint().height(), 12);
-    EXPECT_EQ(gui.console_column->itemAt(1)->widget(), gui.console);
-    EXPECT_NE(gui.console_column->itemAt(2)->spacerItem(), nullptr);
-    EXPECT_EQ(gui.console_column->stretch(2), 1);
-    EXPECT_EQ(gui.console_column->itemAt(3)->layout(), gui.progress_row);
-    ASSERT_EQ(gui.progress_row->count(), 2);
-    EXPECT_EQ(gui.progress_row->itemAt(0)->widget(), gui.progress_bar);
-    EXPECT_EQ(gui.progress_row->itemAt(1)->widget(), gui.stop_button);
+    {
+        SCOPED_TRACE("console column");
+        expect_box(gui.console_column, {spacing(12), item(gui.console), stretch(1), item(gui.progress_row)});
+    }
+    {
+        SCOPED_TRACE("progress row");
+        expect_box(gui.progress_row, {item(gui.progress_bar), item(gui.stop_button)});
+    }
+    {
+        SCOPED_TRACE("button column");
+        // No spacing between Flash and About.
+        expect_box(gui.button_column,
+                   {spacing(12), item(gui.info_button), spacing(12), item(gui.dump_button), spacing(12),
+                    item(gui.flash_button, 32), item(gui.about_button), stretch(1)});
+    }
 
-    // button column: spacing, Info, spacing, Dump, spacing, Flash (32), About, stretch 1
-    ASSERT_EQ(gui.button_column->count(), 8);
-    EXPECT_EQ(gui.button_column->itemAt(1)->widget(), gui.info_button);
-    EXPECT_EQ(gui.button_column->itemAt(3)->widget(), gui.dump_button);
-    EXPECT_EQ(gui.button_column->itemAt(5)->widget(), gui.flash_button);
-    EXPECT_EQ(gui.button_column->itemAt(6)->widget(), gui.about_button);
-    for (int i : {0, 2, 4})
-        EXPECT_EQ(gui.button_column->itemAt(i)->spacerItem()->sizeHint().height(), 12) << i;
-    EXPECT_NE(gui.button_column->itemAt(7)->spacerItem(), nullptr);
-    const int stretches[] = {0, 0, 0, 0, 0, 32, 0, 1};
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(gui.button_column->stretch(i), stretches[i]) << i;
-
-    EXPECT_EQ(gui.info_button->minimumHeight(), 33);
-    EXPECT_EQ(gui.dump_button->minimumHeight(), 50);
-    EXPECT_EQ(gui.flash_button->minimumHeight(), 60);
-    EXPECT_EQ(gui.about_button->minimumHeight(), 33);
+    const struct {
+        const QPushButton* button;
+        int minimum_height;
+    } heights[] = {
+        {gui.info_button, 33}, {gui.dump_button, 50}, {gui.flash_button, 60}, {gui.about_button, 33}};
+    for (const auto& h : heights)
+        EXPECT_EQ(h.button->minimumHeight(), h.minimum_height) << h.button->text().toStdString();
+    EXPECT_EQ(gui.progress_bar->styleSheet(), "color: blue;selection-background-color: green;");
 }
 
 TEST(Gui, ExtraHeightGoesToTheStretchesNotToTheLogOrTheButtons)

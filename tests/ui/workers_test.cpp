@@ -66,6 +66,10 @@ TEST(MetaObjects, TheWorkersShareOneShape)
     expect_methods(FlashThread::staticMetaObject, "FlashThread", methods);
     expect_methods(DumpThread::staticMetaObject, "DumpThread", methods);
     expect_methods(UpFWThread::staticMetaObject, "UpFWThread", methods);
+    // The shape they share adds no meta-object of its own between them and QThread.
+    for (const QMetaObject* mo :
+         {&FlashThread::staticMetaObject, &DumpThread::staticMetaObject, &UpFWThread::staticMetaObject})
+        EXPECT_EQ(mo->superClass(), &QThread::staticMetaObject) << mo->className();
 }
 
 TEST(Workers, StartWithNoNameAndNoRequest)
