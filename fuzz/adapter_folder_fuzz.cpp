@@ -67,12 +67,9 @@ void make(const std::string& path, uint8_t kind, const std::vector<uint8_t>& con
     }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// One folder for the whole run, removed at its end.
+const std::string& base_folder()
 {
-    if (size < 3)
-        return 0;
     static const std::string base = [] {
         char name[] = "/tmp/kestrel-fuzz-XXXXXX";
         const char* made = mkdtemp(name);
@@ -80,6 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return std::string(made);
     }();
+    static const bool removed_at_exit = std::atexit([] { fs::remove_all(base); }) == 0;
+    (void)removed_at_exit;
+    return base;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 3)
+        return 0;
+    const std::string& base = base_folder();
     const std::string dir = base + "/dev";
     const std::string outside = base + "/outside";
     fs::remove_all(dir);
