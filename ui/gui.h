@@ -55,6 +55,10 @@ public:
     void flash_file(const QString& name);
     void flash_dropped(const QString& name);
 
+private:
+    // A line a job or the report gave, into the log (see Console::append_text).
+    void show_job_line(const QString& line);
+
 protected:
     // A ROM file dropped on the idle window is flashed after a question.
     void dragEnterEvent(QDragEnterEvent* event) override;

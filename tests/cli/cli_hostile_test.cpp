@@ -311,19 +311,31 @@ TEST(CliHostileFiles, ClosedStandardOutputNeverReachesTheCartridgeFile)
     EXPECT_EQ(check.exit_code, 0) << describe(check);
 }
 
-// A name with a line break and a terminal sequence is shown escaped: no
-// line of the output is one the name forged.
-TEST(CliHostileFiles, ControlCharactersInANameForgeNoLine)
+// A name with a line break, a terminal sequence or a tag that a log would
+// take for a line break is shown as text: no line of the output is one the
+// name forged.
+TEST(CliHostileFiles, ANameForgesNoLine)
 {
     TempDir dir;
-    const std::string name = dir.file("x\n>Success!\x1b[2J");
-    const CliRun run = run_cli(cli_call({"--simulate=" + dir.file("cart.bin"), "verify", name}));
-    EXPECT_EQ(run.exit_code, 1) << describe(run);
-    for (const std::string& line : run.lines()) {
-        EXPECT_NE(line, ">Success!");
-        EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"x\n>Success!\x1b[2J", "x\\n>Success!\\x1b[2J"},
+        {"y<br>>Success!", "y<br>>Success!"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run =
+            run_cli(cli_call({"--simulate=" + dir.file("cart.bin"), "verify", dir.file(c.name)}));
+        EXPECT_EQ(run.exit_code, 1) << describe(run);
+        for (const std::string& line : run.lines()) {
+            EXPECT_NE(line.rfind(">Success!", 0), 0u) << line;
+            EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+        }
+        EXPECT_NE(run.out.find("Cannot read " + dir.file(c.shown) + ": No such file or directory."),
+                  std::string::npos)
+            << describe(run);
     }
-    EXPECT_NE(run.out.find("x\\n>Success!\\x1b[2J"), std::string::npos) << describe(run);
 }
 
 // A small filesystem of its own (root only; skipped elsewhere).
