@@ -1,7 +1,8 @@
 # make demo: install what is missing, build, start the window on the simulated adapter.
 # make test: install what is missing, build, run every test.
 # make package: install what is missing, build, make the Debian packages
-#   kestrel_*.deb and kestrel-chinese_*.deb in the build folder.
+#   kestrel-cli_*.deb, kestrel_*.deb and kestrel-chinese_*.deb in the build
+#   folder.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake make g++ pkg-config python3 libgtest-dev libgmock-dev \
@@ -26,7 +27,7 @@ demo: build
 	$(BUILD)/app/kestrel --simulate
 
 package: build
-	rm -f $(BUILD)/kestrel_*.deb $(BUILD)/kestrel-chinese_*.deb
+	rm -f $(BUILD)/kestrel_*.deb $(BUILD)/kestrel-cli_*.deb $(BUILD)/kestrel-chinese_*.deb
 	cd $(BUILD) && cpack -G DEB
 
 bench: build

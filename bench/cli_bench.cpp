@@ -1,8 +1,11 @@
 // kestrel-cli against the command line as it was built on Qt before the job
 // engine (kestrel-bench-qt-cli, a faithful small reproduction): start-up
 // time of `--version` and of a 4 MiB dump on the simulated adapter, and the
-// peak resident memory of each, measured on child processes. Says whether
-// the engine-based command line starts faster and uses less memory.
+// peak resident memory of each, measured on child processes; `--version`
+// again with the Chinese catalogue beside each program (copies in a
+// temporary folder), which the Qt front end reads with QTranslator and
+// kestrel-cli with the engine's reader. Says whether the engine-based
+// command line starts faster and uses less memory.
 //
 //   kestrel-bench-cli [RUNS]   (default 40 runs of --version, a quarter as many dumps)
 #include <sys/resource.h>
@@ -10,6 +13,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -107,6 +111,16 @@ bool write_cart(const std::string& path)
     return static_cast<bool>(out);
 }
 
+// A copy of the file at from as to, with the given mode.
+bool copy_file(const std::string& from, const std::string& to, mode_t mode)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+    out.close();
+    return in && out && chmod(to.c_str(), mode) == 0;
+}
+
 void print(const char* what, const char* name, const Figures& f)
 {
     std::printf("  %-22s %-33s median %6.2f ms (cpu %6.2f ms), peak memory %6ld KiB%s\n", what, name,
@@ -129,28 +143,48 @@ int main(int argc, char** argv)
     }
     const std::string cart = std::string(folder) + "/cart.bin";
     const std::string out = std::string(folder) + "/out.ngp";
+    // The programs with the catalogue beside them.
+    const std::string chinese = std::string(folder) + "/chinese";
+    const std::string chinese_engine_cli = chinese + "/kestrel-cli";
+    const std::string chinese_qt_cli = chinese + "/kestrel-bench-qt-cli";
+    if (mkdir(chinese.c_str(), 0700) != 0 ||
+        !copy_file(KESTREL_CATALOGUE, chinese + "/harrow_chs.qm", 0644) ||
+        !copy_file(engine_cli, chinese_engine_cli, 0755) || !copy_file(qt_cli, chinese_qt_cli, 0755)) {
+        std::fprintf(stderr, "no copies of the programs with the catalogue beside them\n");
+        return 1;
+    }
 
     std::printf("command line start-up and memory (%d runs of --version, %d dumps of 4 MiB; floor %ld KiB)\n",
                 runs, runs / 4, own_resident_kib());
     const Figures engine_version = measure({engine_cli, "--version"}, runs);
     const Figures qt_version = measure({qt_cli, "--version"}, runs);
+    const Figures engine_chinese = measure({chinese_engine_cli, "--version"}, runs);
+    const Figures qt_chinese = measure({chinese_qt_cli, "--version"}, runs);
     const Figures engine_dump = measure({engine_cli, "--simulate=" + cart, "dump", out}, runs / 4);
     const Figures qt_dump = measure({qt_cli, "--simulate=" + cart, "dump", out}, runs / 4);
     print("--version", "kestrel-cli (job engine)", engine_version);
     print("--version", "Qt front end (before the engine)", qt_version);
+    print("--version, catalogue", "kestrel-cli (job engine)", engine_chinese);
+    print("--version, catalogue", "Qt front end (before the engine)", qt_chinese);
     print("4 MiB dump, simulated", "kestrel-cli (job engine)", engine_dump);
     print("4 MiB dump, simulated", "Qt front end (before the engine)", qt_dump);
     std::remove(out.c_str());
     std::remove(cart.c_str());
+    for (const std::string& copy : {chinese_engine_cli, chinese_qt_cli, chinese + "/harrow_chs.qm"})
+        std::remove(copy.c_str());
+    rmdir(chinese.c_str());
     rmdir(folder);
 
-    const bool faster =
-        engine_version.median_ms < qt_version.median_ms && engine_dump.median_ms < qt_dump.median_ms;
-    const bool smaller =
-        engine_version.peak_kib <= qt_version.peak_kib && engine_dump.peak_kib < qt_dump.peak_kib;
+    const bool faster = engine_version.median_ms < qt_version.median_ms &&
+                        engine_chinese.median_ms < qt_chinese.median_ms &&
+                        engine_dump.median_ms < qt_dump.median_ms;
+    const bool smaller = engine_version.peak_kib <= qt_version.peak_kib &&
+                         engine_chinese.peak_kib <= qt_chinese.peak_kib &&
+                         engine_dump.peak_kib < qt_dump.peak_kib;
     std::printf("  target the engine-based command line starts faster: %s\n", faster ? "met" : "NOT MET");
     std::printf("  target the engine-based command line uses less memory: %s\n", smaller ? "met" : "NOT MET");
-    const bool ran = engine_version.all_ok && qt_version.all_ok && engine_dump.all_ok && qt_dump.all_ok;
+    const bool ran = engine_version.all_ok && qt_version.all_ok && engine_chinese.all_ok &&
+                     qt_chinese.all_ok && engine_dump.all_ok && qt_dump.all_ok;
     std::printf("command line benchmark: %s\n", !ran                ? "a run FAILED"
                                                 : faster && smaller ? "all targets met"
                                                                     : "targets NOT met");

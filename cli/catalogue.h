@@ -1,6 +1,5 @@
 // The translations of the command line's texts: the Chinese catalogue
-// harrow_chs.qm when it lies beside the executable and the build can read
-// it (the Linux build, with Qt Core); English otherwise.
+// harrow_chs.qm when it lies beside the executable, English otherwise.
 #pragma once
 
 #include "engine/log_line.h"

@@ -1,5 +1,4 @@
 // kestrel-cli: Info, Dump, Flash and Verify from a shell or a build script.
-#include "cli/arguments.h"
 #include "cli/catalogue.h"
 #include "cli/cli_output.h"
 #include "cli/command_line.h"
@@ -7,6 +6,7 @@
 #include "cli/interrupt.h"
 #include "cli/run_command.h"
 #include "device/discovery.h"
+#include "device_choice/arguments.h"
 #include "device_choice/device_options.h"
 #include "host/standard_descriptors.h"
 

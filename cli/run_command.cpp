@@ -1,13 +1,12 @@
 #include "cli/run_command.h"
 
-#include "cart/cart_header.h"
 #include "cli/interrupt.h"
 #include "engine/dump_job.h"
 #include "engine/dump_name.h"
 #include "engine/flash_job.h"
 #include "engine/info_report.h"
 #include "engine/verify_job.h"
-#include "host/files.h"
+#include "engine/window_questions.h"
 #include "host/host.h"
 
 #include <atomic>
@@ -104,10 +103,7 @@ int run_info(CliOutput& out)
 
 int run_flash(CliOutput& out, const std::string& file, bool force, bool full)
 {
-    // A file that cannot be read is left to the job, which says why.
-    uint8_t start[1024];
-    const int got = read_device_file(file, start, sizeof start, 0);
-    if (!force && got > 0 && !has_cart_signature(start, static_cast<size_t>(got))) {
+    if (!force && engine::lacks_cart_header(file)) {
         out.error_line(plain("kestrel-cli: ") +
                        KESTREL_TR("Cli",
                                   "%1 has no cartridge header, so the console will not start it; "

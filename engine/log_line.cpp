@@ -25,6 +25,11 @@ Piece Piece::path(std::string bytes)
     return Piece(Kind::path, "", std::move(bytes));
 }
 
+Piece Piece::markup(std::string text)
+{
+    return Piece(Kind::markup, "", std::move(text));
+}
+
 Piece Piece::arg(Piece value) const
 {
     Piece with = *this;
@@ -148,6 +153,10 @@ void fill(std::string& out, const std::string& text, const std::vector<Piece>& a
 
 void append(std::string& out, const Piece& piece, const Translate& translate)
 {
+    if (piece.kind() == Piece::Kind::markup) {
+        out += piece.text();
+        return;
+    }
     if (piece.kind() != Piece::Kind::translated) {
         out += shown_as_text(piece.text());
         return;

@@ -18,12 +18,14 @@ public:
         translated,  // a fixed text of the program; %1, %2, ... stand for its arguments
         plain,       // text as it is, UTF-8 (from the cartridge, the database, a number)
         path,        // a file name as the host's file calls take it
+        markup,      // the program's own markup (the separator), as it is
     };
 
     // Use KESTREL_TR for fixed texts; the catalogue's tools look for it.
     static Piece translated(const char* context, const char* source);
     static Piece plain(std::string utf8);
     static Piece path(std::string bytes);
+    static Piece markup(std::string text);
 
     // The text with one more argument: the first arg() is what %1 stands
     // for, the second %2, and so on.
@@ -82,7 +84,7 @@ std::string english(const char* context, const char* source);
 
 // The line as UTF-8 text: fixed texts through translate with their
 // arguments filled in, plain texts and file names as shown_as_text shows
-// them. Both front ends show lines through it.
+// them, markup as it is. Every front end shows lines through it.
 std::string render(const Line& line, const Translate& translate = english);
 
 // Text from outside the program (a file name, a cartridge's title, an

@@ -22,7 +22,7 @@ FLOORS = [
     # standard C++ and the sink they report to (neither needs the other)
     ("device_choice", "engine"),
     ("workers",),                 # Qt worker threads that run the engine's jobs
-    ("ui", "cli"),                # the two fronts
+    ("ui", "cli", "win"),         # the fronts: Qt window, command line, Win32 window
     ("app",),                     # the window program
 ]
 

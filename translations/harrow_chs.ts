@@ -452,6 +452,42 @@ Ctrl-C 会在下一步停止正在进行的导出、烧录或校验。
         <translation>NGP ROM 文件 (*.ngp *.ngpc *.ngc)</translation>
     </message>
     <message>
+        <source>All files (*.*)</source>
+        <translation>所有文件 (*.*)</translation>
+    </message>
+    <message>
+        <source>A Dump is running. Stop it and quit?
+The image file is then not written.</source>
+        <translation>正在导出。要停止并退出吗？
+这样将不会写入映像文件。</translation>
+    </message>
+    <message>
+        <source>A Flash is running. Stop it and quit?
+Unless it is still comparing, the cartridge is then only partly written and must be flashed again before use.</source>
+        <translation>正在烧录。要停止并退出吗？
+除非仍在比较阶段，否则卡带将只写入一部分，使用前必须重新烧录。</translation>
+    </message>
+    <message>
+        <source>Usage: %1 [options]</source>
+        <translation>用法：%1 [选项]</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>选项：</translation>
+    </message>
+    <message>
+        <source>Displays this help.</source>
+        <translation>显示此帮助。</translation>
+    </message>
+    <message>
+        <source>Displays version information.</source>
+        <translation>显示版本信息。</translation>
+    </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>未知选项“%1”。</translation>
+    </message>
+    <message>
         <source>Can not found device.</source>
         <translation>未找到设备。</translation>
     </message>

@@ -3,6 +3,8 @@
 #include "cart/rom_name.h"
 #include "engine/header_peek.h"
 #include "engine/result_line.h"
+#include "engine/window_questions.h"
+#include "engine/window_texts.h"
 #include "ui/about.h"
 #include "ui/console.h"
 #include "ui/dialog_folders.h"
@@ -40,16 +42,18 @@ QString from_utf8(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString text_of(engine::WindowText which)
+{
+    return qt_text(engine::window_text(which));
+}
+
 // The one local ROM file a drag carries, else an empty string.
 QString dropped_rom_file(const QMimeData* data)
 {
     if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls()[0].isLocalFile())
         return QString();
     const QString path = data->urls()[0].toLocalFile();
-    const QFileInfo info(path);
-    const QString suffix = info.suffix().toLower();
-    if (info.isDir() ||
-        (suffix != QLatin1String("ngp") && suffix != QLatin1String("ngpc") && suffix != QLatin1String("ngc")))
+    if (QFileInfo(path).isDir() || !engine::has_rom_file_extension(path.toStdString()))
         return QString();
     return path;
 }
@@ -59,7 +63,7 @@ QString dropped_rom_file(const QMimeData* data)
 Gui::Gui(QWidget* parent) : QWidget(parent)
 {
     QThread::currentThread()->setPriority(QThread::NormalPriority);
-    setWindowTitle(tr("Kestrel 1.0 build 160914"));
+    setWindowTitle(text_of(engine::WindowText::title));
 
     grid_layout = new QGridLayout(this);
     console_column = new QVBoxLayout;
@@ -75,17 +79,17 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
     progress_bar = new QProgressBar(this);
     progress_bar->setStyleSheet(QString::fromLatin1("color: blue;selection-background-color: green;"));
     progress_row->addWidget(progress_bar);
-    stop_button = new QPushButton(tr("Stop"), this);
+    stop_button = new QPushButton(text_of(engine::WindowText::stop_button), this);
     progress_row->addWidget(stop_button);
     console_column->addLayout(progress_row);
 
-    info_button = new QPushButton(tr("Info"), this);
+    info_button = new QPushButton(text_of(engine::WindowText::info_button), this);
     info_button->setMinimumHeight(33);
-    dump_button = new QPushButton(tr("Dump"), this);
+    dump_button = new QPushButton(text_of(engine::WindowText::dump_button), this);
     dump_button->setMinimumHeight(50);
-    flash_button = new QPushButton(tr("Flash"), this);
+    flash_button = new QPushButton(text_of(engine::WindowText::flash_button), this);
     flash_button->setMinimumHeight(60);
-    about_button = new QPushButton(tr("About"), this);
+    about_button = new QPushButton(text_of(engine::WindowText::about_button), this);
     about_button->setMinimumHeight(33);
 
     button_column->addSpacing(12);
@@ -149,8 +153,9 @@ void Gui::show_job_line(const QString& line)
 
 void Gui::flash()
 {
-    const QString name = QFileDialog::getOpenFileName(this, tr("Get ROM File."), dialog_folder("flash"),
-                                                      tr("NGP Roms (*.ngp *.ngpc *.ngc)"));
+    const QString name =
+        QFileDialog::getOpenFileName(this, text_of(engine::WindowText::flash_dialog_title),
+                                     dialog_folder("flash"), text_of(engine::WindowText::rom_files_filter));
     if (name == QString())
         return;
     remember_dialog_folder("flash", name);
@@ -199,22 +204,18 @@ void Gui::dump()
 {
     const RomName suggestion = engine::inserted_cart_rom_name();
     const QString start = QDir(dialog_folder("dump")).filePath(from_utf8(suggestion.file_name()));
-    QString name =
-        QFileDialog::getSaveFileName(this, tr("ROM File."), start, tr("NGP Roms (*.ngp *.ngpc *.ngc)"));
+    QString name = QFileDialog::getSaveFileName(this, text_of(engine::WindowText::dump_dialog_title), start,
+                                                text_of(engine::WindowText::rom_files_filter));
     if (name == QString())
         return;
     remember_dialog_folder("dump", name);
-    if (!has_file_extension(name.toStdString())) {
-        // The dialog asked about the name as typed, not about this one.
-        name += from_utf8(suggestion.extension);
-        const QFileInfo target(name);
-        if ((target.exists() || target.isSymLink()) &&
-            QMessageBox::question(
-                this, tr("Dump"),
-                tr("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(name)),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-            return;
-    }
+    const engine::DumpTarget target = engine::dump_target(name.toStdString(), suggestion);
+    name = from_utf8(target.path);
+    if (target.ask_replace &&
+        QMessageBox::question(this, text_of(engine::WindowText::dump_button),
+                              qt_text(engine::replace_question(QDir::toNativeSeparators(name).toStdString())),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
     dump_thread->file_name = name;
     setEnabledButtons(false);
     dump_thread->start(QThread::NormalPriority);
@@ -222,14 +223,8 @@ void Gui::dump()
 
 void Gui::startup_info()
 {
-    console->append_line(separator());
-    console->append_line(
-        tr("Press <span style=\"color:#FFE500;\"><strong>Info</strong></span>  to show cartridge info !"));
-    console->append_line(
-        tr("Press <span style=\"color:#FFE500;\"><strong>Dump</strong></span>  to dump cartridge rom !"));
-    console->append_line(
-        tr("Press <span style=\"color:#FFE500;\"><strong>Flash</strong></span>  to flash cartridge !"));
-    console->append_line(separator());
+    for (const engine::Line& line : engine::startup_hints())
+        console->append_line(qt_text(line));
 }
 
 void Gui::print_error(int err)

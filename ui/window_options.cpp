@@ -1,6 +1,8 @@
 #include "ui/window_options.h"
 
 #include "device_choice/device_options.h"
+#include "engine/window_texts.h"
+#include "workers/qt_line.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -51,20 +53,14 @@ int read_window_options(int& argc, char** argv, std::FILE* err)
 
     QCoreApplication::setApplicationVersion(QStringLiteral(KESTREL_VERSION));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QCoreApplication::translate(
-        "Gui", "Reads and writes NEO GEO Pocket cartridges through the USB adapter."));
+    parser.setApplicationDescription(qt_text(engine::window_text(engine::WindowText::description)));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addOption(QCommandLineOption(
-        QStringList{QStringLiteral("device")},
-        QCoreApplication::translate("Gui", "Use the adapter volume mounted at <DIR>, without a scan."),
-        QStringLiteral("DIR")));
-    parser.addOption(
-        QCommandLineOption(QStringList{QStringLiteral("simulate")},
-                           QCoreApplication::translate(
-                               "Gui",
-                               "Use a simulated adapter holding a demo cartridge; --simulate=CART uses the "
-                               "cartridge file CART (created erased when missing, kept up to date).")));
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("device")},
+                                        qt_text(engine::window_text(engine::WindowText::device_option)),
+                                        QStringLiteral("DIR")));
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("simulate")},
+                                        qt_text(engine::window_text(engine::WindowText::simulate_option))));
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

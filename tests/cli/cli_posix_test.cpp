@@ -1,7 +1,6 @@
 // kestrel-cli end to end where Linux has more to test: Ctrl-C and SIGTERM,
-// the progress bar on a terminal, the catalogue beside the executable,
-// names that are not UTF-8, lost standard output, a read-only cartridge
-// file.
+// the progress bar on a terminal, names that are not UTF-8, lost standard
+// output, a read-only cartridge file.
 #include "cli_runner.h"
 #include "cli_test_util.h"
 #include "report/cart_blocks.h"
@@ -134,22 +133,6 @@ TEST(CliProgress, ShownOnATerminalOnly)
     EXPECT_EQ(on_pipe.err, "");
     // The log lines are the same either way: the bar never reaches stdout.
     EXPECT_EQ(on_terminal.lines(), on_pipe.lines());
-}
-
-// The catalogue beside the executable translates the jobs' lines and the
-// result, as in the window.
-TEST(CliCatalogue, TranslatesWhenBesideTheExecutable)
-{
-    TempDir dir;
-    const std::string exe = dir.file("kestrel-cli");
-    fs::copy_file(KESTREL_CLI_PATH, exe);
-    fs::copy_file(KESTREL_TEST_CATALOGUE, dir.file("harrow_chs.qm"));
-    fs::create_directory(dir.file("empty-volume"));
-    CliCall call = cli_call({"--device", dir.file("empty-volume"), "flash", dir.file("game.ngp")});
-    call.exe = exe;
-    const CliRun run = run_cli(call);
-    EXPECT_EQ(run.exit_code, 1) << describe(run);
-    EXPECT_EQ(run.lines(), (std::vector<std::string>{"无法打开设备。", ">失败！", rule})) << describe(run);
 }
 
 // Names given on the command line reach the filesystem byte for byte, also

@@ -408,4 +408,37 @@ TEST(CliFlashHeader, ForceIsForFlashOnly)
     }
 }
 
+// The catalogue beside the executable translates the jobs' lines and the
+// result, as in the window; kestrel-cli.exe reads it as well.
+TEST(CliCatalogue, TranslatesWhenBesideTheExecutable)
+{
+    std::string catalogue = KESTREL_TEST_CATALOGUE;
+    if (catalogue.empty())
+        GTEST_SKIP() << "this build has no Chinese catalogue (no lrelease)";
+#ifdef _WIN32
+    // A path of the build, on the Linux side: wine shows / as drive Z:.
+    std::replace(catalogue.begin(), catalogue.end(), '/', '\\');
+    catalogue = "Z:" + catalogue;
+    const char* name = "kestrel-cli.exe";
+#else
+    const char* name = "kestrel-cli";
+#endif
+    TempDir dir;
+    const std::string exe = dir.file(name);
+    fs::copy_file(fs::u8path(cli_path()), fs::u8path(exe));
+    fs::copy_file(fs::u8path(catalogue), fs::u8path(dir.file("harrow_chs.qm")));
+    fs::create_directory(fs::u8path(dir.file("empty-volume")));
+    CliCall call = cli_call({"--device", dir.file("empty-volume"), "flash", dir.file("game.ngp")});
+    call.exe = exe;
+    const CliRun run = run_cli(call);
+    EXPECT_EQ(run.exit_code, 1) << describe(run);
+    EXPECT_EQ(run.lines(), (std::vector<std::string>{"无法打开设备。", ">失败！", rule})) << describe(run);
+
+    call.args = {"--frobnicate"};
+    const CliRun usage = run_cli(call);
+    EXPECT_EQ(usage.exit_code, 2) << describe(usage);
+    EXPECT_EQ(usage.err, "kestrel-cli: 未知选项“--frobnicate”\n请尝试“kestrel-cli --help”。\n")
+        << describe(usage);
+}
+
 }  // namespace

@@ -22,6 +22,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 
@@ -435,4 +437,33 @@ TEST_F(WindowDrop, OnlyOneRomFileOnAnIdleWindowIsTaken)
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(gui.flash_thread->isRunning());
+}
+
+// The window on Windows shows the same lines for the same jobs: both
+// windows' tests hold their whole logs against one list,
+// tests/support/window_lines.txt ("{RULE}" for a separator's rule, "{FILE}"
+// for the dump's file).
+TEST_F(WindowFiles, InfoThenDumpShowTheLinesBothWindowsShow)
+{
+    insert_cart(rom_image(512 * 1024, 5, "WIN GAME"));
+    gui.status();
+    FileDialogSeen seen;
+    answer_file_dialog(&seen, q(dir.file("same.ngc")));
+    gui.dump();
+    ASSERT_TRUE(job_done(gui, gui.dump_thread));
+
+    QStringList shown;
+    for (QTextBlock b = gui.console->document()->begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+            shown << "{RULE}";
+        else
+            shown << b.text().split(QChar::LineSeparator);
+    }
+    shown.replaceInStrings(q(dir.file("same.ngc")), "{FILE}");
+    std::vector<uint8_t> list;
+    ASSERT_TRUE(read_file(KESTREL_WINDOW_LINES, &list));
+    const QStringList expected =
+        QString::fromUtf8(reinterpret_cast<const char*>(list.data()), static_cast<qsizetype>(list.size()))
+            .split('\n');
+    EXPECT_EQ(shown.join('\n'), expected.join('\n'));
 }

@@ -1,4 +1,4 @@
-#include "cli/arguments.h"
+#include "device_choice/arguments.h"
 
 #ifdef _WIN32
 #include "host/win32_api.h"

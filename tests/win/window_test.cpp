@@ -1,0 +1,236 @@
+// kestrel.exe as its user meets it, under wine on a display of the test's
+// own, driven from this program: the window found by its title and the
+// buttons by their captions, the log read with WM_GETTEXT, the dialogs
+// answered through their fields and buttons. Each case starts the window
+// on a simulated adapter whose cartridge is a file of the test.
+#include "report/cart_blocks.h"
+#include "support/test_files.h"
+#include "window_driver.h"
+
+#include "host/win32_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const std::wstring title = L"Kestrel 1.0 build 160914";
+
+std::wstring w(const std::string& s)
+{
+    return host::wide_text(s);
+}
+
+bool holds(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A 512 KiB cartridge with a Color header the game database does not list.
+std::vector<uint8_t> cartridge()
+{
+    return rom_image(512 * 1024, 5, "WIN GAME");
+}
+
+class Window : public ::testing::Test {
+protected:
+    std::string cart() const { return dir.file("cart.bin"); }
+    // Starts the window on the cartridge file, with the simulated adapter
+    // slowed when latency_us is given.
+    WindowProgram& start(int latency_us = 0)
+    {
+        std::vector<std::string> env;
+        if (latency_us > 0)
+            env.push_back("KESTREL_SIM_LATENCY_US=" + std::to_string(latency_us));
+        program.reset(new WindowProgram({"--simulate=" + cart()}, env));
+        EXPECT_TRUE(program->started());
+        EXPECT_NE(program->window(), nullptr);
+        return *program;
+    }
+
+    TempDir dir;
+    std::unique_ptr<WindowProgram> program;
+};
+
+}  // namespace
+
+TEST_F(Window, StartsIdleWithTheHintsAndClosesWithStatusZero)
+{
+    ASSERT_TRUE(write_file(cart(), cartridge()));
+    WindowProgram& p = start();
+    ASSERT_NE(p.window(), nullptr);
+    EXPECT_EQ(window_text(p.window()), title);
+    const std::vector<std::string> lines = p.log_lines();
+    for (const char* hint : {"Press Info to show cartridge info !", "Press Dump to dump cartridge rom !",
+                             "Press Flash to flash cartridge !"})
+        EXPECT_TRUE(holds(lines, hint)) << hint << "\n" << p.log_text();
+    for (const wchar_t* caption : {L"Info", L"Dump", L"Flash", L"About"})
+        EXPECT_TRUE(p.enabled(caption));
+    EXPECT_FALSE(p.enabled(L"Stop"));
+    EXPECT_EQ(p.close_and_wait(), 0);
+}
+
+TEST_F(Window, InfoShowsTheReportInTheLog)
+{
+    ASSERT_TRUE(write_file(cart(), cartridge()));
+    WindowProgram& p = start();
+    p.click(L"Info");
+    ASSERT_TRUE(p.wait_for_line("Title: WIN GAME")) << p.log_text();
+    for (const char* line : {"--Device information--", "--Flash cart information--", "Flash type: Juniper.",
+                             "--Game cart information--", "System: Color"})
+        EXPECT_TRUE(holds(p.log_lines(), line)) << line;
+    ASSERT_TRUE(wait_until([&] { return p.enabled(L"Info"); }));
+    EXPECT_FALSE(p.enabled(L"Stop"));
+    EXPECT_EQ(p.close_and_wait(), 0);
+}
+
+TEST_F(Window, DumpThroughTheSaveDialogWritesTheImageUnderTheTypedNameAndTheExtension)
+{
+    const std::vector<uint8_t> image = cartridge();
+    ASSERT_TRUE(write_file(cart(), image));
+    WindowProgram& p = start();
+    p.click(L"Dump");
+    HWND save = p.dialog(L"ROM File.");
+    ASSERT_NE(save, nullptr);
+    // The name the header's title suggests.
+    EXPECT_EQ(WindowProgram::file_name_field(save), L"WIN GAME.ngc");
+    ASSERT_TRUE(WindowProgram::choose_file(save, w(dir.file("backup"))));
+    ASSERT_TRUE(p.wait_for_line(">Success!")) << p.log_text();
+    std::vector<uint8_t> dumped;
+    ASSERT_TRUE(read_file(dir.file("backup.ngc"), &dumped));
+    ASSERT_GE(dumped.size(), image.size());
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), dumped.begin()));
+    EXPECT_TRUE(wait_until([&] { return p.enabled(L"Dump") && !p.enabled(L"Stop"); }));
+    EXPECT_EQ(p.close_and_wait(), 0);
+}
+
+TEST_F(Window, FlashThroughTheOpenDialogWritesTheCartridge)
+{
+    const std::vector<uint8_t> rom = rom_image(256 * 1024, 9, "NEW BUILD");
+    ASSERT_TRUE(write_file(dir.file("new.ngc"), rom));
+    WindowProgram& p = start();  // an erased cartridge
+    p.click(L"Flash");
+    HWND open = p.dialog(L"Get ROM File.");
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(WindowProgram::choose_file(open, w(dir.file("new.ngc"))));
+    ASSERT_TRUE(p.wait_for_line(">Success!")) << p.log_text();
+    EXPECT_TRUE(holds(p.log_lines(), "FILE: " + dir.file("new.ngc")));
+    EXPECT_EQ(p.close_and_wait(), 0);
+    // Written as the cartridge holds it: the header scrambled, the rest as is.
+    std::vector<uint8_t> held;
+    ASSERT_TRUE(read_file(cart(), &held));
+    ASSERT_GE(held.size(), rom.size());
+    EXPECT_TRUE(std::equal(rom.begin() + 256, rom.end(), held.begin() + 256));
+}
+
+TEST_F(Window, StopDuringASlowedFlashEndsItWithTheStopLine)
+{
+    ASSERT_TRUE(write_file(dir.file("big.ngc"), rom_image(1024 * 1024, 11, "BIG BUILD")));
+    WindowProgram& p = start(3000);
+    p.click(L"Flash");
+    HWND open = p.dialog(L"Get ROM File.");
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(WindowProgram::choose_file(open, w(dir.file("big.ngc"))));
+    ASSERT_TRUE(wait_until([&] { return p.enabled(L"Stop"); }));
+    EXPECT_FALSE(p.enabled(L"Flash"));
+    p.click(L"Stop");
+    ASSERT_TRUE(p.wait_for_line(">Failure!", 60000)) << p.log_text();
+    EXPECT_TRUE(p.wait_for_line("Flash stopped", 1000, true)) << p.log_text();
+    EXPECT_TRUE(wait_until([&] { return p.enabled(L"Flash") && !p.enabled(L"Stop"); }));
+    EXPECT_EQ(p.close_and_wait(), 0);
+}
+
+TEST_F(Window, ClosingOrLoggingOffWhileADumpRunsAsksAndYesStopsItBeforeTheEnd)
+{
+    ASSERT_TRUE(write_file(cart(), cartridge()));
+    WindowProgram& p = start(3000);
+    p.click(L"Dump");
+    HWND save = p.dialog(L"ROM File.");
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(WindowProgram::choose_file(save, w(dir.file("slow.ngc"))));
+    ASSERT_TRUE(wait_until([&] { return p.enabled(L"Stop"); }));
+
+    // A log-off asks the same; No keeps the session and the dump.
+    p.post(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    HWND box = p.dialog(L"Dump");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(WindowProgram::press(box, L"No"));
+    ASSERT_TRUE(wait_until([&] { return !IsWindow(box); }));
+
+    // No: the dump goes on.
+    p.post(WM_CLOSE);
+    box = p.dialog(L"Dump");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(WindowProgram::box_text(box),
+              L"A Dump is running. Stop it and quit?\nThe image file is then not written.");
+    ASSERT_TRUE(WindowProgram::press(box, L"No"));
+    ASSERT_TRUE(wait_until([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(p.enabled(L"Stop"));
+    EXPECT_EQ(p.wait_exit(200), -1);
+
+    // Yes: stopped, then the window closes.
+    p.post(WM_CLOSE);
+    box = p.dialog(L"Dump");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(WindowProgram::press(box, L"Yes"));
+    EXPECT_EQ(p.wait_exit(60000), 0);
+    EXPECT_FALSE(file_exists(dir.file("slow.ngc")));
+}
+
+// The Qt window shows the same lines for the same jobs: both windows'
+// tests hold their whole logs against one list,
+// tests/support/window_lines.txt ("{RULE}" for a separator's rule, "{FILE}"
+// for the dump's file).
+TEST_F(Window, InfoThenDumpShowTheLinesBothWindowsShow)
+{
+    ASSERT_TRUE(write_file(cart(), cartridge()));
+    WindowProgram& p = start();
+    p.click(L"Info");
+    ASSERT_TRUE(p.wait_for_line("System: Color"));
+    ASSERT_TRUE(wait_until([&] { return p.enabled(L"Dump"); }));
+    p.click(L"Dump");
+    HWND save = p.dialog(L"ROM File.");
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(WindowProgram::choose_file(save, w(dir.file("same.ngc"))));
+    ASSERT_TRUE(p.wait_for_line(">Success!")) << p.log_text();
+    ASSERT_TRUE(wait_until([&] { return p.enabled(L"Dump"); }));
+
+    std::string shown;
+    bool first = true;
+    for (std::string line : p.log_lines()) {
+        if (!line.empty() && line.find_first_not_of("\xE2\x94\x80") == std::string::npos)
+            line = "{RULE}";  // a row of U+2500
+        if (line == "FILE: " + dir.file("same.ngc"))
+            line = "FILE: {FILE}";
+        shown += (first ? "" : "\n") + line;
+        first = false;
+    }
+    std::vector<uint8_t> list;
+    ASSERT_TRUE(read_file(wine_path(KESTREL_WINDOW_LINES), &list));
+    EXPECT_EQ(shown, std::string(list.begin(), list.end()));
+    EXPECT_EQ(p.close_and_wait(), 0);
+}
+
+TEST(WindowOptions, HelpVersionAndUsageErrorsGoToAMessageBox)
+{
+    struct Case {
+        const char* arg;
+        const wchar_t* text;  // the box's text starts with it
+        int status;
+    } cases[] = {
+        {"--help", L"Usage: kestrel.exe [options]", 0},
+        {"--version", L"kestrel 1.0", 0},
+        {"--bogus", L"Unknown option 'bogus'.", 2},
+        {"--device", L"--device needs the folder of the adapter volume", 2},
+    };
+    for (const Case& c : cases) {
+        WindowProgram p({c.arg});
+        ASSERT_TRUE(p.started());
+        HWND box = p.dialog(L"Kestrel");
+        ASSERT_NE(box, nullptr) << c.arg;
+        EXPECT_EQ(WindowProgram::box_text(box).rfind(c.text, 0), 0u) << c.arg;
+        ASSERT_TRUE(WindowProgram::press(box, L"OK")) << c.arg;
+        EXPECT_EQ(p.wait_exit(), c.status) << c.arg;
+    }
+}

@@ -1,0 +1,53 @@
+#include "win/dialog_folders.h"
+
+#include "win/win32_ui.h"
+
+#include <vector>
+
+namespace win {
+
+namespace {
+
+const wchar_t folders_key[] = L"Software\\Dummy Project\\Dummy name\\folders";
+
+std::wstring current_folder()
+{
+    std::vector<wchar_t> buf(GetCurrentDirectoryW(0, nullptr) + 1);
+    const DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(buf.size()), buf.data());
+    return n > 0 && n < buf.size() ? std::wstring(buf.data(), n) : std::wstring(L".");
+}
+
+}  // namespace
+
+std::wstring dialog_folder(const wchar_t* dialog)
+{
+    DWORD bytes = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, folders_key, dialog, RRF_RT_REG_SZ, nullptr, nullptr, &bytes) !=
+            ERROR_SUCCESS ||
+        bytes < sizeof(wchar_t))
+        return current_folder();
+    std::vector<wchar_t> buf(bytes / sizeof(wchar_t) + 1);
+    bytes = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
+    if (RegGetValueW(HKEY_CURRENT_USER, folders_key, dialog, RRF_RT_REG_SZ, nullptr, buf.data(), &bytes) !=
+        ERROR_SUCCESS)
+        return current_folder();
+    const std::wstring folder(buf.data());
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (folder.empty() || attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return current_folder();
+    return folder;
+}
+
+void remember_dialog_folder(const wchar_t* dialog, const std::wstring& chosen_file)
+{
+    const size_t slash = chosen_file.find_last_of(L"\\/");
+    if (slash == std::wstring::npos)
+        return;
+    std::wstring folder = chosen_file.substr(0, slash);
+    if (folder.size() == 2 && folder[1] == L':')
+        folder += L'\\';  // "C:" alone is the drive's current folder, not its root
+    RegSetKeyValueW(HKEY_CURRENT_USER, folders_key, dialog, REG_SZ, folder.c_str(),
+                    static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+}
+
+}  // namespace win

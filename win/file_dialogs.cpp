@@ -1,0 +1,83 @@
+#include "win/file_dialogs.h"
+
+#include "win/dialog_folders.h"
+#include "win/texts.h"
+
+#include <vector>
+
+namespace win {
+
+namespace {
+
+using engine::WindowText;
+
+// Room for long paths, which the host layer takes.
+constexpr size_t name_room = 32768;
+
+std::wstring run(HWND owner, const wchar_t* dialog, WindowText title, const std::wstring& filters,
+                 const std::wstring& start_name, bool save)
+{
+    std::vector<wchar_t> name(name_room, L'\0');
+    start_name.copy(name.data(), std::min(start_name.size(), name_room - 1));
+    const std::wstring folder = dialog_folder(dialog);
+    const std::wstring caption = text(title);
+
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filters.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = name.data();
+    ofn.nMaxFile = static_cast<DWORD>(name.size());
+    ofn.lpstrInitialDir = folder.c_str();
+    ofn.lpstrTitle = caption.c_str();
+    ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST |
+                (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    if (!(save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn)))
+        return {};
+    const std::wstring chosen(name.data());
+    if (!chosen.empty())
+        remember_dialog_folder(dialog, chosen);
+    return chosen;
+}
+
+}  // namespace
+
+std::wstring filter_pair(const std::wstring& shown)
+{
+    std::wstring patterns;
+    const size_t open = shown.rfind(L'(');
+    const size_t close = shown.rfind(L')');
+    if (open != std::wstring::npos && close != std::wstring::npos && close > open) {
+        std::wstring inside = shown.substr(open + 1, close - open - 1);
+        size_t at = 0;
+        while (at < inside.size()) {
+            const size_t end = inside.find(L' ', at);
+            const std::wstring one =
+                inside.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
+            if (!one.empty())
+                patterns += (patterns.empty() ? L"" : L";") + one;
+            if (end == std::wstring::npos)
+                break;
+            at = end + 1;
+        }
+    }
+    if (patterns.empty())
+        patterns = L"*.*";
+    return shown + L'\0' + patterns + L'\0';
+}
+
+std::wstring choose_rom_to_flash(HWND owner)
+{
+    const std::wstring filters =
+        filter_pair(text(WindowText::rom_files_filter)) + filter_pair(text(WindowText::all_files_filter));
+    return run(owner, L"flash", WindowText::flash_dialog_title, filters, {}, false);
+}
+
+std::wstring choose_dump_file(HWND owner, const std::wstring& suggested_name)
+{
+    return run(owner, L"dump", WindowText::dump_dialog_title, filter_pair(text(WindowText::rom_files_filter)),
+               suggested_name, true);
+}
+
+}  // namespace win

@@ -1,0 +1,21 @@
+// The Open dialog of Flash and the Save dialog of Dump, with the window's
+// titles and filters, opening in the folder last used with each.
+#pragma once
+
+#include "win/win32_ui.h"
+
+#include <string>
+
+namespace win {
+
+// The chosen ROM file to flash; empty when the dialog was cancelled.
+std::wstring choose_rom_to_flash(HWND owner);
+// The file to dump into, suggested_name offered; the dialog asks before an
+// existing file is replaced. Empty when cancelled.
+std::wstring choose_dump_file(HWND owner, const std::wstring& suggested_name);
+
+// A filter text such as "NGP Roms (*.ngp *.ngpc *.ngc)" as a Win32 filter
+// pair: the text, then the patterns in its last parentheses joined by ';'.
+std::wstring filter_pair(const std::wstring& shown);
+
+}  // namespace win

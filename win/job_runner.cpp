@@ -1,0 +1,96 @@
+#include "win/job_runner.h"
+
+#include "win/messages.h"
+
+#include <memory>
+
+namespace win {
+
+namespace {
+
+// A full message queue (10,000 messages) only delays a line: the window
+// is draining it. A window that is gone takes nothing more.
+bool post(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    for (int tries = 0; tries < 1000; ++tries) {
+        if (PostMessageW(window, message, wparam, lparam))
+            return true;
+        if (!IsWindow(window))
+            return false;
+        Sleep(5);
+    }
+    return false;
+}
+
+class PostingSink : public engine::Sink {
+public:
+    PostingSink(HWND window, const std::atomic<bool>& stop) : window_(window), stop_(stop) {}
+
+    void show(const engine::Line& line) override
+    {
+        auto copy = std::make_unique<engine::Line>(line);
+        if (post(window_, job_line_message, 0, reinterpret_cast<LPARAM>(copy.get())))
+            copy.release();
+    }
+    void progress(int ile, int max) override
+    {
+        post(window_, job_progress_message, static_cast<WPARAM>(static_cast<unsigned>(ile)),
+             static_cast<LPARAM>(max));
+    }
+    bool stop_requested() override { return stop_.load(std::memory_order_relaxed); }
+
+private:
+    HWND window_;
+    const std::atomic<bool>& stop_;
+};
+
+}  // namespace
+
+JobRunner::~JobRunner()
+{
+    wait(true);
+}
+
+bool JobRunner::start(JobKind kind, Job job)
+{
+    if (thread_)
+        return false;
+    kind_ = kind;
+    job_ = std::move(job);
+    stop_.store(false, std::memory_order_relaxed);
+    thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
+    return thread_ != nullptr;
+}
+
+DWORD WINAPI JobRunner::run(void* data)
+{
+    auto* self = static_cast<JobRunner*>(data);
+    PostingSink sink(self->window_, self->stop_);
+    const int result = self->job_(sink);
+    post(self->window_, job_end_message, static_cast<WPARAM>(static_cast<unsigned>(result)), 0);
+    return 0;
+}
+
+void JobRunner::finished()
+{
+    if (!thread_)
+        return;
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+    job_ = nullptr;
+}
+
+void JobRunner::wait(bool stop)
+{
+    if (!thread_)
+        return;
+    if (stop)
+        request_stop();
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+    job_ = nullptr;
+}
+
+}  // namespace win

@@ -1,0 +1,173 @@
+#include "win/log_view.h"
+
+#include "engine/log_markup.h"
+#include "host/win32_text.h"
+#include "win/texts.h"
+
+namespace win {
+
+namespace {
+
+const COLORREF log_background = RGB(112, 146, 190);
+const COLORREF rule_colour = RGB(214, 222, 233);
+const wchar_t rule_char = L'\x2500';  // BOX DRAWINGS LIGHT HORIZONTAL
+constexpr int log_points = 9;
+
+COLORREF colour_of(uint32_t rgb)
+{
+    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+}  // namespace
+
+bool LogView::create(HWND parent, int id, int dpi)
+{
+    edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, MSFTEDIT_CLASS, L"",
+                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY |
+                                ES_AUTOVSCROLL | ES_NOHIDESEL,
+                            0, 0, 10, 10, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            GetModuleHandleW(nullptr), nullptr);
+    if (!edit_)
+        return false;
+    // The default limit (32767 characters) would end a long session's log.
+    SendMessageW(edit_, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+    SendMessageW(edit_, EM_SETBKGNDCOLOR, 0, log_background);
+    set_face(face_.c_str());
+    set_dpi(dpi);
+    return true;
+}
+
+void LogView::set_face(const wchar_t* face)
+{
+    face_ = face;
+    CHARFORMAT2W cf = {};
+    cf.cbSize = sizeof cf;
+    cf.dwMask = CFM_FACE | CFM_SIZE | CFM_CHARSET;
+    cf.yHeight = log_points * 20;
+    cf.bCharSet = DEFAULT_CHARSET;
+    lstrcpynW(cf.szFaceName, face, LF_FACESIZE);
+    SendMessageW(edit_, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
+    cf.dwMask |= CFM_COLOR | CFM_BOLD;
+    cf.dwEffects = CFE_AUTOCOLOR;
+    SendMessageW(edit_, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
+}
+
+void LogView::set_dpi(int dpi)
+{
+    if (measure_font_)
+        DeleteObject(measure_font_);
+    measure_font_ =
+        CreateFontW(-MulDiv(log_points, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH, face_.c_str());
+}
+
+LONG LogView::text_length() const
+{
+    GETTEXTLENGTHEX length = {GTL_NUMCHARS | GTL_PRECISE, 1200};
+    return static_cast<LONG>(SendMessageW(edit_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
+}
+
+int LogView::rule_length()
+{
+    RECT area;
+    SendMessageW(edit_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    HDC dc = GetDC(edit_);
+    HGDIOBJ old = SelectObject(dc, measure_font_);
+    SIZE one = {};
+    GetTextExtentPoint32W(dc, &rule_char, 1, &one);
+    SelectObject(dc, old);
+    ReleaseDC(edit_, dc);
+    // A character's room less, so that the rule never wraps.
+    const int n = one.cx > 0 ? (area.right - area.left) / one.cx - 1 : 0;
+    return n > 1 ? n : 1;
+}
+
+void LogView::insert(const std::wstring& text, bool bold, bool coloured, COLORREF colour)
+{
+    CHARFORMAT2W cf = {};
+    cf.cbSize = sizeof cf;
+    cf.dwMask = CFM_BOLD | CFM_COLOR;
+    cf.dwEffects = (bold ? CFE_BOLD : 0) | (coloured ? 0 : CFE_AUTOCOLOR);
+    cf.crTextColor = colour;
+    SendMessageW(edit_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void LogView::append(const engine::Line& line)
+{
+    append_line(utf8(line), engine::is_markup(line));
+}
+
+void LogView::append_line(const std::string& line, bool markup)
+{
+    // The reader's place and selection stay; the view follows the new
+    // lines only when it was at the bottom.
+    SCROLLINFO bar = {};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_ALL;
+    const bool scrolled = GetScrollInfo(edit_, SB_VERT, &bar) != 0;
+    const bool at_bottom = !scrolled || bar.nMax <= 0 ||
+                           bar.nPos + static_cast<int>(bar.nPage) >= bar.nMax - 1 || bar.nPage == 0;
+    POINT place;
+    SendMessageW(edit_, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&place));
+    CHARRANGE selection;
+    SendMessageW(edit_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    SendMessageW(edit_, WM_SETREDRAW, FALSE, 0);
+
+    LONG end = text_length();
+    CHARRANGE at_end = {end, end};
+    SendMessageW(edit_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&at_end));
+    for (const engine::LogParagraph& p : engine::log_paragraphs(line, markup)) {
+        if (!empty_)
+            insert(L"\r", false, false, 0);
+        empty_ = false;
+        if (p.rule) {
+            const Rule rule{text_length(), rule_length()};
+            insert(std::wstring(static_cast<size_t>(rule.length), rule_char), false, true, rule_colour);
+            rules_.push_back(rule);
+            continue;
+        }
+        for (const engine::LogRun& run : p.runs)
+            insert(host::wide_text(run.text), run.bold, run.coloured, colour_of(run.colour));
+    }
+
+    SendMessageW(edit_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    SendMessageW(edit_, WM_SETREDRAW, TRUE, 0);
+    if (at_bottom)
+        SendMessageW(edit_, WM_VSCROLL, SB_BOTTOM, 0);
+    else
+        SendMessageW(edit_, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&place));
+    InvalidateRect(edit_, nullptr, TRUE);
+}
+
+void LogView::fit_rules()
+{
+    if (rules_.empty())
+        return;
+    const LONG length = rule_length();
+    if (length == rules_.back().length)
+        return;
+    CHARRANGE selection;
+    SendMessageW(edit_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    POINT place;
+    SendMessageW(edit_, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&place));
+    SendMessageW(edit_, WM_SETREDRAW, FALSE, 0);
+    // From the last, so that the places of the earlier ones hold.
+    for (auto r = rules_.rbegin(); r != rules_.rend(); ++r) {
+        CHARRANGE old = {r->start, r->start + r->length};
+        SendMessageW(edit_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&old));
+        insert(std::wstring(static_cast<size_t>(length), rule_char), false, true, rule_colour);
+    }
+    LONG shift = 0;
+    for (Rule& r : rules_) {
+        r.start += shift;
+        shift += length - r.length;
+        r.length = length;
+    }
+    SendMessageW(edit_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    SendMessageW(edit_, WM_SETREDRAW, TRUE, 0);
+    SendMessageW(edit_, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&place));
+    InvalidateRect(edit_, nullptr, TRUE);
+}
+
+}  // namespace win

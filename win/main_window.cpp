@@ -1,0 +1,273 @@
+#include "win/main_window.h"
+
+#include "engine/window_texts.h"
+#include "win/about_dialog.h"
+#include "win/dpi.h"
+#include "win/layout.h"
+#include "win/messages.h"
+#include "win/resource_ids.h"
+#include "win/texts.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace win {
+
+namespace {
+
+using engine::WindowText;
+
+const wchar_t class_name[] = L"KestrelWindow";
+const DWORD window_style = WS_OVERLAPPEDWINDOW;
+
+enum : int {
+    id_info = 101,
+    id_dump,
+    id_flash,
+    id_about,
+    id_stop,
+    id_log,
+    id_progress,
+};
+
+HWND make_button(HWND parent, int id, WindowText caption)
+{
+    return CreateWindowExW(
+        0, WC_BUTTONW, text(caption).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 10,
+        10, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+}
+
+void place(HWND control, const Box& b)
+{
+    MoveWindow(control, b.x, b.y, b.width, b.height, TRUE);
+}
+
+HICON load_icon(int size)
+{
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_ICON1), IMAGE_ICON,
+                                         size, size, LR_DEFAULTCOLOR));
+}
+
+}  // namespace
+
+MainWindow::MainWindow() = default;
+
+MainWindow::~MainWindow()
+{
+    delete runner_;
+    if (ui_font_)
+        DeleteObject(ui_font_);
+}
+
+bool MainWindow::create(int show)
+{
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hIcon = load_icon(GetSystemMetrics(SM_CXICON));
+    wc.hIconSm = load_icon(GetSystemMetrics(SM_CXSMICON));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = class_name;
+    if (!RegisterClassExW(&wc))
+        return false;
+
+    taskbar_created_ = RegisterWindowMessageW(L"TaskbarButtonCreated");
+    window_ = CreateWindowExW(0, class_name, text(WindowText::title).c_str(), window_style, CW_USEDEFAULT,
+                              CW_USEDEFAULT, 600, 300, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    if (!window_)
+        return false;
+    dpi_ = window_dpi(window_);
+    runner_ = new JobRunner(window_);
+    build();
+
+    const Size client = initial_client_size(dpi_, button_width());
+    const SIZE frame = frame_size(client.width, client.height, window_style, 0, dpi_);
+    SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER);
+    lay_out_controls();
+    ShowWindow(window_, show);
+    UpdateWindow(window_);
+    SetFocus(log_.handle());
+    return true;
+}
+
+void MainWindow::build()
+{
+    log_.create(window_, id_log, dpi_);
+    if (translated_interface())
+        log_.set_face(translated_face);
+    progress_.create(window_, id_progress);
+    stop_ = make_button(window_, id_stop, WindowText::stop_button);
+    info_ = make_button(window_, id_info, WindowText::info_button);
+    dump_ = make_button(window_, id_dump, WindowText::dump_button);
+    flash_ = make_button(window_, id_flash, WindowText::flash_button);
+    about_ = make_button(window_, id_about, WindowText::about_button);
+    make_fonts();
+
+    progress_.idle();
+    for (const engine::Line& line : engine::startup_hints())
+        log_.append(line);
+    set_busy(false, false);
+}
+
+void MainWindow::make_fonts()
+{
+    HFONT old = ui_font_;
+    ui_font_ = ui_font(dpi_, translated_interface() ? translated_face : nullptr);
+    for (HWND control : {stop_, info_, dump_, flash_, about_, progress_.handle()})
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(ui_font_), TRUE);
+    progress_.set_font(ui_font_);
+    log_.set_dpi(dpi_);
+    if (old)
+        DeleteObject(old);
+}
+
+int MainWindow::button_width() const
+{
+    // The widest caption and the room a push button leaves around it, at
+    // 96 dots per inch.
+    HDC dc = GetDC(window_);
+    HGDIOBJ old = SelectObject(dc, ui_font_);
+    int widest = 0;
+    for (HWND button : {stop_, info_, dump_, flash_, about_}) {
+        wchar_t caption[256];
+        const int n = GetWindowTextW(button, caption, 256);
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, caption, n, &size);
+        widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    SelectObject(dc, old);
+    ReleaseDC(window_, dc);
+    return MulDiv(widest, 96, dpi_) + 24;
+}
+
+void MainWindow::lay_out_controls()
+{
+    RECT client;
+    GetClientRect(window_, &client);
+    const WindowLayout l = lay_out({client.right, client.bottom}, dpi_, button_width());
+    place(log_.handle(), l.log);
+    place(progress_.handle(), l.progress);
+    place(stop_, l.stop);
+    place(info_, l.info);
+    place(dump_, l.dump);
+    place(flash_, l.flash);
+    place(about_, l.about);
+    log_.fit_rules();
+}
+
+void MainWindow::set_busy(bool busy, bool stoppable)
+{
+    for (HWND button : {flash_, info_, dump_})
+        EnableWindow(button, !busy);
+    EnableWindow(stop_, busy && stoppable);
+    // A file dropped on a busy window is not taken.
+    DragAcceptFiles(window_, !busy);
+    HWND focus = GetFocus();
+    if (focus && !IsWindowEnabled(focus))
+        SetFocus(log_.handle());
+}
+
+LRESULT CALLBACK MainWindow::proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->window_ = window;
+    }
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self || !self->runner_)
+        return DefWindowProcW(window, message, wparam, lparam);
+    return self->handle_message(message, wparam, lparam);
+}
+
+LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == taskbar_created_ && taskbar_created_ != 0) {
+        progress_.taskbar_ready(window_);
+        return 0;
+    }
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wparam) == BN_CLICKED) {
+            switch (LOWORD(wparam)) {
+            case id_info:
+                info();
+                return 0;
+            case id_dump:
+                dump();
+                return 0;
+            case id_flash:
+                flash();
+                return 0;
+            case id_about:
+                show_about(window_, ui_font_, dpi_);
+                return 0;
+            case id_stop:
+                runner_->request_stop();
+                return 0;
+            default:
+                break;
+            }
+        }
+        return 0;
+    case WM_SIZE:
+        lay_out_controls();
+        return 0;
+    case WM_GETMINMAXINFO: {
+        const Size least = minimum_client_size(dpi_, button_width());
+        const SIZE frame = frame_size(least.width, least.height, window_style, 0, dpi_);
+        auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+        info->ptMinTrackSize = {frame.cx, frame.cy};
+        return 0;
+    }
+    case WM_DPICHANGED: {
+        dpi_ = HIWORD(wparam);
+        make_fonts();
+        const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+        SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        lay_out_controls();
+        return 0;
+    }
+    case job_line_message: {
+        std::unique_ptr<engine::Line> line(reinterpret_cast<engine::Line*>(lparam));
+        log_.append(*line);
+        return 0;
+    }
+    case job_progress_message:
+        progress_.set(static_cast<int>(static_cast<unsigned>(wparam)), static_cast<int>(lparam));
+        return 0;
+    case job_end_message:
+        job_ended(static_cast<int>(static_cast<unsigned>(wparam)));
+        return 0;
+    case dropped_file_message: {
+        std::unique_ptr<std::wstring> name(reinterpret_cast<std::wstring*>(lparam));
+        flash_dropped(*name);
+        return 0;
+    }
+    case WM_DROPFILES:
+        dropped(reinterpret_cast<HDROP>(wparam));
+        return 0;
+    case WM_CLOSE:
+        if (may_close())
+            DestroyWindow(window_);
+        return 0;
+    case WM_QUERYENDSESSION:
+        return may_end_session() ? TRUE : FALSE;
+    case WM_ENDSESSION:
+        if (wparam)
+            runner_->wait(true);
+        else
+            closing_ = false;  // the session goes on: so does the window
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(window_, message, wparam, lparam);
+    }
+}
+
+}  // namespace win

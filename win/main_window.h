@@ -1,0 +1,70 @@
+// The main window on the Win32 API: the log, the progress bar with Stop
+// under it, Info, Dump, Flash and About on the right, in the platform's
+// own controls. It runs one job at a time on a thread of its own and
+// switches between the idle and busy states as the Qt window does.
+#pragma once
+
+#include "engine/window_questions.h"
+#include "engine/window_texts.h"
+#include "win/job_runner.h"
+#include "win/log_view.h"
+#include "win/progress_view.h"
+#include "win/win32_ui.h"
+
+#include <string>
+
+namespace win {
+
+class MainWindow {
+public:
+    MainWindow();
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Registers the class, makes the window and shows it.
+    bool create(int show);
+    HWND handle() const { return window_; }
+
+private:
+    static LRESULT CALLBACK proc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
+
+    void build();
+    void make_fonts();
+    void lay_out_controls();
+    int button_width() const;
+    void set_busy(bool busy, bool stoppable);
+
+    // The buttons (window_jobs.cpp).
+    void info();
+    void dump();
+    void flash();
+    void flash_file(const std::wstring& name);
+    void dropped(HDROP drop);
+    void flash_dropped(const std::wstring& name);
+    void start(JobKind kind, JobRunner::Job job);
+    void job_ended(int err);
+    void print_error(int err);
+    bool ask(engine::WindowText title, const engine::Line& question, UINT icon);
+
+    // Leaving while a job runs (window_jobs.cpp): whether the window may
+    // close now, and whether the session may end.
+    bool may_close();
+    bool may_end_session();
+    // Whether to stop the running Dump or Flash, asked with what that means.
+    bool ask_to_stop();
+    bool idle() const;
+
+    HWND window_ = nullptr;
+    HWND info_ = nullptr, dump_ = nullptr, flash_ = nullptr, about_ = nullptr, stop_ = nullptr;
+    LogView log_;
+    ProgressView progress_;
+    JobRunner* runner_ = nullptr;
+    HFONT ui_font_ = nullptr;
+    int dpi_ = 96;
+    UINT taskbar_created_ = 0;
+    bool closing_ = false;  // close once the running job has ended
+};
+
+}  // namespace win

@@ -1,0 +1,21 @@
+// The messages a job's thread posts to the window (PostMessageW only, so
+// the thread never waits for the window and the window may wait for it).
+#pragma once
+
+#include "win/win32_ui.h"
+
+namespace win {
+
+enum : UINT {
+    // lParam: an engine::Line* the window takes over.
+    job_line_message = WM_APP + 1,
+    // wParam: ile, lParam: max.
+    job_progress_message,
+    // wParam: the job's result. Always the job's last message.
+    job_end_message,
+    // lParam: a std::wstring* (the file) the window takes over; posted to
+    // itself, to ask about a drop once the drop is over.
+    dropped_file_message,
+};
+
+}  // namespace win

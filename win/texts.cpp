@@ -1,0 +1,63 @@
+#include "win/texts.h"
+
+#include "engine/catalogue_file.h"
+#include "host/win32_api.h"
+#include "host/win32_text.h"
+
+namespace win {
+
+namespace {
+
+engine::Translate& installed()
+{
+    static engine::Translate translate = engine::english;
+    return translate;
+}
+
+}  // namespace
+
+const wchar_t translated_face[] = L"Microsoft YaHei UI";
+
+void set_catalogue(engine::Translate translate)
+{
+    installed() = std::move(translate);
+}
+
+void install_catalogue_beside_executable()
+{
+    std::wstring exe(0x8000, L'\0');
+    const DWORD n = GetModuleFileNameW(nullptr, &exe[0], static_cast<DWORD>(exe.size()));
+    if (n == 0 || n >= exe.size())
+        return;
+    exe.resize(n);
+    const size_t separator = exe.find_last_of(L"\\/");
+    if (separator != std::wstring::npos)
+        set_catalogue(engine::catalogue_in_folder(host::utf8_text(exe.substr(0, separator))));
+}
+
+bool translated_interface()
+{
+    return installed()("Gui", "Info") != std::string("Info");
+}
+
+const engine::Translate& catalogue()
+{
+    return installed();
+}
+
+std::string utf8(const engine::Line& line)
+{
+    return engine::render(line, installed());
+}
+
+std::wstring text(const engine::Line& line)
+{
+    return host::wide_text(utf8(line));
+}
+
+std::wstring text(engine::WindowText which)
+{
+    return text(engine::Line(engine::window_text(which)));
+}
+
+}  // namespace win

@@ -1,0 +1,178 @@
+// What the buttons and a drop start, and leaving while a job runs.
+#include "engine/dump_job.h"
+#include "engine/flash_job.h"
+#include "engine/header_peek.h"
+#include "engine/info_report.h"
+#include "engine/result_line.h"
+#include "engine/window_questions.h"
+#include "host/win32_text.h"
+#include "win/file_dialogs.h"
+#include "win/main_window.h"
+#include "win/messages.h"
+#include "win/texts.h"
+
+#include <memory>
+
+namespace win {
+
+using engine::WindowText;
+
+bool MainWindow::idle() const
+{
+    return !runner_->running() && !closing_;
+}
+
+bool MainWindow::ask(WindowText title, const engine::Line& question, UINT icon)
+{
+    return MessageBoxW(window_, text(question).c_str(), text(title).c_str(),
+                       MB_YESNO | MB_DEFBUTTON2 | icon) == IDYES;
+}
+
+void MainWindow::start(JobKind kind, JobRunner::Job job)
+{
+    if (!idle())
+        return;
+    if (!runner_->start(kind, std::move(job))) {
+        print_error(0);
+        return;
+    }
+    set_busy(true, kind != JobKind::info);
+}
+
+void MainWindow::info()
+{
+    // The report ends with its own separator and no result line.
+    start(JobKind::info, [](engine::Sink& sink) { return engine::info_report({}, sink) ? 1 : 0; });
+}
+
+void MainWindow::dump()
+{
+    if (!idle())
+        return;
+    const RomName suggestion = engine::inserted_cart_rom_name();
+    const std::wstring chosen = choose_dump_file(window_, host::wide_text(suggestion.file_name()));
+    if (chosen.empty())
+        return;
+    const engine::DumpTarget target = engine::dump_target(host::utf8_text(chosen), suggestion);
+    if (target.ask_replace &&
+        !ask(WindowText::dump_button, engine::replace_question(target.path), MB_ICONQUESTION))
+        return;
+    engine::DumpRequest request;
+    request.path = target.path;
+    start(JobKind::dump, [request](engine::Sink& sink) { return engine::dump_job(request, sink); });
+}
+
+void MainWindow::flash()
+{
+    if (!idle())
+        return;
+    const std::wstring chosen = choose_rom_to_flash(window_);
+    if (!chosen.empty())
+        flash_file(chosen);
+}
+
+void MainWindow::flash_file(const std::wstring& name)
+{
+    const std::string path = host::utf8_text(name);
+    if (engine::lacks_cart_header(path) &&
+        !ask(WindowText::flash_button, engine::header_question(), MB_ICONQUESTION))
+        return;
+    start(JobKind::flash, [path](engine::Sink& sink) { return engine::flash_job({path}, sink); });
+}
+
+void MainWindow::dropped(HDROP drop)
+{
+    std::wstring name;
+    if (idle() && DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
+        const UINT n = DragQueryFileW(drop, 0, nullptr, 0);
+        name.resize(n + 1);
+        name.resize(DragQueryFileW(drop, 0, &name[0], n + 1));
+        const DWORD attributes = GetFileAttributesW(name.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            !engine::has_rom_file_extension(host::utf8_text(name)))
+            name.clear();
+    }
+    DragFinish(drop);
+    if (name.empty())
+        return;
+    // The program the file came from waits until the drop is over: ask after.
+    auto posted = std::make_unique<std::wstring>(name);
+    if (PostMessageW(window_, dropped_file_message, 0, reinterpret_cast<LPARAM>(posted.get())))
+        posted.release();
+}
+
+void MainWindow::flash_dropped(const std::wstring& name)
+{
+    // A job may have started while the drop waited to be served.
+    if (!idle())
+        return;
+    if (!ask(WindowText::flash_button, engine::dropped_flash_question(host::utf8_text(name)),
+             MB_ICONQUESTION))
+        return;
+    flash_file(name);
+}
+
+void MainWindow::job_ended(int err)
+{
+    const JobKind kind = runner_->kind();
+    runner_->finished();
+    if (kind == JobKind::info)
+        set_busy(false, false);
+    else
+        print_error(err);
+    if (closing_)
+        DestroyWindow(window_);
+}
+
+void MainWindow::print_error(int err)
+{
+    const engine::Line result = engine::job_result_line(err);
+    if (!result.empty())
+        log_.append(result);
+    log_.append(engine::separator());
+    progress_.idle();
+    set_busy(false, false);
+}
+
+bool MainWindow::ask_to_stop()
+{
+    const bool dump = runner_->kind() == JobKind::dump;
+    return ask(dump ? WindowText::dump_button : WindowText::flash_button,
+               engine::close_question(dump ? engine::StoppableJob::dump : engine::StoppableJob::flash),
+               MB_ICONWARNING);
+}
+
+bool MainWindow::may_close()
+{
+    if (!runner_->running())
+        return true;
+    if (closing_)
+        return false;  // asked already: the window closes at the job's end
+    // The report cannot be stopped and ends by itself.
+    if (runner_->kind() == JobKind::info) {
+        closing_ = true;
+        return false;
+    }
+    if (!ask_to_stop())
+        return false;
+    // The job may have ended while the question was open.
+    if (!runner_->running())
+        return true;
+    closing_ = true;
+    runner_->request_stop();
+    EnableWindow(stop_, FALSE);
+    return false;
+}
+
+bool MainWindow::may_end_session()
+{
+    if (!runner_->running() || closing_ || runner_->kind() == JobKind::info)
+        return true;
+    if (!ask_to_stop())
+        return false;
+    closing_ = true;
+    runner_->request_stop();
+    return true;
+}
+
+}  // namespace win
