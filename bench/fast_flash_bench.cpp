@@ -84,12 +84,20 @@ int main()
     a_changed[0x123456] ^= 0x01;  // one byte in the middle of chip 0
     std::vector<uint8_t> padded = data_bytes(cart_size, 3);
     std::fill(padded.begin() + 0x100000, padded.end(), 0xFF);
+    const std::vector<uint8_t> erased(cart_size, 0xFF);
+    // A 1 MiB build on an otherwise erased cartridge, and the next build,
+    // which keeps it and grows by 1 MiB.
+    std::vector<uint8_t> build = erased;
+    std::copy(a.begin(), a.begin() + 0x100000, build.begin());
+    std::vector<uint8_t> grown(a.begin(), a.begin() + 0x200000);
 
     const Case cases[] = {
         {"a different 4 MiB image -> new 4 MiB image", a, data_bytes(cart_size, 2), 1.02},
         {"a different 4 MiB image -> 1 MiB of data then 3 MiB of 0xFF", a, padded, 0.50},
         {"image A -> image A with one byte changed", a, a_changed, 0.12},
         {"image A -> image A", a, a, 0.10},
+        {"an erased cartridge -> new 4 MiB image", erased, data_bytes(cart_size, 4), 0.66},
+        {"a 1 MiB build -> the build grown by 1 MiB into erased space", build, grown, 0.40},
     };
 
     std::printf(

@@ -9,12 +9,12 @@
 //
 //   job          filled by                                 read by
 //   Flash        read_rom_file: the ROM file; 0xFF past    the comparison with the cartridge
-//                its end (fast_flash: to the buffer's      (compare_cartridge), the data writes,
-//                end; the full procedure: to its last      the read-back (compare_cartridge)
-//                64 KiB step); the first 256 bytes
-//                scrambled in place while the data
-//                writes carry them, restored after
-//   verify       read_rom_file                             compare_cartridge
+//                its end, to the buffer's end; the first   (look_at_span), the data writes, the
+//                256 bytes scrambled in place while data   read-back and the tries of a sector
+//                writes carry them, plain whenever the     that did not take (look_at_span)
+//                cartridge is compared with them
+//                (engine/scrambled_header.h)
+//   verify       read_rom_file                             look_at_span
 //   Dump         dump_windows: the first read;             the header check, check_image,
 //                second_read: a window's bytes where two   second_read (the comparison),
 //                later reads agreed on others              write_output (the file)
@@ -27,8 +27,8 @@
 //                                    read-mode window at 1 KiB; judged at once
 //                0, 2 KiB            scramble_with_adapter_key: the adapter's key block; its
 //                                    first 8 bytes taken at once
-//                0, 4 KiB            compare_cartridge: each window, compared at once
-//   verify       0, 4 KiB            compare_cartridge
+//                0, 4 KiB            look_at_span: each window, compared at once
+//   verify       0, 4 KiB            look_at_span
 //   Dump         scratch_header_at   dump_job: the header window, read before the size is
 //                                    chosen; read by choose_dump_size (its CRC-32) and by
 //                                    dump_image (the image must begin with it) until the

@@ -1,8 +1,10 @@
 #include "engine/fast_flash.h"
 
-#include "cipher/adapter_key.h"
 #include "device/buffers.h"
 #include "engine/flash_steps.h"
+#include "engine/read_back.h"
+#include "engine/scrambled_header.h"
+#include "engine/sector_comparison.h"
 #include "engine/stopwatch.h"
 #include "flash/cart_compare.h"
 #include "flash/erase.h"
@@ -17,26 +19,42 @@ namespace engine {
 
 namespace {
 
-constexpr size_t header_size = 256;
+// What a sector gets.
+enum class Plan {
+    held,     // it holds the image already
+    program,  // it differs only where it reads erased: programmed there
+    erase,    // erased and programmed
+};
 
 struct Tally {
     int held = 0;        // sectors that already held the image
-    int rewritten = 0;   // sectors erased and programmed
+    int programmed = 0;  // sectors programmed without an erase
+    int erased = 0;      // sectors erased and programmed
     long long sent = 0;  // payload bytes of the data writes
 };
 
 Line tally_line(const Tally& t)
 {
     return KESTREL_TR("FlashThread",
-                      "Sectors already holding the image: %1; erased and programmed: %2; bytes sent: %3.")
+                      "Sectors already holding the image: %1; programmed without erase: %2; "
+                      "erased and programmed: %3; bytes sent: %4.")
         .arg(number(t.held))
-        .arg(number(t.rewritten))
+        .arg(number(t.programmed))
+        .arg(number(t.erased))
         .arg(number(t.sent));
 }
 
 int erase_unit(const EraseUnit& unit)
 {
     return unit.pair ? erase_sector_pair_at_once(unit.sector) : erase_sector(unit.sector);
+}
+
+// How far a sector is read back: all of an erased one, so that an erase the
+// adapter lost shows; an only programmed one keeps what it held past the
+// image's end.
+uint32_t read_back_end(int s, Plan plan, uint32_t image_size)
+{
+    return plan == Plan::erase ? sector_end(s) : std::min(sector_end(s), image_size);
 }
 
 }  // namespace
@@ -48,93 +66,105 @@ int fast_flash(uint32_t size, Sink& sink)
     // erased reads 0xFF, and that is what is compared and programmed there.
     std::memset(rom_buffer + size, 0xFF, rom_buffer_size - size);
 
-    sink.show(KESTREL_TR("FlashThread", "Comparing the cartridge with the image..."));
-    const int covered = sectors_covered(size);
-    std::vector<bool> differs(static_cast<size_t>(covered), false);
+    const SectorComparison looked = compare_sectors(size, ReadUntil::first_erase, sink);
+    if (looked.end == SectorComparison::End::unreadable)
+        return flash_failed(
+            sink,
+            KESTREL_TR("FlashThread", "The cartridge could not be read at address 0x%1; nothing was written.")
+                .arg(hex(looked.address, 6, true)));
+    if (looked.end == SectorComparison::End::stopped)
+        return flash_stopped(sink, FlashStage::nothing_written, image_size);
+
+    const int covered = static_cast<int>(looked.sectors.size());
+    std::vector<Plan> plans(static_cast<size_t>(covered), Plan::held);
+    std::vector<bool> to_erase(static_cast<size_t>(covered), false);
     for (int i = 0; i < covered; ++i) {
-        const Comparison c = compare_cartridge(rom_buffer, sector_table[i], std::min(sector_end(i), size));
-        if (c.match == Match::unreadable)
-            return flash_failed(
-                sink, KESTREL_TR("FlashThread",
-                                 "The cartridge could not be read at address 0x%1; nothing was written.")
-                          .arg(hex(c.first_difference, 6, true)));
-        differs[static_cast<size_t>(i)] = c.match == Match::differs;
-        sink.progress(i + 1, covered);
-        if (sink.stop_requested())
-            return flash_stopped(sink, FlashStage::nothing_written, image_size);
+        const SpanLook& look = looked.sectors[static_cast<size_t>(i)];
+        if (!look.differs)
+            continue;
+        plans[static_cast<size_t>(i)] = look.needs_erase ? Plan::erase : Plan::program;
+        to_erase[static_cast<size_t>(i)] = look.needs_erase;
     }
-    const std::vector<EraseUnit> units = erase_units(differs, size);
-    const std::vector<int> sectors = erased_sectors(units);
-    Tally tally;
-    tally.rewritten = static_cast<int>(sectors.size());
-    tally.held = covered - tally.rewritten;
-    if (units.empty()) {
+    const std::vector<EraseUnit> units = erase_units(to_erase, size);
+    if (std::all_of(plans.begin(), plans.end(), [](Plan p) { return p == Plan::held; })) {
+        Tally tally;
+        tally.held = covered;
         sink.show(tally_line(tally));
         sink.progress(100, 100);
         return 1;
     }
 
-    sink.show(KESTREL_TR("FlashThread", "Cartridge is not empty,please wait erase..."));
     Stopwatch clock;
-    const int unit_count = static_cast<int>(units.size());
-    for (int k = 0; k < unit_count; ++k) {
-        const int result = erase_unit(units[static_cast<size_t>(k)]);
-        if (result != erase_done)
-            return flash_failed(sink, erase_failed_line(result));
-        sink.progress(k, unit_count);
-        if (sink.stop_requested())
-            return flash_stopped(sink, FlashStage::written_in_part, image_size);
+    if (!units.empty()) {
+        sink.show(KESTREL_TR("FlashThread", "Cartridge is not empty,please wait erase..."));
+        const int unit_count = static_cast<int>(units.size());
+        for (int k = 0; k < unit_count; ++k) {
+            const int result = erase_unit(units[static_cast<size_t>(k)]);
+            if (result != erase_done)
+                return flash_failed(sink, erase_failed_line(result));
+            sink.progress(k, unit_count);
+            if (sink.stop_requested())
+                return flash_stopped(sink, FlashStage::written_in_part, image_size);
+        }
+        sink.progress(100, 100);
+        sink.show(seconds_line(KESTREL_TR("FlashThread", "Erase finish. Time: "), clock));
     }
-    sink.progress(100, 100);
-    sink.show(seconds_line(KESTREL_TR("FlashThread", "Erase finish. Time: "), clock));
 
+    // The pieces in address order: an erased sector's data, an only
+    // programmed sector's blocks that differ.
     std::vector<DataPiece> pieces;
-    for (int s : sectors)
-        add_data_pieces(&pieces, rom_buffer, sector_table[s], sector_end(s));
+    std::vector<ReadBackSpan> spans;
+    int to_verify = 0;
+    for (int s = 0; s < covered; ++s) {
+        const Plan plan = plans[static_cast<size_t>(s)];
+        if (plan == Plan::held)
+            continue;
+        if (plan == Plan::erase)
+            add_data_pieces(&pieces, rom_buffer, sector_table[s], sector_end(s));
+        else
+            add_block_pieces(&pieces, rom_buffer, looked.sectors[static_cast<size_t>(s)].differing_blocks,
+                             sector_end(s));
+        const uint32_t end = read_back_end(s, plan, size);
+        spans.push_back({sector_table[s], end, s, end});
+        to_verify += static_cast<int>(end - sector_table[s]);
+    }
     long long to_send = 0;
     for (const DataPiece& p : pieces)
         to_send += p.length;
-    // Sent scrambled, stored plain: keep the plain header to compare with.
-    uint8_t plain_header[header_size];
-    std::memcpy(plain_header, rom_buffer, header_size);
-    if (pieces_hold_header(pieces) && !scramble_with_adapter_key(rom_buffer))
-        return flash_failed(sink, link_failed_line());
 
+    ScrambledHeader header(rom_buffer);
+    if (pieces_hold_header(pieces) && !header.scramble())
+        return flash_failed(sink, link_failed_line());
     const int total = static_cast<int>(to_send);
     sink.progress(0, total);
     clock.restart();
-    for (size_t k = 0; k < pieces.size(); k += pieces_per_write) {
-        const int n = static_cast<int>(std::min<size_t>(pieces_per_write, pieces.size() - k));
-        if (!cmd_write_pieces(&pieces[k], n))
-            return flash_failed(sink, link_failed_line());
-        for (int j = 0; j < n; ++j)
-            tally.sent += pieces[k + static_cast<size_t>(j)].length;
-        sink.progress(static_cast<int>(tally.sent), total);
-        if (sink.stop_requested())
-            return flash_stopped(sink, FlashStage::written_in_part, image_size);
-    }
-    std::memcpy(rom_buffer, plain_header, header_size);
+    Tally tally;
+    const SendEnd sent = send_pieces(pieces, [&](long long so_far) {
+        tally.sent = so_far;
+        sink.progress(static_cast<int>(so_far), total);
+        return !sink.stop_requested();
+    });
+    if (sent == SendEnd::link_failed)
+        return flash_failed(sink, link_failed_line());
+    if (sent == SendEnd::stopped)
+        return flash_stopped(sink, FlashStage::written_in_part, image_size);
+    header.plain();
     sink.progress(total, total);
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Flash finished. Time: "), clock));
 
-    // Every erased sector whole: an erase or a data write the adapter lost
-    // shows up only here.
-    int to_verify = 0;
-    for (int s : sectors)
-        to_verify += static_cast<int>(sector_end(s) - sector_table[s]);
-    int verified = 0;
-    sink.progress(0, to_verify);
-    clock.restart();
-    for (int s : sectors) {
-        const Comparison c = compare_cartridge(rom_buffer, sector_table[s], sector_end(s));
-        if (c.match != Match::same)
-            return flash_failed(sink, verify_failed_line(c.first_difference));
-        verified += static_cast<int>(sector_end(s) - sector_table[s]);
-        sink.progress(verified, to_verify);
-        if (sink.stop_requested())
-            return flash_stopped(sink, FlashStage::verifying, image_size);
+    ExtraTries extra;
+    if (!read_back(spans, to_verify, header, image_size, &extra, sink))
+        return 0;
+
+    // A sector the extra tries had to erase counts as erased.
+    for (int s : extra.erased)
+        plans[static_cast<size_t>(s)] = Plan::erase;
+    tally.sent += extra.sent;
+    for (Plan p : plans) {
+        tally.held += p == Plan::held;
+        tally.programmed += p == Plan::program;
+        tally.erased += p == Plan::erase;
     }
-    sink.show(seconds_line(KESTREL_TR("FlashThread", "Verify finished. Time: "), clock));
     sink.show(tally_line(tally));
     sink.progress(100, 100);
     return 1;

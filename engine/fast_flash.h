@@ -1,7 +1,9 @@
 // Writing only what differs: the cartridge compared with the image sector
-// by sector, the sectors that differ erased (both chips' at once where both
-// differ) and programmed without their erased padding, and those sectors
-// read back whole.
+// by sector; a sector that differs only where it reads erased programmed
+// without an erase (its differing blocks), any other that differs erased
+// (both chips' at once where both need it) and programmed without its
+// erased padding; every sector written read back, with its extra tries
+// (engine/read_back.h).
 #pragma once
 
 #include "engine/sink.h"

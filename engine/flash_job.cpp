@@ -1,19 +1,20 @@
 #include "engine/flash_job.h"
 
-#include "cipher/adapter_key.h"
 #include "device/buffers.h"
 #include "device/bus.h"
 #include "engine/fast_flash.h"
 #include "engine/flash_steps.h"
 #include "engine/job_steps.h"
+#include "engine/read_back.h"
+#include "engine/scrambled_header.h"
 #include "engine/stopwatch.h"
-#include "flash/cart_compare.h"
 #include "flash/chip_id.h"
 #include "flash/erase.h"
 #include "flash/sector_map.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace engine {
 
@@ -21,17 +22,30 @@ namespace {
 
 constexpr uint32_t program_step = 0x10000;
 constexpr uint32_t verify_window = 4096;
-constexpr size_t header_size = 256;
+
+// The image read back in windows of verify_window bytes, sector by sector,
+// each sector as far as the image reaches into it.
+std::vector<ReadBackSpan> read_back_windows(uint32_t size)
+{
+    std::vector<ReadBackSpan> spans;
+    const int covered = sectors_covered(size);
+    for (int s = 0; s < covered; ++s) {
+        const uint32_t end = std::min(sector_end(s), size);
+        for (uint32_t at = sector_table[s]; at < end; at += verify_window)
+            spans.push_back({at, std::min(at + verify_window, end), s, end});
+    }
+    return spans;
+}
 
 // Erases every sector the image needs as erase_count says, programs every
 // 64 KiB step and reads the whole image back.
 int full_flash(int32_t image_size, Sink& sink)
 {
     const uint32_t size = static_cast<uint32_t>(image_size);
-    // The last step sends a whole 64 KiB; past the image it carries the
-    // erased value, not what an earlier job left in the buffer.
-    const uint32_t programmed = (size + program_step - 1) / program_step * program_step;
-    std::memset(rom_buffer + size, 0xFF, programmed - size);
+    // The last step sends a whole 64 KiB, and a sector written again its
+    // whole last block; past the image they carry the erased value, not what
+    // an earlier job left in the buffer.
+    std::memset(rom_buffer + size, 0xFF, rom_buffer_size - size);
 
     const int steps = erase_count(image_size);
     sink.show(KESTREL_TR("FlashThread", "Cartridge is not empty,please wait erase..."));
@@ -50,11 +64,8 @@ int full_flash(int32_t image_size, Sink& sink)
     sink.progress(100, 100);
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Erase finish. Time: "), clock));
 
-    // The adapter stores the header decrypted, so the cartridge must end up
-    // holding the plain image; keep it for the comparison.
-    uint8_t plain_header[header_size];
-    std::memcpy(plain_header, rom_buffer, header_size);
-    if (!scramble_with_adapter_key(rom_buffer))
+    ScrambledHeader header(rom_buffer);
+    if (!header.scramble())
         return flash_failed(sink, link_failed_line());
 
     sink.progress(0, image_size);
@@ -70,21 +81,8 @@ int full_flash(int32_t image_size, Sink& sink)
     sink.progress(image_size, image_size);
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Flash finished. Time: "), clock));
 
-    std::memcpy(rom_buffer, plain_header, header_size);
-    sink.progress(0, image_size);
-    clock.restart();
-    for (uint32_t offset = 0; offset < size;) {
-        const uint32_t end = std::min(offset + verify_window, size);
-        const Comparison c = compare_cartridge(rom_buffer, offset, end);
-        if (c.match != Match::same)
-            return flash_failed(sink, verify_failed_line(c.first_difference));
-        offset = end;
-        sink.progress(static_cast<int>(offset), image_size);
-        if (sink.stop_requested())
-            return flash_stopped(sink, FlashStage::verifying, image_size);
-    }
-    sink.show(seconds_line(KESTREL_TR("FlashThread", "Verify finished. Time: "), clock));
-
+    if (!read_back(read_back_windows(size), image_size, header, image_size, nullptr, sink))
+        return 0;
     sink.progress(100, 100);
     return 1;
 }

@@ -1,7 +1,8 @@
 // The Flash job: a ROM image file written into a flash cartridge. By
 // default only what differs is erased and written (engine/fast_flash.h);
 // the whole procedure erases as far as the image needs, programs it in 64
-// KiB steps and reads all of it back.
+// KiB steps and reads all of it back; either gives a sector that did not
+// take its extra tries.
 #pragma once
 
 #include "engine/sink.h"

@@ -3,11 +3,9 @@
 #include "device/buffers.h"
 #include "engine/flash_steps.h"
 #include "engine/job_steps.h"
-#include "flash/cart_compare.h"
+#include "engine/sector_comparison.h"
 #include "flash/chip_id.h"
 #include "flash/sector_map.h"
-
-#include <algorithm>
 
 namespace engine {
 
@@ -28,25 +26,21 @@ int verify_job(const VerifyRequest& request, Sink& sink)
     if (size > second_chip_base)
         send_reset_single_writes(second_chip_base);
 
-    sink.show(KESTREL_TR("FlashThread", "Comparing the cartridge with the image..."));
-    const int covered = sectors_covered(size);
-    for (int i = 0; i < covered; ++i) {
-        const Comparison c = compare_cartridge(rom_buffer, sector_table[i], std::min(sector_end(i), size));
-        if (c.match == Match::differs) {
-            sink.show(KESTREL_TR("Cli", "The cartridge differs from the file at address 0x%1.")
-                          .arg(hex(c.first_difference, 6, true)));
-            return 0;
-        }
-        if (c.match == Match::unreadable) {
-            sink.show(KESTREL_TR("Cli", "The cartridge could not be read at address 0x%1.")
-                          .arg(hex(c.first_difference, 6, true)));
-            return 0;
-        }
-        sink.progress(i + 1, covered);
-        if (sink.stop_requested()) {
-            sink.show(KESTREL_TR("Cli", "Verification stopped."));
-            return 0;
-        }
+    const SectorComparison looked = compare_sectors(size, ReadUntil::first_difference, sink);
+    switch (looked.end) {
+    case SectorComparison::End::differs:
+        sink.show(KESTREL_TR("Cli", "The cartridge differs from the file at address 0x%1.")
+                      .arg(hex(looked.address, 6, true)));
+        return 0;
+    case SectorComparison::End::unreadable:
+        sink.show(KESTREL_TR("Cli", "The cartridge could not be read at address 0x%1.")
+                      .arg(hex(looked.address, 6, true)));
+        return 0;
+    case SectorComparison::End::stopped:
+        sink.show(KESTREL_TR("Cli", "Verification stopped."));
+        return 0;
+    case SectorComparison::End::compared:
+        break;
     }
     sink.show(KESTREL_TR("Cli", "The cartridge holds the file."));
     return 1;

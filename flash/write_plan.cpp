@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-std::vector<EraseUnit> erase_units(const std::vector<bool>& differs, uint32_t image_size)
+std::vector<EraseUnit> erase_units(const std::vector<bool>& to_erase, uint32_t image_size)
 {
-    const int covered = std::min(static_cast<int>(differs.size()), sectors_covered(image_size));
-    const auto differ = [&](int i) { return i < covered && differs[static_cast<size_t>(i)]; };
+    const int covered = std::min(static_cast<int>(to_erase.size()), sectors_covered(image_size));
+    const auto differ = [&](int i) { return i < covered && to_erase[static_cast<size_t>(i)]; };
     const bool both_chips = image_size > second_chip_base;
     std::vector<EraseUnit> units;
     for (int i = 0; i < chip_sector_count; ++i) {
@@ -45,6 +45,31 @@ void add_data_pieces(std::vector<DataPiece>* pieces, const uint8_t* image, uint3
             continue;
         pieces->push_back({at, data, length});
     }
+}
+
+void add_block_pieces(std::vector<DataPiece>* pieces, const uint8_t* image,
+                      const std::vector<uint32_t>& blocks, uint32_t to)
+{
+    for (uint32_t at : blocks)
+        if (at < to)
+            pieces->push_back(
+                {at, image + at, static_cast<int>(std::min<uint32_t>(data_piece_size, to - at))});
+}
+
+SendEnd send_pieces(const std::vector<DataPiece>& pieces,
+                    const std::function<bool(long long sent)>& after_write)
+{
+    long long sent = 0;
+    for (size_t k = 0; k < pieces.size(); k += pieces_per_write) {
+        const int n = static_cast<int>(std::min<size_t>(pieces_per_write, pieces.size() - k));
+        if (!cmd_write_pieces(&pieces[k], n))
+            return SendEnd::link_failed;
+        for (int j = 0; j < n; ++j)
+            sent += pieces[k + static_cast<size_t>(j)].length;
+        if (after_write && !after_write(sent))
+            return SendEnd::stopped;
+    }
+    return SendEnd::sent;
 }
 
 bool pieces_hold_header(const std::vector<DataPiece>& pieces)

@@ -59,6 +59,7 @@ void Cartridge::configure(const CartConfig& cart)
     memory_.assign(size, 0xFF);
     chips_[0] = Chip{};
     chips_[1] = Chip{};
+    weak_programmings_.assign(weak_.size(), 0);  // a new cartridge, new cells
     dirty_.assign((size + dirty_granule - 1) / dirty_granule, 0);
 }
 
@@ -209,6 +210,28 @@ void Cartridge::wear(uint32_t from, uint32_t to)
     cell = uint8_t((cell & ~stuck_mask) | (stuck_bits & stuck_mask));
 }
 
+void Cartridge::arm_weak_cells(const std::vector<WeakCell>& cells)
+{
+    weak_ = cells;
+    weak_programmings_.assign(cells.size(), 0);
+}
+
+uint8_t Cartridge::hold_weak_bits(uint32_t address, uint8_t before, uint8_t data, uint8_t after)
+{
+    for (size_t k = 0; k < weak_.size(); ++k) {
+        if (weak_[k].address != address)
+            continue;
+        // Only a programming that asks one of its bits to go from 1 to 0
+        // works the cell.
+        const uint8_t clearing = uint8_t(before & ~data & weak_[k].mask);
+        if (!clearing)
+            continue;
+        if (++weak_programmings_[k] < weak_[k].takes_on)
+            after = uint8_t(after | clearing);
+    }
+    return after;
+}
+
 void Cartridge::finish_erase(Chip& c)
 {
     std::memset(memory_.data() + c.sector.start, 0xFF, c.sector.size);
@@ -285,7 +308,8 @@ void Cartridge::program(uint32_t address, const uint8_t* data, uint32_t n)
         // The adapter's own program cycles end any half-sent sequence.
         c.step = Step::idle;
         const uint8_t before = memory_[a];
-        memory_[a] = uint8_t(before & data[i]);  // bits only go from 1 to 0
+        // Bits only go from 1 to 0, and a weak cell's not yet.
+        memory_[a] = hold_weak_bits(a, before, data[i], uint8_t(before & data[i]));
         wear(a, a + 1);
         if (memory_[a] != before)
             mark_dirty(a, a + 1);

@@ -59,6 +59,10 @@ public:
     long stuck_at = -1;
     uint8_t stuck_mask = 0;
     uint8_t stuck_bits = 0;
+    // The weak cells of Faults, with their programmings counted from here.
+    void arm_weak_cells(const std::vector<WeakCell>& cells);
+    const std::vector<WeakCell>& weak_cells() const { return weak_; }
+    const std::vector<int>& weak_programmings() const { return weak_programmings_; }
     // Sector erases started so far, on either chip, and where the last one
     // started (its sector's first address).
     long erases_started() const { return erases_started_; }
@@ -85,6 +89,9 @@ private:
     void break_sequence(Chip& c, uint8_t byte);
     void finish_erase(Chip& c);
     void wear(uint32_t from, uint32_t to);
+    // The byte a programming leaves at address: after, with the bits a weak
+    // cell there does not take yet set back to 1 (before held them).
+    uint8_t hold_weak_bits(uint32_t address, uint8_t before, uint8_t data, uint8_t after);
 
     CartConfig cart_;
     std::vector<uint8_t> memory_;
@@ -92,6 +99,8 @@ private:
     std::vector<uint8_t> dirty_;
     long erases_started_ = 0;
     uint32_t last_erase_start_ = 0;
+    std::vector<WeakCell> weak_;
+    std::vector<int> weak_programmings_;
 };
 
 }  // namespace sim

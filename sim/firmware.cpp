@@ -100,6 +100,8 @@ bool Adapter::Impl::run_batch(const uint8_t* data, size_t n, long batch)
     cartridge.stuck_at = owner->faults.stuck_at;
     cartridge.stuck_mask = owner->faults.stuck_mask;
     cartridge.stuck_bits = owner->faults.stuck_bits;
+    if (cartridge.weak_cells() != owner->faults.weak)
+        cartridge.arm_weak_cells(owner->faults.weak);
     const long erases_before = cartridge.erases_started();
     bool keyed = false;
     BlowfishContext ctx;

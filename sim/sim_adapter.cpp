@@ -65,6 +65,7 @@ void Adapter::set_faults(const Faults& f)
 {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     faults = f;
+    impl_->cartridge.arm_weak_cells(f.weak);
     impl_->flaky_reads.clear();
     impl_->batches_holding_lost_command = 0;
 }
@@ -88,6 +89,16 @@ std::vector<uint8_t> Adapter::memory_copy(uint32_t at, uint32_t n) const
         return {};
     const size_t count = std::min<size_t>(n, m.size() - at);
     return std::vector<uint8_t>(m.begin() + at, m.begin() + at + count);
+}
+
+std::vector<int> Adapter::weak_cell_programmings() const
+{
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::vector<int> counts = impl_->cartridge.weak_programmings();
+    // Faults set straight on the field reach the cartridge with the next batch.
+    if (impl_->cartridge.weak_cells() != faults.weak)
+        counts.assign(faults.weak.size(), 0);
+    return counts;
 }
 
 CartConfig Adapter::cart() const

@@ -51,6 +51,25 @@ struct FlakySpot {
     long bad_reads = -1;
 };
 
+// A weak cell: at cartridge address `address`, the bits of mask keep the
+// value 1 through the programmings that try to turn them to 0 until the
+// takes_on-th (counted from the last set_faults, over erases too: an erase
+// does not make the cell any stronger), which takes them as usual. Other
+// bits of the byte program as usual.
+struct WeakCell {
+    uint32_t address = 0;
+    uint8_t mask = 0;
+    int takes_on = 2;
+};
+inline bool operator==(const WeakCell& a, const WeakCell& b)
+{
+    return a.address == b.address && a.mask == b.mask && a.takes_on == b.takes_on;
+}
+inline bool operator!=(const WeakCell& a, const WeakCell& b)
+{
+    return !(a == b);
+}
+
 // Faults on demand. Operations are counted from the adapter's creation (or
 // the last reset_counters): every open, read, write or size query the host
 // layer makes on the volume is one operation, failed ones included.
@@ -83,6 +102,7 @@ struct Faults {
     long stuck_at = -1;
     uint8_t stuck_mask = 0;
     uint8_t stuck_bits = 0;
+    std::vector<WeakCell> weak;  // cells that take their bits late
 };
 
 // The kinds of cartridge, ready made.
@@ -176,6 +196,10 @@ public:
     // its write of CMD.CMD fails.
     bool attach_cart_file(const std::string& path, std::string* error);
     std::string cart_file_error() const;  // last failed write-back, empty when none
+
+    // For each of faults.weak, in its order: the programmings that tried to
+    // turn its bits to 0 so far.
+    std::vector<int> weak_cell_programmings() const;
 
     // What the chips are doing (chip 0 or 1).
     bool chip_erasing(int chip) const;

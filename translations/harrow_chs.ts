@@ -357,8 +357,16 @@ Ctrl-C 会在下一步停止正在进行的导出、烧录或校验。
         <translation>无法读取卡带地址 0x%1 处的内容；未写入任何内容。</translation>
     </message>
     <message>
-        <source>Sectors already holding the image: %1; erased and programmed: %2; bytes sent: %3.</source>
-        <translation>已与映像相同的扇区：%1；已擦除并写入的扇区：%2；已发送字节：%3。</translation>
+        <source>Sectors already holding the image: %1; programmed without erase: %2; erased and programmed: %3; bytes sent: %4.</source>
+        <translation>已与映像相同的扇区：%1；未擦除直接写入的扇区：%2；已擦除并写入的扇区：%3；已发送字节：%4。</translation>
+    </message>
+    <message>
+        <source>Sector at 0x%1 did not take; writing it again (try %2 of %3).</source>
+        <translation>地址 0x%1 处的扇区未能写入；正在重新写入（第 %2 次，共 %3 次）。</translation>
+    </message>
+    <message>
+        <source>The cartridge's flash may be worn there: the sector did not take in %1 tries.</source>
+        <translation>卡带的闪存在该处可能已经磨损：该扇区尝试 %1 次均未能写入。</translation>
     </message>
     <message>
         <source>Flash stopped before anything was written; the cartridge is unchanged.</source>

@@ -16,7 +16,7 @@ namespace {
 
 using namespace cli_test;
 
-// A 2 MiB flash of some eight seconds: time enough for three more processes
+// A 2 MiB flash of some ten seconds: time enough for three more processes
 // to start and end beside it, even on a loaded machine under wine.
 const char* const slow = "KESTREL_SIM_LATENCY_US=2000";
 
@@ -54,7 +54,7 @@ TEST(CliOneJobPerAdapter, ASecondJobOnTheSameCartridgeEndsAtOnceAndSendsNothing)
     ASSERT_TRUE(write_file(dir.file("small.ngp"), rom_image(0x20000, 12)));
 
     CliProcess first(slow_call({"--simulate=" + cart, "flash", dir.file("big.ngp")}));
-    ASSERT_TRUE(first.wait_for_output("Cartridge is not empty")) << describe(first.finish());
+    ASSERT_TRUE(first.wait_for_output("Comparing the cartridge with the image")) << describe(first.finish());
 
     const std::string in_use =
         "The adapter is in use by another Kestrel job (process " + std::to_string(first.pid()) + ").";
@@ -96,7 +96,7 @@ TEST(CliOneJobPerAdapter, AKilledHolderLeavesTheAdapterFree)
     ASSERT_TRUE(write_file(dir.file("small.ngp"), small));
 
     CliProcess first(slow_call({"--simulate=" + cart, "flash", dir.file("big.ngp")}));
-    ASSERT_TRUE(first.wait_for_output("Cartridge is not empty")) << describe(first.finish());
+    ASSERT_TRUE(first.wait_for_output("Comparing the cartridge with the image")) << describe(first.finish());
     first.kill();
     EXPECT_TRUE(first.finish().killed);
 
@@ -113,7 +113,7 @@ TEST(CliOneJobPerAdapter, OtherCartridgeFilesAreNotBlocked)
     ASSERT_TRUE(write_file(dir.file("small.ngp"), small));
 
     CliProcess first(slow_call({"--simulate=" + dir.file("a.bin"), "flash", dir.file("big.ngp")}));
-    ASSERT_TRUE(first.wait_for_output("Cartridge is not empty")) << describe(first.finish());
+    ASSERT_TRUE(first.wait_for_output("Comparing the cartridge with the image")) << describe(first.finish());
     const CliRun info = run_cli(cli_call({"--simulate=" + dir.file("b.bin"), "info"}));
     EXPECT_EQ(info.exit_code, 0) << describe(info);
     const CliRun flash =

@@ -78,10 +78,12 @@ TEST(CliFlash, FastFullAndVerify)
 
     const CliRun again = run_cli(cli_call({"--simulate=" + cart, "flash", rom}));
     ASSERT_EQ(again.exit_code, 0) << describe(again);
-    EXPECT_EQ(tail(again, 3),
-              (std::vector<std::string>{
-                  "Sectors already holding the image: 4; erased and programmed: 0; bytes sent: 0.",
-                  ">Success!", rule}));
+    EXPECT_EQ(
+        tail(again, 3),
+        (std::vector<std::string>{
+            "Sectors already holding the image: 4; programmed without erase: 0; erased and programmed: 0; "
+            "bytes sent: 0.",
+            ">Success!", rule}));
 
     const CliRun same = run_cli(cli_call({"--simulate=" + cart, "verify", rom}));
     EXPECT_EQ(same.exit_code, 0) << describe(same);
@@ -101,9 +103,66 @@ TEST(CliFlash, FastFullAndVerify)
     const CliRun fast = run_cli(cli_call({"--simulate=" + cart, "flash", rom}));
     ASSERT_EQ(fast.exit_code, 0) << describe(fast);
     EXPECT_EQ(tail(fast, 3)[0],
-              "Sectors already holding the image: 3; erased and programmed: 1; bytes sent: 65536.");
+              "Sectors already holding the image: 3; programmed without erase: 0; erased and "
+              "programmed: 1; bytes sent: 65536.");
     ASSERT_TRUE(read_file(cart, &after));
     EXPECT_TRUE(std::equal(image.begin(), image.end(), after.begin()));
+}
+
+// Onto a new cartridge and into the erased space a build grows into,
+// flash only programs; a byte that needs a 0 turned to 1 costs its sector
+// an erase.
+TEST(CliFlash, ProgramsWithoutEraseWhereTheCartridgeAllowsIt)
+{
+    TempDir dir;
+    const std::string cart = dir.file("cart.bin");
+    const std::string rom = dir.file("game.ngp");
+    // No erased byte in it, so that every block of it is sent.
+    std::vector<uint8_t> image = noise_bytes(0x40000, 8);
+    std::replace(image.begin(), image.end(), uint8_t(0xFF), uint8_t(0x7F));
+    const std::vector<uint8_t> header = header_block(0x1234, 0x10, "HOMEBREW", 3);
+    std::copy(header.begin(), header.end(), image.begin());
+    image[0x30010] = 0x01;
+
+    struct Step {
+        const char* name;
+        size_t size;  // of image
+        std::vector<std::string> tally;
+        bool erases;
+    } steps[] = {
+        {"new cartridge",
+         0x20000,
+         {"Sectors already holding the image: 0; programmed without erase: 2; erased and programmed: 0; "
+          "bytes sent: 131072."},
+         false},
+        {"grown by 128 KiB",
+         0x40000,
+         {"Sectors already holding the image: 2; programmed without erase: 2; erased and programmed: 0; "
+          "bytes sent: 131072."},
+         false},
+        // The cartridge holds 0x01 at 0x30010; the image now wants 0x02.
+        {"a 0 turned to 1",
+         0x40000,
+         {"Sectors already holding the image: 3; programmed without erase: 0; erased and programmed: 1; "
+          "bytes sent: 65536."},
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.erases)
+            image[0x30010] = 0x02;
+        const std::vector<uint8_t> file(image.begin(), image.begin() + static_cast<long>(step.size));
+        ASSERT_TRUE(write_file(rom, file));
+        const CliRun run = run_cli(cli_call({"--simulate=" + cart, "flash", rom}));
+        ASSERT_EQ(run.exit_code, 0) << describe(run);
+        EXPECT_EQ(tail(run, 3), (std::vector<std::string>{step.tally[0], ">Success!", rule}));
+        const std::vector<std::string> lines = run.lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Cartridge is not empty,please wait erase..."),
+                  step.erases ? 1 : 0);
+        std::vector<uint8_t> held;
+        ASSERT_TRUE(read_file(cart, &held));
+        EXPECT_TRUE(std::equal(file.begin(), file.end(), held.begin()));
+    }
 }
 
 struct InfoCase {

@@ -26,6 +26,14 @@ namespace {
 // chip needs to finish (three status reads).
 constexpr uint32_t sweep_erase_timeout_ms = 1000;
 
+// The weak cell of step point: the programming it takes on, 2, 3 or 4
+// (one more than the Flash tries, so never).
+int weak_takes_on(long point)
+{
+    return 2 + static_cast<int>((point / 64) % 3);
+}
+constexpr int flash_tries = 3;
+
 struct CleanFacts {
     long operations = 0;
     long command_writes = 0;
@@ -62,7 +70,8 @@ std::vector<long> fault_points(SweepJob job, SweepFault fault, const CleanFacts&
             p *= 512;
         return points;
     }
-    case SweepFault::flaky: {
+    case SweepFault::flaky:
+    case SweepFault::weak_cell: {
         // Byte addresses through the span, never on a window's first byte.
         std::vector<long> points = evenly(static_cast<long>(setup.read_span / 64), max_steps);
         for (long& p : points)
@@ -84,8 +93,8 @@ std::vector<long> fault_points(SweepJob job, SweepFault fault, const CleanFacts&
     return {};
 }
 
-void arm_fault(SweepFault fault, long point, const CleanFacts& clean, Rig& rig, DumpThread* dump,
-               FlashThread* flash)
+void arm_fault(SweepFault fault, long point, const CleanFacts& clean, const Setup& setup, Rig& rig,
+               DumpThread* dump, FlashThread* flash)
 {
     sim::Faults f;
     switch (fault) {
@@ -114,6 +123,12 @@ void arm_fault(SweepFault fault, long point, const CleanFacts& clean, Rig& rig, 
     case SweepFault::lost_batch:
         f.lose_batch_at = point;
         break;
+    case SweepFault::weak_cell: {
+        // The bits the image wants at 0 there (none where it is erased).
+        const uint8_t wanted = setup.image[static_cast<size_t>(point)];
+        f.weak.push_back({static_cast<uint32_t>(point), static_cast<uint8_t>(~wanted), weak_takes_on(point)});
+        break;
+    }
     case SweepFault::erase_never_ends: {
         sim::Faults later = f;
         later.erase_never_ends = true;
@@ -210,6 +225,8 @@ const char* fault_name(SweepFault fault)
         return "stop";
     case SweepFault::flaky:
         return "flaky";
+    case SweepFault::weak_cell:
+        return "weak_cell";
     case SweepFault::bad_input:
         return "bad_input";
     }
@@ -221,9 +238,9 @@ const SweepJob all_jobs[] = {SweepJob::info,         SweepJob::dump_db,         
                              SweepJob::dump_chip_2m, SweepJob::dump_1chip_flash, SweepJob::dump_2chip_flash,
                              SweepJob::flash,        SweepJob::flash_2chip,      SweepJob::flash_most};
 const SweepFault all_faults[] = {
-    SweepFault::removed,       SweepFault::short_read, SweepFault::fail_write,
-    SweepFault::corrupt_batch, SweepFault::lost_batch, SweepFault::erase_never_ends,
-    SweepFault::stop,          SweepFault::flaky,      SweepFault::bad_input};
+    SweepFault::removed,    SweepFault::short_read,       SweepFault::fail_write, SweepFault::corrupt_batch,
+    SweepFault::lost_batch, SweepFault::erase_never_ends, SweepFault::stop,       SweepFault::flaky,
+    SweepFault::weak_cell,  SweepFault::bad_input};
 
 // The large jobs take a good part of a second a run (the two-chip Flash,
 // the dumps of 2 and 4 MiB): fewer steps. The small ones already sweep the
@@ -276,8 +293,8 @@ std::vector<SweepRow> sweep_rows()
     std::vector<SweepRow> rows;
     for (SweepJob j : all_jobs)
         for (SweepFault f : all_faults) {
-            if (f == SweepFault::erase_never_ends && !is_flash(j))
-                continue;  // only Flash erases
+            if ((f == SweepFault::erase_never_ends || f == SweepFault::weak_cell) && !is_flash(j))
+                continue;  // only Flash erases and programs
             if (f == SweepFault::stop && j == SweepJob::info)
                 continue;  // the report runs to its end on the window's thread
             if (f == SweepFault::flaky && !is_dump(j))
@@ -331,8 +348,15 @@ int run_sweep_case(SweepJob job, SweepFault fault, const SweepOptions& options)
             v = run_bad_input_case(bench, static_cast<int>(point));
         } else {
             Rig rig(bench.setup());
-            arm_fault(fault, point, clean, rig, bench.dump_worker(), bench.flash_worker());
+            arm_fault(fault, point, clean, bench.setup(), rig, bench.dump_worker(), bench.flash_worker());
             v = bench.run(rig, RunMode::faulted);
+            // A cell that takes within the Flash's tries costs it nothing.
+            if (fault == SweepFault::weak_cell && weak_takes_on(point) <= flash_tries && v.result != 1 &&
+                !v.stuck) {
+                v.other = true;
+                v.notes.push_back("a weak cell that takes on programming " +
+                                  std::to_string(weak_takes_on(point)) + " failed the flash");
+            }
             // The fault gone, the same job must work again (an erase that
             // never ended leaves a chip the simulation does not finish).
             if (!v.stuck && fault != SweepFault::erase_never_ends) {

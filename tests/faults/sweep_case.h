@@ -32,7 +32,10 @@ enum class SweepFault {
     lost_batch,        // command write k is taken and lost on the way
     erase_never_ends,  // from operation k on, an erase never ends
     stop,              // Stop pressed just before operation k
-    flaky,      // the byte at address k reads differently each time: settling after one bad read, or never
+    flaky,  // the byte at address k reads differently each time: settling after one bad read, or never
+    // Flash: the cell at address k takes the image's bits on the second
+    // programming, the third, or none the Flash tries
+    weak_cell,
     bad_input,  // named cases: missing or odd files, no adapter, wrong cartridge
 };
 
@@ -42,7 +45,7 @@ bool parse_job(const std::string& name, SweepJob* job);
 bool parse_fault(const std::string& name, SweepFault* fault);
 
 // The rows the sweep runs: every job under every fault that can reach it
-// (only Flash erases; Info cannot be stopped).
+// (only Flash erases and programs; Info cannot be stopped).
 struct SweepRow {
     SweepJob job;
     SweepFault fault;

@@ -1,7 +1,8 @@
-// The window's Flash: the cartridge compared with the image, only the
-// sectors that differ erased (both chips' at once where both differ) and
-// programmed without their erased padding, those sectors read back whole.
-// Through the real worker on the simulated adapter.
+// The window's Flash: the cartridge compared with the image, the sectors
+// that differ only where they read erased programmed without an erase, the
+// others that differ erased (both chips' at once where both differ) and
+// programmed without their erased padding, all of them read back. Through
+// the real worker on the simulated adapter.
 #include "flash_run.h"
 
 #include "device/buffers.h"
@@ -74,9 +75,10 @@ struct FastCase {
     const char* name;
     std::vector<uint8_t> before;  // the cartridge, 4 MiB
     std::vector<uint8_t> file;
-    std::vector<int> erased;  // the sectors that must be erased, once each
-    long erase_batches;       // command writes that started an erase
-    bool header_sent;         // with its key fetch
+    std::vector<int> erased;      // the sectors that must be erased, once each
+    std::vector<int> programmed;  // the sectors programmed without an erase
+    long erase_batches;           // command writes that started an erase
+    bool header_sent;             // with its key fetch
 };
 void PrintTo(const FastCase& c, std::ostream* os)
 {
@@ -86,27 +88,49 @@ void PrintTo(const FastCase& c, std::ostream* os)
 std::vector<FastCase> fast_cases()
 {
     const std::vector<uint8_t> a = test_image(cart_size, 1);
+    const std::vector<uint8_t> erased(cart_size, 0xFF);
     std::vector<uint8_t> padded = test_image(cart_size, 2);
     std::fill(padded.begin() + 0x100000, padded.end(), 0xFF);
     const std::vector<uint8_t> one_chip = head(test_image(cart_size, 3), 0x180000);
     const std::vector<uint8_t> two_chips = head(test_image(cart_size, 4), 0x240000);
+    // A build that ends inside a block of sector 16, on an otherwise erased
+    // cartridge, and the next one, grown into the erased space: that block
+    // holds some of the image and reads erased where the rest goes.
+    const std::vector<uint8_t> grown = head(test_image(cart_size, 6), 0x200000);
+    std::vector<uint8_t> build = erased;
+    std::copy(grown.begin(), grown.begin() + 0x100000 + 1234, build.begin());
+    // An erased cartridge but for one byte of sector 3 that holds a 0 where
+    // the image has a 1.
+    std::vector<uint8_t> one_zero = erased;
+    std::vector<uint8_t> needs_a_one = head(test_image(cart_size, 7), 0x40000);
+    needs_a_one[0x30010] = 0x01;
+    one_zero[0x30010] = 0x00;
     return {
-        {"new 4 MiB image", a, test_image(cart_size, 5), range(0, 70), 35, true},
-        {"1 MiB of data then 3 MiB of 0xFF", a, padded, range(0, 70), 35, true},
-        {"one byte changed", a, with_byte(a, 0x123456), {18}, 1, false},
-        {"the same image", a, a, {}, 0, false},
-        {"one-chip image", a, one_chip, range(0, 24), 24, true},
+        {"new 4 MiB image", a, test_image(cart_size, 5), range(0, 70), {}, 35, true},
+        {"1 MiB of data then 3 MiB of 0xFF", a, padded, range(0, 70), {}, 35, true},
+        {"one byte changed", a, with_byte(a, 0x123456), {18}, {}, 1, false},
+        {"the same image", a, a, {}, {}, 0, false},
+        {"one-chip image", a, one_chip, range(0, 24), {}, 24, true},
         // Pairs where the image reaches into chip 1, single sectors after.
-        {"two-chip image", a, two_chips, range(0, 39), 35, true},
-        {"only the header", a, with_byte(a, 0x10), {0}, 1, true},
-        {"only the last small sector of chip 0", a, with_byte(head(a, 0x200000), 0x1FFFFF), {34}, 1, false},
-        {"image ending inside a sector", a, with_byte(head(a, 0x18000 + 123), 0x18000), {1}, 1, false},
+        {"two-chip image", a, two_chips, range(0, 39), {}, 35, true},
+        {"only the header", a, with_byte(a, 0x10), {0}, {}, 1, true},
+        {"only the last small sector of chip 0",
+         a,
+         with_byte(head(a, 0x200000), 0x1FFFFF),
+         {34},
+         {},
+         1,
+         false},
+        {"image ending inside a sector", a, with_byte(head(a, 0x18000 + 123), 0x18000), {1}, {}, 1, false},
+        {"two-chip image onto an erased cartridge", erased, two_chips, {}, range(0, 39), 0, true},
+        {"build grown into erased space", build, grown, {}, range(16, 35), 0, false},
+        {"one byte needs a 0 turned to 1", one_zero, needs_a_one, {3}, range(0, 3), 1, true},
     };
 }
 
 class FastFlash : public ::testing::TestWithParam<FastCase> {};
 
-TEST_P(FastFlash, ErasesOnlyWhatDiffersAndEndsHoldingTheImage)
+TEST_P(FastFlash, ErasesOnlyWhatMustBeErasedAndEndsHoldingTheImage)
 {
     const FastCase& c = GetParam();
     SimEnv env(quick_cart());
@@ -133,14 +157,18 @@ TEST_P(FastFlash, ErasesOnlyWhatDiffersAndEndsHoldingTheImage)
     EXPECT_EQ(counters.erase_batches, c.erase_batches);
     EXPECT_EQ(key_fetches(env.adapter), c.header_sent ? 1 : 0);
 
-    // Erased padding is not sent: at most one piece per sector carries
-    // some of it along.
+    // Erased padding is not sent, nor what a sector only programmed holds
+    // already: at most one piece per sector carries some of either along.
     long data = 0;
     for (int s : c.erased)
         for (uint32_t a = sector_start(s); a < sector_limit(s); ++a)
             data += a < c.file.size() && c.file[a] != 0xFF;
+    for (int s : c.programmed)
+        for (uint32_t a = sector_start(s); a < sector_limit(s); ++a)
+            data += a < c.file.size() && c.file[a] != c.before[a];
+    const long written = static_cast<long>(c.erased.size() + c.programmed.size());
     EXPECT_GE(counters.bytes_programmed, data);
-    EXPECT_LE(counters.bytes_programmed, data + 502 * static_cast<long>(c.erased.size()) * 2);
+    EXPECT_LE(counters.bytes_programmed, data + 502 * written * 2);
 
     ASSERT_GE(lines.size(), 5);
     EXPECT_EQ(lines[3], "Comparing the cartridge with the image...");
@@ -148,13 +176,17 @@ TEST_P(FastFlash, ErasesOnlyWhatDiffersAndEndsHoldingTheImage)
     while (covered < 70 && sector_start(covered) < c.file.size())
         ++covered;
     const int rewritten = static_cast<int>(c.erased.size());
-    EXPECT_EQ(lines.back(), QString("Sectors already holding the image: %1; erased and programmed: %2; "
-                                    "bytes sent: %3.")
-                                .arg(covered - rewritten)
+    const int programmed = static_cast<int>(c.programmed.size());
+    EXPECT_EQ(lines.back(), QString("Sectors already holding the image: %1; programmed without erase: %2; "
+                                    "erased and programmed: %3; bytes sent: %4.")
+                                .arg(covered - rewritten - programmed)
+                                .arg(programmed)
                                 .arg(rewritten)
                                 .arg(counters.bytes_programmed));
     EXPECT_EQ(lines.filter("Cartridge is not empty").size(), rewritten ? 1 : 0);
-    EXPECT_EQ(lines.filter("Verify finished").size(), rewritten ? 1 : 0);
+    EXPECT_EQ(lines.filter("Erase finish").size(), rewritten ? 1 : 0);
+    EXPECT_EQ(lines.filter("Verify finished").size(), written ? 1 : 0);
+    EXPECT_EQ(lines.filter("did not take").size(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FastFlash, ::testing::ValuesIn(fast_cases()),
@@ -166,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FastFlash, ::testing::ValuesIn(fast_cases()),
                              return name;
                          });
 
-TEST(FastWorkerLog, OneByteOnAnErasedCartridge)
+TEST(FastWorkerLog, OneByteOnAnErasedCartridgeIsOnlyProgrammed)
 {
     OneByteFlash one;
     FlashThread flash;
@@ -176,14 +208,17 @@ TEST(FastWorkerLog, OneByteOnAnErasedCartridge)
     EXPECT_EQ(run.result(), 1);
     EXPECT_TRUE(run.result_is_last());
     const std::vector<ProgressPair> expected = {
-        {1, 1},                                  // comparison
-        {0, 1},     {100, 100},                  // erase
-        {0, 502},   {502, 502},     {502, 502},  // programming: one piece
-        {0, 65536}, {65536, 65536},              // verification
+        {1, 1},                              // comparison
+        {0, 502},   {502, 502}, {502, 502},  // programming: one piece
+        {0, 1},     {1, 1},                  // read back as far as the image goes
         {100, 100},
     };
     EXPECT_EQ(run.progress(), expected);
-    EXPECT_EQ(sector_erase_commands(one.env.adapter), 1);
+    EXPECT_EQ(run.lines().filter("Cartridge is not empty").size(), 0);
+    EXPECT_EQ(run.lines().back(),
+              "Sectors already holding the image: 0; programmed without erase: 1; "
+              "erased and programmed: 0; bytes sent: 502.");
+    EXPECT_EQ(sector_erase_commands(one.env.adapter), 0);
     EXPECT_EQ(data_write_blocks(one.env.adapter), 1);
     EXPECT_EQ(key_fetches(one.env.adapter), 1);
     const std::vector<uint8_t> sector = one.env.adapter.memory_copy(0, 0x10000);
@@ -250,18 +285,21 @@ TEST(FastWorkerLog, ComparisonThatCannotReadTheCartridgeWritesNothing)
     EXPECT_EQ(first_difference(env.adapter.memory_copy(), before), -1);
 }
 
-// A worn cell in a sector that is rewritten: in the image's bytes, or past
-// the image's end where the erase must leave 0xFF.
-TEST(FastWorkerLog, StuckBitFailsTheVerification)
+// A worn cell in a sector that is rewritten, in the image's bytes or past
+// the image's end where the erase must leave 0xFF: the sector is written
+// again twice (programmed again where programming can still turn the bit,
+// erased otherwise), then the Flash fails at the cell's address.
+TEST(FastWorkerLog, DeadCellFailsAfterEveryTry)
 {
     struct Case {
         const char* name;
         uint32_t at;
         uint8_t mask, bits;
         const char* line;
+        long erases;  // of sector 1: the first pass, then those of the tries
     } cases[] = {
-        {"bit that never programs to 0", 0x10005, 0x01, 0x01, "Verify failed at address 0x010005."},
-        {"bit that never erases to 1", 0x1F000, 0x80, 0x00, "Verify failed at address 0x01F000."},
+        {"bit that never programs to 0", 0x10005, 0x01, 0x01, "Verify failed at address 0x010005.", 2},
+        {"bit that never erases to 1", 0x1F000, 0x80, 0x00, "Verify failed at address 0x01F000.", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,7 +319,15 @@ TEST(FastWorkerLog, StuckBitFailsTheVerification)
         const WorkerLog run = run_worker(flash, file);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.result(), 0);
-        EXPECT_EQ(run.lines().back(), c.line);
+        const QStringList lines = run.lines();
+        ASSERT_GE(lines.size(), 4);
+        EXPECT_EQ(
+            lines.mid(lines.size() - 4),
+            QStringList({"Sector at 0x010000 did not take; writing it again (try 2 of 3).",
+                         "Sector at 0x010000 did not take; writing it again (try 3 of 3).", c.line,
+                         "The cartridge's flash may be worn there: the sector did not take in 3 tries."}));
+        EXPECT_EQ(lines.filter("Sectors already holding").size(), 0) << "nothing is told as written";
+        EXPECT_EQ(env.adapter.counters().sector_erases[1], c.erases);
     }
 }
 

@@ -1,7 +1,8 @@
 // The Flash job when something goes wrong: refusals before anything is
-// erased (the window's Flash); Stop, a link that drops commands, a cartridge
-// that does not read back as written, an erase that never ends (the whole
-// procedure of flash --full).
+// erased (the window's Flash); Stop, a link that drops commands, a batch
+// the adapter refuses (written again on the sector's second try), a
+// read-back that cannot read, an erase that never ends (the whole procedure
+// of flash --full).
 #include "flash_run.h"
 
 #include "flash/erase.h"
@@ -287,22 +288,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlashJobLinkFailure,
                              return std::string(info.param.name);
                          });
 
-TEST(FlashJobVerify, RefusedDataBatchIsCaughtAtItsAddress)
+TEST(FlashJobVerify, RefusedDataBatchIsCaughtAndWrittenAgain)
 {
     TempDir dir;
     const std::string file = dir.file("rom.ngp");
-    ASSERT_TRUE(write_file(file, test_image(0x20000)));
+    const std::vector<uint8_t> image = test_image(0x20000);
+    ASSERT_TRUE(write_file(file, image));
     const long writes = clean_command_writes(file);
 
     // The second data batch arrives damaged: the adapter refuses its first
-    // block, so 502 bytes at 0x10000 stay erased.
+    // block, so 502 bytes at 0x10000 stay erased until the sector's second
+    // try programs them.
     SimEnv env(quick_cart());
+    env.adapter.trace_enabled = true;
     env.adapter.faults.corrupt_batch_at = writes - 1;
     const WorkerLog run = run_full_flash(file);
     ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.result(), 0);
-    EXPECT_EQ(run.lines().back(), "Verify failed at address 0x010000.");
-    EXPECT_EQ(env.adapter.memory()[0x10000], 0xFF);
+    EXPECT_EQ(run.result(), 1) << run.lines().join('\n').toStdString();
+    EXPECT_EQ(run.lines().filter("did not take"),
+              QStringList{"Sector at 0x010000 did not take; writing it again (try 2 of 3)."});
+    EXPECT_EQ(first_difference(env.adapter, image), -1);
+    EXPECT_EQ(sector_erase_commands(env.adapter), 2) << "programming again needs no erase";
+    EXPECT_EQ(key_fetches(env.adapter), 1);
 }
 
 TEST(FlashJobVerify, ShortReadBackFails)

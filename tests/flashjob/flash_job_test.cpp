@@ -1,8 +1,8 @@
 // The Flash job's whole procedure (kestrel-cli flash --full) on the
 // simulated adapter: what it shows, the progress it reports and what ends up
 // in the cartridge; then, through the window's Flash, a cartridge that
-// dumps back as the file and a second chip that verifies on an adapter with
-// a stale first read.
+// dumps back as the file and a second chip whose read-back a stale first
+// read does not fool.
 #include "flash_run.h"
 
 #include "device/buffers.h"
@@ -161,30 +161,38 @@ TEST(FlashJob, CartridgeDumpsBackAsTheFile)
                             [](uint8_t b) { return b == 0xFF; }));
 }
 
-// The adapter hands back the previous read's bytes for the verification's
-// first read in the second chip. Read twice there, the flash verifies; with
-// the repeat taken out, a good write would be reported as a failure.
-TEST(FlashJob, SecondChipVerifiesOnAnAdapterWithAStaleFirstRead)
+// The adapter hands back the previous read's bytes for the read-back's first
+// read in the second chip. Here those bytes are what the image holds there,
+// and a dead cell keeps chip 1's first kilobyte from taking the image: read
+// twice there, the flash finds the cell and fails; with the repeat taken
+// out, it would claim a cartridge that does not hold the image.
+TEST(FlashJob, SecondChipReadBackIsNotFooledByAStaleFirstRead)
 {
     TempDir dir;
     const std::string file = dir.file("big.ngp");
-    const std::vector<uint8_t> image = test_image(0x240000, 4);
+    std::vector<uint8_t> image = test_image(0x240000, 4);
+    image[0x1FFC10] = 0x00;
+    std::copy(image.begin() + 0x1FFC00, image.begin() + 0x200000, image.begin() + 0x200000);
     ASSERT_TRUE(write_file(file, image));
     for (bool repeat : {true, false}) {
         SCOPED_TRACE(repeat ? "read twice" : "read once");
         SimEnv env(quick_cart());
         ASSERT_TRUE(env.adapter.stale_second_chip_read);
+        env.adapter.faults.stuck_at = 0x200010;
+        env.adapter.faults.stuck_mask = 0x01;
+        env.adapter.faults.stuck_bits = 0x01;
         test_only_skip_second_chip_repeat = !repeat;
         FlashThread flash;
         const WorkerLog run = run_worker(flash, file);
         test_only_skip_second_chip_repeat = false;
         ASSERT_TRUE(run.finished);
-        EXPECT_TRUE(memory_equals(env.adapter, 0, image)) << "the write itself is good either way";
+        EXPECT_FALSE(memory_equals(env.adapter, 0, image));
         if (repeat) {
-            EXPECT_EQ(run.result(), 1) << run.lines().join('\n').toStdString();
-        } else {
             EXPECT_EQ(run.result(), 0);
-            EXPECT_EQ(run.lines().back(), "Verify failed at address 0x200000.");
+            ASSERT_GE(run.lines().size(), 2);
+            EXPECT_EQ(run.lines()[run.lines().size() - 2], "Verify failed at address 0x200010.");
+        } else {
+            EXPECT_EQ(run.result(), 1) << "what the repeated read guards against";
         }
     }
 }

@@ -68,6 +68,20 @@ void stop_at_progress(FlashThread& flash, ProgressPair when)
         Qt::DirectConnection);
 }
 
+void stop_at_line(FlashThread& flash, const QString& prefix)
+{
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(
+        &flash, &FlashThread::show, &flash,
+        [&flash, prefix, done](const QString& line) {
+            if (!*done && line.startsWith(prefix)) {
+                *done = true;
+                flash.canceled();
+            }
+        },
+        Qt::DirectConnection);
+}
+
 namespace {
 
 template <typename Pred>

@@ -31,6 +31,8 @@ WorkerLog run_full_flash(const std::string& file, const StopWhen& stop = {});
 // Presses Stop from the worker thread right after the job emits the given
 // progress pair (the first time), so the job's next check sees it.
 void stop_at_progress(FlashThread& flash, ProgressPair when);
+// The same right after the job shows a line that starts with prefix.
+void stop_at_line(FlashThread& flash, const QString& prefix);
 
 // Command blocks the adapter executed, by kind, from its trace (which the
 // test turns on before the job).

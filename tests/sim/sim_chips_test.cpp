@@ -304,6 +304,39 @@ TEST_F(SimChips, WornCellKeepsItsStuckBits)
     }
 }
 
+// A weak cell keeps its bits at 1 through the programmings before the one
+// it takes on, whether the same data is programmed again or the sector is
+// erased in between; programmings that ask nothing of its bits do not count.
+TEST_F(SimChips, WeakCellTakesItsBitsOnALaterProgramming)
+{
+    adapter().set_cart(sim::CartConfig{});  // erased
+    constexpr uint32_t at = 0x210003;
+    sim::Faults f;
+    f.weak = {{at, 0x81, 3}};
+    adapter().set_faults(f);
+    const uint8_t zeros[4] = {0x00, 0x00, 0x00, 0x00};
+    const uint8_t erased[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+
+    ASSERT_TRUE(cmd_write_data(at - 3, erased, 4));  // asks nothing of the cell
+    ASSERT_TRUE(cmd_write_data(at - 3, zeros, 4));
+    EXPECT_EQ(adapter().memory()[at], 0x81) << "the other bits take";
+    EXPECT_EQ(adapter().memory()[at - 1], 0x00);
+    ASSERT_TRUE(cmd_write_data(at - 3, zeros, 4));
+    EXPECT_EQ(adapter().memory()[at], 0x81);
+    EXPECT_EQ(adapter().weak_cell_programmings(), std::vector<int>{2});
+
+    start_erase(0x200000, 0x210000);
+    ASSERT_GT(poll(0x200000), 0);
+    EXPECT_EQ(adapter().memory()[at], 0xFF);
+    ASSERT_TRUE(cmd_write_data(at - 3, zeros, 4));
+    EXPECT_EQ(adapter().memory()[at], 0x00) << "the third programming takes, erase or not";
+    EXPECT_EQ(adapter().weak_cell_programmings(), std::vector<int>{3});
+
+    // set_faults counts afresh.
+    adapter().set_faults(f);
+    EXPECT_EQ(adapter().weak_cell_programmings(), std::vector<int>{0});
+}
+
 TEST_F(SimChips, HeaderIsDecryptedBlockByBlockWhenCoveredWhole)
 {
     adapter().set_cart(sim::CartConfig{});  // erased

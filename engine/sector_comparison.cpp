@@ -1,0 +1,38 @@
+#include "engine/sector_comparison.h"
+
+#include "device/buffers.h"
+#include "flash/sector_map.h"
+
+#include <algorithm>
+
+namespace engine {
+
+SectorComparison compare_sectors(uint32_t image_size, ReadUntil until, Sink& sink)
+{
+    sink.show(KESTREL_TR("FlashThread", "Comparing the cartridge with the image..."));
+    SectorComparison result;
+    const int covered = sectors_covered(image_size);
+    for (int i = 0; i < covered; ++i) {
+        result.sectors.push_back(
+            look_at_span(rom_buffer, sector_table[i], std::min(sector_end(i), image_size), until));
+        const SpanLook& look = result.sectors.back();
+        if (look.unreadable) {
+            result.end = SectorComparison::End::unreadable;
+            result.address = look.unreadable_at;
+            return result;
+        }
+        if (look.differs && until == ReadUntil::first_difference) {
+            result.end = SectorComparison::End::differs;
+            result.address = look.first_difference;
+            return result;
+        }
+        sink.progress(i + 1, covered);
+        if (sink.stop_requested()) {
+            result.end = SectorComparison::End::stopped;
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace engine
