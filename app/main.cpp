@@ -17,7 +17,10 @@ int main(int argc, char** argv)
     // Before any file is opened: a closed standard output or error must not
     // be taken by the cartridge file and Qt's messages written into it.
     host::open_closed_standard_descriptors();
-    if (asks_only_for_text(argc, argv))
+    // Qt's "minimal" platform needs no display: for the texts that need
+    // none, and where there is none, so that the options are still read.
+    const bool without_display = !display_available(argc, argv);
+    if (without_display || asks_only_for_text(argc, argv))
         qputenv("QT_QPA_PLATFORM", "minimal");
     QApplication app(argc, argv);
 
@@ -30,6 +33,8 @@ int main(int argc, char** argv)
     const int status = read_window_options(argc, argv, stderr);
     if (status >= 0)
         return status;
+    if (without_display)
+        return no_display(stderr);
 
     // Unknown to Qt 6, which then keeps its default style.
     QApplication::setStyle(QString::fromLatin1("plastique"));

@@ -72,7 +72,7 @@ Run run_job(sim::Adapter& adapter, const engine::DumpRequest& request, int32_t s
     adapter.reset_counters();
     const double wall0 = wall_seconds();
     const double cpu0 = cpu_seconds();
-    run.result = engine::dump_job(request, sink);
+    run.result = engine::error_value(engine::dump_job(request, sink));
     run.wall = wall_seconds() - wall0;
     run.cpu = cpu_seconds() - cpu0;
     run.counters = adapter.counters();

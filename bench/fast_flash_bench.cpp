@@ -62,7 +62,7 @@ Run flash(const Case& c, const std::string& path, bool full)
     engine::FlashRequest request;
     request.path = path;
     request.full = full;
-    run.result = engine::flash_job(request, sink);
+    run.result = engine::error_value(engine::flash_job(request, sink));
     run.counters = adapter.counters();
     const std::vector<uint8_t> memory = adapter.memory_copy(0, static_cast<uint32_t>(c.file.size()));
     run.holds_image = memory == c.file;

@@ -55,57 +55,60 @@ Mark mark(const sim::Adapter& adapter)
     return Mark{wall_seconds(), cpu_seconds(), adapter.counters()};
 }
 
-// Takes the phase marks at the moments the job reports them.
+// Takes the phase marks at the moments the job starts and finishes its phases.
 class MarkSink : public engine::Sink {
 public:
-    MarkSink(const sim::Adapter& adapter, Outcome& out, int size) : adapter_(adapter), out_(out), size_(size)
+    MarkSink(const sim::Adapter& adapter, Outcome& out) : adapter_(adapter), out_(out) {}
+    void show(const engine::Line&) override {}
+    void phase_started(engine::Phase phase, engine::Unit, long long) override
     {
+        running_ = marks_of(phase);
+        if (running_)
+            running_->begin = mark(adapter_);
     }
-    void show(const engine::Line& line) override
+    void phase_progress(long long) override {}
+    void phase_finished() override
     {
-        const std::string text = engine::render(line);
-        if (text.rfind("Cartridge is not empty", 0) == 0) {
-            out_.erase.begin = mark(adapter_);
-        } else if (text.rfind("Flash finished", 0) == 0) {
-            out_.program.end = mark(adapter_);
-            out_.verify.begin = out_.program.end;
-        } else if (text.rfind("Verify finished", 0) == 0) {
-            out_.verify.end = mark(adapter_);
-        }
+        if (running_)
+            running_->end = mark(adapter_);
+        running_ = nullptr;
     }
-    void progress(int ile, int max) override
-    {
-        if (!erase_over_ && ile == 100 && max == 100) {
-            erase_over_ = true;
-            out_.erase.end = mark(adapter_);
-        } else if (erase_over_ && !program_started_ && ile == 0 && max == size_) {
-            program_started_ = true;
-            out_.program.begin = mark(adapter_);
-        }
-    }
+    void progress(int, int) override {}
     bool stop_requested() override { return false; }
 
 private:
+    Phase* marks_of(engine::Phase phase)
+    {
+        switch (phase) {
+        case engine::Phase::erasing:
+            return &out_.erase;
+        case engine::Phase::programming:
+            return &out_.program;
+        case engine::Phase::verifying:
+            return &out_.verify;
+        default:
+            return nullptr;
+        }
+    }
+
     const sim::Adapter& adapter_;
     Outcome& out_;
-    int size_;
-    bool erase_over_ = false;
-    bool program_started_ = false;
+    Phase* running_ = nullptr;
 };
 
 // The whole procedure (flash --full), whose phases the targets describe.
-Outcome flash_once(const std::string& file, int size)
+Outcome flash_once(const std::string& file)
 {
     sim::Adapter adapter;
     sim::SimHost sim_host(adapter);
     host::set_current(&sim_host);
 
     Outcome out;
-    MarkSink sink(adapter, out, size);
+    MarkSink sink(adapter, out);
     engine::FlashRequest request;
     request.path = file;
     request.full = true;
-    out.result = engine::flash_job(request, sink);
+    out.result = engine::error_value(engine::flash_job(request, sink));
     out.whole_job = adapter.counters();
     host::set_current(nullptr);
     return out;
@@ -152,7 +155,7 @@ int main(int argc, char** argv)
             const std::vector<uint8_t> image = image_bytes(static_cast<size_t>(size));
             std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), size);
         }
-        const Outcome o = flash_once(file, size);
+        const Outcome o = flash_once(file);
         const double mibs = size / mib;
         std::printf("\nimage %d KiB: result %d\n", size / 1024, o.result);
         std::printf("  on a real adapter (cost model): %s\n", price_text(price(o.whole_job)).c_str());

@@ -4,12 +4,13 @@
 #include "cli/plain_text.h"
 #include "engine/log_markup.h"
 #include "engine/result_line.h"
+#include "engine/stopwatch.h"
 
 #include <system_error>
 #include <utility>
 
 CliOutput::CliOutput(engine::Translate translate, bool progress_bar)
-    : translate_(std::move(translate)), bar_(progress_bar)
+    : translate_(std::move(translate)), bar_(progress_bar, translate_)
 {
 }
 
@@ -71,14 +72,38 @@ void CliOutput::error_line(const engine::Line& line)
     write_stderr(out);
 }
 
-void CliOutput::progress(int ile, int max)
+void CliOutput::phase_started(engine::Phase phase, engine::Unit unit, long long total)
 {
     std::lock_guard<std::mutex> hold(lock_);
-    bar_.set(ile, max);
+    bar_.phase_started(phase, unit, total, engine::steady_seconds());
+}
+
+void CliOutput::phase_progress(long long done)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    bar_.phase_progress(done, engine::steady_seconds());
+}
+
+void CliOutput::phase_finished()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    bar_.phase_finished(engine::steady_seconds());
+}
+
+void CliOutput::tick_progress()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    bar_.tick(engine::steady_seconds());
 }
 
 void CliOutput::end_progress()
 {
     std::lock_guard<std::mutex> hold(lock_);
     bar_.clear();
+}
+
+void CliOutput::job_time(double seconds)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    bar_.job_ended(seconds);
 }

@@ -7,6 +7,7 @@
 
 #include "cli/progress_bar.h"
 #include "engine/log_line.h"
+#include "engine/sink.h"
 
 #include <mutex>
 #include <string>
@@ -24,9 +25,16 @@ public:
     void result(int err);
     // A message of the command line's own on standard error.
     void error_line(const engine::Line& line);
-    void progress(int ile, int max);
-    // Takes the progress bar off the screen.
+    // The job's phases (engine/sink.h), to the progress lines.
+    void phase_started(engine::Phase phase, engine::Unit unit, long long total);
+    void phase_progress(long long done);
+    void phase_finished();
+    // Lets the running phase's time left move on between the job's steps.
+    void tick_progress();
+    // Takes the running phase's line off the screen.
     void end_progress();
+    // After the result: the job's whole time, under the progress lines.
+    void job_time(double seconds);
 
     // The exit status to leave with: status, or 1 when anything written to
     // standard output was lost.

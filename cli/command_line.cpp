@@ -28,7 +28,7 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
                 out->command = CliCommand::help;
                 return true;
             }
-            if (std::strcmp(arg, "--version") == 0) {
+            if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-v") == 0) {
                 out->command = CliCommand::version;
                 return true;
             }
@@ -110,9 +110,9 @@ engine::Piece usage_text()
                       "  --simulate=CART  use a simulated adapter whose cartridge is the file CART\n"
                       "                   (created erased when missing, kept up to date)\n"
                       "  -h, --help       show this help and exit\n"
-                      "  --version        show the version and exit\n"
+                      "  -v, --version    show the version and exit\n"
                       "\n"
-                      "Ctrl-C stops a dump, flash or verify at its next step.\n"
+                      "Ctrl-C stops any command at its next step.\n"
                       "Exit status: 0 success (verify: the cartridge holds FILE), 1 failure,\n"
                       "a difference or stopped, 2 usage error.\n");
 }

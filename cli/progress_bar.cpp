@@ -1,77 +1,170 @@
 #include "cli/progress_bar.h"
 
 #include "cli/console_output.h"
+#include "engine/progress_text.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
-constexpr int bar_width = 24;
-constexpr int byte_count_above = 1000;  // smaller maxima count steps, not bytes
-constexpr auto redraw_every = std::chrono::milliseconds(100);
-constexpr auto rate_after = std::chrono::milliseconds(250);
+using engine::Unit;
 
-std::string rate_text(double bytes_per_second)
+constexpr double redraw_every = 0.1;  // seconds: every 4 KiB window would only load the terminal
+constexpr double rate_after = 0.25;   // seconds of a phase before its rate means anything
+constexpr size_t name_columns = 14;
+
+constexpr double kib = 1024.0;
+constexpr double mib = 1024.0 * 1024.0;
+
+std::string format(const char* pattern, double a, double b = 0)
 {
-    char text[32];
-    if (bytes_per_second >= 1024.0 * 1024.0)
-        std::snprintf(text, sizeof text, "%.1f MiB/s", bytes_per_second / (1024.0 * 1024.0));
-    else
-        std::snprintf(text, sizeof text, "%.1f KiB/s", bytes_per_second / 1024.0);
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, a, b);
+    return text;
+}
+
+std::string amount(const engine::PhaseWatch& w, const engine::Translate& translate)
+{
+    const double done = static_cast<double>(w.done());
+    const double total = static_cast<double>(w.total());
+    if (w.unit() == Unit::sectors)
+        return engine::render(
+            KESTREL_TR("Cli", "%1/%2 sectors").arg(engine::number(w.done())).arg(engine::number(w.total())),
+            translate);
+    if (total >= mib)
+        return format("%.1f/%.1f MiB", done / mib, total / mib);
+    if (total >= kib)
+        return format("%.1f/%.1f KiB", done / kib, total / kib);
+    return format("%.0f/%.0f B", done, total);
+}
+
+std::string rate(const engine::PhaseWatch& w, double per_second, const engine::Translate& translate)
+{
+    if (w.unit() == Unit::sectors)
+        return engine::render(
+            KESTREL_TR("Cli", "%1 sectors/s").arg(engine::plain(format("%.1f", per_second))), translate);
+    if (per_second >= mib)
+        return format("%.1f MiB/s", per_second / mib);
+    if (per_second >= kib)
+        return format("%.0f KiB/s", per_second / kib);
+    return format("%.0f B/s", per_second);
+}
+
+std::string padded(std::string text, size_t columns)
+{
+    const size_t have = text_columns(text);
+    if (have < columns)
+        text += std::string(columns - have, ' ');
     return text;
 }
 
 }  // namespace
 
-std::string progress_text(int ile, int max, double bytes_per_second)
+size_t text_columns(const std::string& text)
 {
-    // The last programming step may pass the end of the image.
-    const int percent = max > 0 ? static_cast<int>(std::clamp<long long>(100LL * ile / max, 0, 100)) : 0;
-    const int filled = percent * bar_width / 100;
-    std::string text = "[" + std::string(filled, '#') + std::string(bar_width - filled, '.') + "] ";
-    char numbers[64];
-    std::snprintf(numbers, sizeof numbers, "%d/%d%s %3d%%", ile, max, max > byte_count_above ? " bytes" : "",
-                  percent);
-    text += numbers;
-    if (max > byte_count_above && bytes_per_second > 0)
-        text += "  " + rate_text(bytes_per_second);
-    return text;
+    size_t columns = 0;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        uint32_t code = c;
+        size_t length = 1;
+        if (c >= 0xF0)
+            length = 4, code = c & 0x07;
+        else if (c >= 0xE0)
+            length = 3, code = c & 0x0F;
+        else if (c >= 0xC0)
+            length = 2, code = c & 0x1F;
+        for (size_t k = 1; k < length && i + k < text.size(); ++k)
+            code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        const bool wide = (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
+                          (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
+                          (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
+                          (code >= 0xFFE0 && code <= 0xFFE6);
+        columns += wide ? 2 : 1;
+    }
+    return columns;
 }
 
-ProgressBar::ProgressBar(bool enabled) : enabled_(enabled) {}
+std::string phase_line(const engine::PhaseWatch& w, double now, const engine::Translate& translate)
+{
+    std::string line = padded(engine::render(engine::phase_name(w.phase()), translate), name_columns);
+    line += amount(w, translate);
+    line += format("  %3.0f%%", w.percent());
+    const double per_second = w.rate(now);
+    if ((w.finished() || w.elapsed(now) >= rate_after) && per_second > 0)
+        line += "  " + rate(w, per_second, translate);
+    if (w.finished()) {
+        // Whole seconds, the rest dropped, as the log's own times are.
+        const long long took = static_cast<long long>(w.elapsed(now));
+        line += "  " +
+                engine::render(KESTREL_TR("Cli", "done in %1").arg(engine::plain(engine::clock_text(took))),
+                               translate);
+    } else if (const std::optional<long long> left = w.seconds_left(now)) {
+        line +=
+            "  " + engine::render(KESTREL_TR("Cli", "%1 left").arg(engine::plain(engine::clock_text(*left))),
+                                  translate);
+    }
+    return line;
+}
 
-void ProgressBar::set(int ile, int max)
+ProgressBar::ProgressBar(bool enabled, engine::Translate translate)
+    : enabled_(enabled), translate_(std::move(translate))
+{
+}
+
+void ProgressBar::phase_started(engine::Phase phase, engine::Unit unit, long long total, double now)
 {
     if (!enabled_)
         return;
-    const bool new_phase = max != last_max_ || ile < last_ile_;
-    const Clock::time_point now = Clock::now();
-    if (new_phase) {
-        last_max_ = max;
-        phase_start_ile_ = ile;
-        phase_start_ = now;
-    }
-    last_ile_ = ile;
-    // Redrawing for every 4 KiB window would only load the terminal.
-    if (new_phase || ile >= max || !drawn_ || now - drawn_at_ >= redraw_every)
-        draw(ile, max);
+    // A phase left unfinished is not kept: the log says how the job ended.
+    clear();
+    watch_.start(phase, unit, total, now);
+    any_phase_ = true;
+    drawn_.clear();
+    draw(now, true);
 }
 
-void ProgressBar::draw(int ile, int max)
+void ProgressBar::phase_progress(long long done, double now)
 {
-    const Clock::time_point now = Clock::now();
-    const auto elapsed = now - phase_start_;
-    const double seconds = std::chrono::duration<double>(elapsed).count();
-    const double rate = elapsed >= rate_after ? (ile - phase_start_ile_) / seconds : 0.0;
-    const std::string text = progress_text(ile, max, rate);
-    std::string line = "\r" + text;
-    if (text.size() < shown_)
-        line += std::string(shown_ - text.size(), ' ');
-    write_stderr(line);
-    shown_ = text.size();
-    drawn_ = true;
+    if (!enabled_ || !watch_.active())
+        return;
+    watch_.update(done, now);
+    draw(now, false);
+}
+
+void ProgressBar::phase_finished(double now)
+{
+    if (!enabled_ || !watch_.active() || watch_.finished())
+        return;
+    watch_.finish(now);
+    draw(now, true);
+    // The finished phase's line stays; what comes next goes below it.
+    write_stderr("\n");
+    shown_ = 0;
+    watch_.clear();
+}
+
+void ProgressBar::tick(double now)
+{
+    if (enabled_ && watch_.active())
+        draw(now, false);
+}
+
+void ProgressBar::draw(double now, bool now_or_never)
+{
+    const std::string text = phase_line(watch_, now, translate_);
+    if (!now_or_never && shown_ > 0 && (text == drawn_ || now - drawn_at_ < redraw_every))
+        return;
+    std::string out = "\r" + text;
+    const size_t columns = text_columns(text);
+    if (columns < shown_)
+        out += std::string(shown_ - columns, ' ');
+    write_stderr(out);
+    drawn_ = text;
     drawn_at_ = now;
+    shown_ = columns;
 }
 
 void ProgressBar::clear()
@@ -80,4 +173,19 @@ void ProgressBar::clear()
         return;
     write_stderr("\r" + std::string(shown_, ' ') + "\r");
     shown_ = 0;
+}
+
+void ProgressBar::job_ended(double seconds)
+{
+    if (!enabled_)
+        return;
+    clear();
+    watch_.clear();
+    if (!any_phase_)
+        return;
+    any_phase_ = false;
+    write_stderr(engine::render(KESTREL_TR("Cli", "Total time: %1")
+                                    .arg(engine::plain(engine::clock_text(static_cast<long long>(seconds)))),
+                                translate_) +
+                 "\n");
 }

@@ -1,33 +1,47 @@
-// The job's progress on standard error, only when that is a terminal.
+// The job's progress on standard error, only when that is a terminal: one
+// line per phase, redrawn in place while the phase runs and kept, with its
+// time, once it is done; after the result, the job's whole time.
 #pragma once
 
-#include <chrono>
+#include "engine/log_line.h"
+#include "engine/phase_watch.h"
+
 #include <cstddef>
 #include <string>
 
 class ProgressBar {
 public:
-    explicit ProgressBar(bool enabled);
-    // ile of max, as the job sends it. Pairs that are not byte counts (erase
-    // steps, 100 of 100) show as plain counts.
-    void set(int ile, int max);
-    // Takes the bar off the screen, e.g. before a log line is printed.
+    ProgressBar(bool enabled, engine::Translate translate);
+
+    // The engine's phase calls (engine/sink.h), with the time they came at.
+    void phase_started(engine::Phase phase, engine::Unit unit, long long total, double now);
+    void phase_progress(long long done, double now);
+    void phase_finished(double now);
+    // Redraws the running phase's line when it has changed, so the time
+    // left moves on between the job's steps.
+    void tick(double now);
+    // Takes the running phase's line off the screen, e.g. before a log line
+    // is printed; the next redraw puts it back.
     void clear();
+    // After the result: a line with the job's whole time, when it ran a phase.
+    void job_ended(double seconds);
 
 private:
-    using Clock = std::chrono::steady_clock;
-    void draw(int ile, int max);
+    void draw(double now, bool now_or_never);
 
     bool enabled_;
-    int last_max_ = -1;
-    int last_ile_ = 0;
-    int phase_start_ile_ = 0;
-    Clock::time_point phase_start_;
-    Clock::time_point drawn_at_;
-    bool drawn_ = false;
-    size_t shown_ = 0;  // characters on the screen now
+    engine::Translate translate_;
+    engine::PhaseWatch watch_;
+    bool any_phase_ = false;
+    std::string drawn_;  // the running phase's text as last drawn
+    double drawn_at_ = 0;
+    size_t shown_ = 0;  // columns of it on the screen now
 };
 
-// One line of progress: a bar, "ile/max" (with "bytes" for byte counts),
-// the percentage and, when the rate is known, bytes per second.
-std::string progress_text(int ile, int max, double bytes_per_second);
+// A phase's line: its name, how much of how much in the phase's unit
+// (B, KiB, MiB, or sectors), the percentage, the rate, and the time left
+// (once it can be told) or, finished, the time it took.
+std::string phase_line(const engine::PhaseWatch& watch, double now, const engine::Translate& translate);
+
+// Columns a terminal gives the UTF-8 text (East Asian wide characters two).
+size_t text_columns(const std::string& text);

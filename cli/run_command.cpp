@@ -5,6 +5,8 @@
 #include "engine/dump_name.h"
 #include "engine/flash_job.h"
 #include "engine/info_report.h"
+#include "engine/job_outcome.h"
+#include "engine/stopwatch.h"
 #include "engine/verify_job.h"
 #include "engine/window_questions.h"
 #include "host/host.h"
@@ -22,14 +24,20 @@ namespace {
 
 constexpr auto interrupt_poll = std::chrono::milliseconds(50);
 
-// The job's lines and progress go straight out; Ctrl-C, seen by the main
-// thread, becomes the request to stop (for the jobs that run on a thread
-// of their own).
+// The job's lines and phases go straight out (the window's bar pairs have
+// no place here); Ctrl-C, seen by the main thread, becomes the request to
+// stop.
 class CliSink : public engine::Sink {
 public:
     explicit CliSink(CliOutput& out) : out_(out) {}
     void show(const engine::Line& line) override { out_.log_line(line); }
-    void progress(int ile, int max) override { out_.progress(ile, max); }
+    void phase_started(engine::Phase phase, engine::Unit unit, long long total) override
+    {
+        out_.phase_started(phase, unit, total);
+    }
+    void phase_progress(long long done) override { out_.phase_progress(done); }
+    void phase_finished() override { out_.phase_finished(); }
+    void progress(int, int) override {}
     bool stop_requested() override { return stop.load(std::memory_order_relaxed); }
 
     std::atomic<bool> stop{false};
@@ -38,29 +46,28 @@ private:
     CliOutput& out_;
 };
 
-// Runs the job on a thread of its own, so that the main thread can answer
-// Ctrl-C while the job waits for the adapter.
-int run_job(CliOutput& out, const std::function<int(engine::Sink&)>& job)
+int exit_status(engine::JobOutcome outcome)
 {
-    // Pressed before the job started.
-    if (interrupt_count() > 0) {
-        out.error_line(KESTREL_TR("Cli", "Interrupted."));
-        return 1;
-    }
+    return outcome == engine::JobOutcome::succeeded ? 0 : 1;
+}
 
+// Runs work on a thread of its own, so that the main thread can answer
+// Ctrl-C while the work waits for the adapter: the first Ctrl-C asks the
+// sink to stop (with stopping on standard error, when there is one to
+// say). Returns whether Ctrl-C was pressed.
+bool run_stoppable(CliOutput& out, CliSink& sink, const std::function<void()>& work,
+                   const engine::Line& stopping)
+{
     JobInProgress running;
-    CliSink sink(out);
     std::mutex lock;
     std::condition_variable ended;
     bool done = false;
-    int result = 0;
     std::thread worker;
     {
         InterruptsBlockedForNewThreads guard;
         worker = std::thread([&] {
-            const int r = job(sink);
+            work();
             std::lock_guard<std::mutex> hold(lock);
-            result = r;
             done = true;
             ended.notify_one();
         });
@@ -69,32 +76,54 @@ int run_job(CliOutput& out, const std::function<int(engine::Sink&)>& job)
     bool told = false;
     std::unique_lock<std::mutex> hold(lock);
     while (!ended.wait_for(hold, interrupt_poll, [&] { return done; })) {
-        if (told || interrupt_count() == 0)
-            continue;
-        told = true;
-        sink.stop.store(true, std::memory_order_relaxed);
         hold.unlock();
-        out.error_line(KESTREL_TR("Cli", "Stopping..."));
+        out.tick_progress();
+        if (!told && interrupt_count() > 0) {
+            told = true;
+            sink.stop.store(true, std::memory_order_relaxed);
+            if (!stopping.empty())
+                out.error_line(stopping);
+        }
         hold.lock();
     }
     hold.unlock();
     worker.join();
+    return interrupt_count() > 0;
+}
 
+int run_job(CliOutput& out, const std::function<engine::JobOutcome(engine::Sink&)>& job)
+{
+    // Pressed before the job started.
+    if (interrupt_count() > 0) {
+        out.error_line(KESTREL_TR("Cli", "Interrupted."));
+        return 1;
+    }
+
+    const engine::Stopwatch clock;
+    CliSink sink(out);
+    engine::JobOutcome outcome = engine::JobOutcome::failed;
+    run_stoppable(
+        out, sink, [&] { outcome = job(sink); }, KESTREL_TR("Cli", "Stopping..."));
     out.end_progress();
-    out.result(result);
-    return result == 1 ? 0 : 1;
+    out.result(engine::error_value(outcome));
+    out.job_time(static_cast<double>(clock.elapsed_ms()) / 1000.0);
+    return exit_status(outcome);
 }
 
 }  // namespace
 
 int run_info(CliOutput& out)
 {
-    // The report runs here and cannot be stopped between its steps; Ctrl-C
-    // is only recorded while it runs.
-    JobInProgress running;
-    CliSink sink(out);  // the report neither reports progress nor reads Stop
-    const bool complete = engine::info_report({}, sink);
     if (interrupt_count() > 0) {
+        out.error_line(KESTREL_TR("Cli", "Interrupted."));
+        return 1;
+    }
+    // Stopped, the report ends before its next command, without the
+    // separator that closes a whole report.
+    CliSink sink(out);
+    bool complete = false;
+    if (run_stoppable(
+            out, sink, [&] { complete = engine::info_report({}, sink); }, engine::Line())) {
         out.error_line(KESTREL_TR("Cli", "Interrupted."));
         return 1;
     }

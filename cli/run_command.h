@@ -7,11 +7,11 @@
 #include <string>
 
 // Exit status: 0 when the report ran to its separator, 1 otherwise or when
-// Ctrl-C was pressed while it ran.
+// Ctrl-C was pressed while it ran (it then stops before its next command).
 int run_info(CliOutput& out);
 
-// Exit status: 0 when the job's result is 1, 1 when it failed or was
-// stopped with Ctrl-C. Flash refuses a file that does not begin with a
+// Exit status: 0 when the job succeeded, 1 when it failed or was stopped
+// with Ctrl-C. Flash refuses a file that does not begin with a
 // cartridge header (status 1, nothing sent to the adapter) unless forced;
 // full asks for the whole procedure rather than only what differs.
 // A dump into a folder goes to a new file there named after the game,

@@ -8,6 +8,7 @@
 #include "engine/job_steps.h"
 #include "flash/size_probe.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -39,17 +40,20 @@ int read_dump_window(uint8_t* buf, uint32_t offset)
 DumpResult dump_windows(int32_t dump_size, Sink& sink)
 {
     const uint32_t end = static_cast<uint32_t>(dump_size);
+    sink.phase_started(Phase::reading, Unit::bytes, dump_size);
     for (uint32_t offset = 0; offset < end; offset += dump_window_size) {
         sink.progress(static_cast<int>(offset + 2048), dump_size);
         const int got = read_dump_window(rom_buffer + offset, offset);
         // A short window would leave stale bytes of an earlier job in the image.
         if (got < static_cast<int>(dump_window_size))
             return {DumpStop::short_read, offset + static_cast<uint32_t>(got > 0 ? got : 0)};
+        sink.phase_progress(std::min(offset + dump_window_size, end));
         if (sink.stop_requested()) {
             sink.progress(dump_size, dump_size);
             return {DumpStop::canceled, offset};
         }
     }
+    sink.phase_finished();
     return {DumpStop::done, end};
 }
 
@@ -156,20 +160,20 @@ Line check_line(const ImageCheck& c)
 
 }  // namespace
 
-int dump_job(const DumpRequest& request, Sink& sink)
+JobOutcome dump_job(const DumpRequest& request, Sink& sink)
 {
     const FoundAdapter adapter = find_adapter(sink, KESTREL_TR("DumpThread", "Can not open device."));
     if (!adapter)
-        return 0;
+        return JobOutcome::failed;
     // Before the cartridge is read: a place that cannot take the file
     // fails now, not after minutes of reading.
     if (!check_output(request.path, sink))
-        return 0;
+        return JobOutcome::failed;
     // Kept until the file is written: the image must begin with it.
     uint8_t* const header = scratch_buffer + scratch_header_at;
     if (read_cart_memory(header, 1024, 0) != 1024) {
         sink.show(KESTREL_TR("DumpThread", "Can not Detected Cartridge size."));
-        return 0;
+        return JobOutcome::failed;
     }
     const DumpSize size = choose_dump_size(header);
     sink.show(KESTREL_TR("DumpThread", "FILE: ") + path(request.path));
@@ -177,37 +181,37 @@ int dump_job(const DumpRequest& request, Sink& sink)
         // A chip still in identification mode would be read as its codes.
         sink.show(
             KESTREL_TR("DumpThread", "The cartridge did not read the same twice; no file was written."));
-        return 0;
+        return JobOutcome::failed;
     }
     sink.show(size_line(size));
 
     const DumpResult result = dump_image(size.size, request.path, sink, header, request.known_dumps);
     switch (result.stop) {
     case DumpStop::canceled:
-        return 0;
+        return JobOutcome::failed;
     case DumpStop::short_read:
         sink.show(KESTREL_TR("DumpThread", "Reading the cartridge stopped at address 0x%1.")
                       .arg(hex(result.address, 0, true)));
-        return 0;
+        return JobOutcome::failed;
     case DumpStop::write_failed:
-        return 0;  // write_output said why
+        return JobOutcome::failed;  // write_output said why
     case DumpStop::header_changed:
         sink.show(
             KESTREL_TR("DumpThread", "The cartridge did not read the same twice; no file was written."));
-        return 0;
+        return JobOutcome::failed;
     case DumpStop::unsettled:
         sink.show(KESTREL_TR("DumpThread",
                              "The cartridge reads differently every time at address 0x%1: clean its contacts "
                              "and try again. No file was written.")
                       .arg(hex(result.address, 0, true)));
-        return 0;
+        return JobOutcome::failed;
     case DumpStop::done:
         break;
     }
 
     sink.show(KESTREL_TR("DumpThread", "Dump rom success!"));
     sink.show(check_line(result.check));
-    return 1;
+    return JobOutcome::succeeded;
 }
 
 }  // namespace engine

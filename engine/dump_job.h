@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cart/image_check.h"
+#include "engine/job_outcome.h"
 #include "engine/sink.h"
 
 #include <cstdint>
@@ -17,9 +18,10 @@ struct DumpRequest {
     KnownDumps known_dumps;  // what the image is looked up in (tests bring their own)
 };
 
-// The whole job, with its lines in context "DumpThread". Returns 1 when the
-// image file was written, 0 otherwise (also when stopped, with no line).
-int dump_job(const DumpRequest& request, Sink& sink);
+// The whole job, with its lines in context "DumpThread". Succeeds when the
+// image file was written (a stop is a failure with no line). Its phases:
+// reading, then reading_again unless the image is a known good dump.
+JobOutcome dump_job(const DumpRequest& request, Sink& sink);
 
 constexpr uint32_t dump_window_size = 4096;
 
@@ -73,9 +75,9 @@ int read_dump_window(uint8_t* buf, uint32_t offset);
 
 // Reads cartridge addresses 0 to dump_size - 1 (0 < dump_size <=
 // rom_buffer_size) into rom_buffer in whole windows, the last one reaching
-// past dump_size when it is not a multiple of the window size. Progress is
-// (offset + 2048, dump_size) before each window and (dump_size, dump_size)
-// when stopped. Never returns write_failed.
+// past dump_size when it is not a multiple of the window size, as the phase
+// reading (bytes). The bar's pair is (offset + 2048, dump_size) before each
+// window and (dump_size, dump_size) when stopped. Never returns write_failed.
 DumpResult dump_windows(int32_t dump_size, Sink& sink);
 
 // dump_windows, then progress (100, 100); when the image is no known good

@@ -33,6 +33,7 @@ DumpResult second_read(int32_t dump_size, Sink& sink)
     for (int r = 1; r < 2 + dump_extra_reads; ++r)
         reads[r] = scratch_buffer + scratch_rereads_at + (r - 1) * dump_window_size;
 
+    sink.phase_started(Phase::reading_again, Unit::bytes, dump_size);
     for (uint32_t offset = 0; offset < end; offset += dump_window_size) {
         sink.progress(static_cast<int>(offset + 2048), dump_size);
         reads[0] = rom_buffer + offset;
@@ -61,7 +62,9 @@ DumpResult second_read(int32_t dump_size, Sink& sink)
             if (agreed != 0)
                 std::memcpy(reads[0], reads[agreed], length);
         }
+        sink.phase_progress(offset + length);
     }
+    sink.phase_finished();
     return result;
 }
 

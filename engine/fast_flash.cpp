@@ -59,7 +59,7 @@ uint32_t read_back_end(int s, Plan plan, uint32_t image_size)
 
 }  // namespace
 
-int fast_flash(uint32_t size, Sink& sink)
+JobOutcome fast_flash(uint32_t size, Sink& sink)
 {
     const int image_size = static_cast<int>(size);
     // What the cartridge must hold: past the image's end a sector that is
@@ -91,22 +91,31 @@ int fast_flash(uint32_t size, Sink& sink)
         tally.held = covered;
         sink.show(tally_line(tally));
         sink.progress(100, 100);
-        return 1;
+        return JobOutcome::succeeded;
     }
 
     Stopwatch clock;
     if (!units.empty()) {
         sink.show(KESTREL_TR("FlashThread", "Cartridge is not empty,please wait erase..."));
         const int unit_count = static_cast<int>(units.size());
+        long long sectors_to_erase = 0;
+        for (const EraseUnit& unit : units)
+            sectors_to_erase += unit.pair ? 2 : 1;
+        long long erased = 0;
+        sink.phase_started(Phase::erasing, Unit::sectors, sectors_to_erase);
         for (int k = 0; k < unit_count; ++k) {
-            const int result = erase_unit(units[static_cast<size_t>(k)]);
+            const EraseUnit& unit = units[static_cast<size_t>(k)];
+            const int result = erase_unit(unit);
             if (result != erase_done)
                 return flash_failed(sink, erase_failed_line(result));
             sink.progress(k, unit_count);
+            erased += unit.pair ? 2 : 1;
+            sink.phase_progress(erased);
             if (sink.stop_requested())
                 return flash_stopped(sink, FlashStage::written_in_part, image_size);
         }
         sink.progress(100, 100);
+        sink.phase_finished();
         sink.show(seconds_line(KESTREL_TR("FlashThread", "Erase finish. Time: "), clock));
     }
 
@@ -136,12 +145,14 @@ int fast_flash(uint32_t size, Sink& sink)
     if (pieces_hold_header(pieces) && !header.scramble())
         return flash_failed(sink, link_failed_line());
     const int total = static_cast<int>(to_send);
+    sink.phase_started(Phase::programming, Unit::bytes, to_send);
     sink.progress(0, total);
     clock.restart();
     Tally tally;
     const SendEnd sent = send_pieces(pieces, [&](long long so_far) {
         tally.sent = so_far;
         sink.progress(static_cast<int>(so_far), total);
+        sink.phase_progress(so_far);
         return !sink.stop_requested();
     });
     if (sent == SendEnd::link_failed)
@@ -150,11 +161,12 @@ int fast_flash(uint32_t size, Sink& sink)
         return flash_stopped(sink, FlashStage::written_in_part, image_size);
     header.plain();
     sink.progress(total, total);
+    sink.phase_finished();
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Flash finished. Time: "), clock));
 
     ExtraTries extra;
     if (!read_back(spans, to_verify, header, image_size, &extra, sink))
-        return 0;
+        return JobOutcome::failed;
 
     // A sector the extra tries had to erase counts as erased.
     for (int s : extra.erased)
@@ -167,7 +179,7 @@ int fast_flash(uint32_t size, Sink& sink)
     }
     sink.show(tally_line(tally));
     sink.progress(100, 100);
-    return 1;
+    return JobOutcome::succeeded;
 }
 
 }  // namespace engine

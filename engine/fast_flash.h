@@ -6,6 +6,7 @@
 // (engine/read_back.h).
 #pragma once
 
+#include "engine/job_outcome.h"
 #include "engine/sink.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace engine {
 
 // The image is in rom_buffer, image_size bytes (1 to 4 MiB), plain; the
 // adapter was found and the flash chip accepted. Shows the lines from the
-// comparison on, in context "FlashThread"; returns the job's result.
-int fast_flash(uint32_t image_size, Sink& sink);
+// comparison on, in context "FlashThread"; returns the job's outcome.
+JobOutcome fast_flash(uint32_t image_size, Sink& sink);
 
 }  // namespace engine

@@ -39,7 +39,7 @@ std::vector<ReadBackSpan> read_back_windows(uint32_t size)
 
 // Erases every sector the image needs as erase_count says, programs every
 // 64 KiB step and reads the whole image back.
-int full_flash(int32_t image_size, Sink& sink)
+JobOutcome full_flash(int32_t image_size, Sink& sink)
 {
     const uint32_t size = static_cast<uint32_t>(image_size);
     // The last step sends a whole 64 KiB, and a sector written again its
@@ -53,21 +53,26 @@ int full_flash(int32_t image_size, Sink& sink)
     Stopwatch clock;
     const bool both_chips = steps == sector_count;
     const int erase_calls = both_chips ? sector_count / 2 : steps;
+    const int sectors_per_call = both_chips ? 2 : 1;
+    sink.phase_started(Phase::erasing, Unit::sectors, steps);
     for (int i = 0; i < erase_calls; ++i) {
         const int result = both_chips ? erase_sector_pair(i) : erase_sector(i);
         if (result != erase_done)
             return flash_failed(sink, erase_failed_line(result));
-        sink.progress(both_chips ? 2 * i : i, steps);
+        sink.progress(sectors_per_call * i, steps);
+        sink.phase_progress(sectors_per_call * (i + 1));
         if (sink.stop_requested())
             return flash_stopped(sink, FlashStage::written_in_part, image_size);
     }
     sink.progress(100, 100);
+    sink.phase_finished();
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Erase finish. Time: "), clock));
 
     ScrambledHeader header(rom_buffer);
     if (!header.scramble())
         return flash_failed(sink, link_failed_line());
 
+    sink.phase_started(Phase::programming, Unit::bytes, image_size);
     sink.progress(0, image_size);
     clock.restart();
     for (uint32_t offset = 0; offset < size;) {
@@ -75,33 +80,36 @@ int full_flash(int32_t image_size, Sink& sink)
             return flash_failed(sink, link_failed_line());
         offset += program_step;
         sink.progress(static_cast<int>(offset), image_size);
+        sink.phase_progress(std::min(offset, size));
         if (sink.stop_requested())
             return flash_stopped(sink, FlashStage::written_in_part, image_size);
     }
     sink.progress(image_size, image_size);
+    sink.phase_finished();
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Flash finished. Time: "), clock));
 
     if (!read_back(read_back_windows(size), image_size, header, image_size, nullptr, sink))
-        return 0;
+        return JobOutcome::failed;
+
     sink.progress(100, 100);
-    return 1;
+    return JobOutcome::succeeded;
 }
 
 }  // namespace
 
-int flash_job(const FlashRequest& request, Sink& sink)
+JobOutcome flash_job(const FlashRequest& request, Sink& sink)
 {
     const FoundAdapter adapter = find_adapter(sink, KESTREL_TR("FlashThread", "Can not open device."));
     if (!adapter)
-        return 0;
+        return JobOutcome::failed;
     if (!flash_id_probe()) {
         sink.show(KESTREL_TR("FlashThread", "Can not found flash cart."));
-        return 0;
+        return JobOutcome::failed;
     }
 
     const int32_t image_size = read_rom_file(request.path, sink);
     if (image_size <= 0)
-        return 0;
+        return JobOutcome::failed;
 
     sink.show(KESTREL_TR("FlashThread", "Flashing cartridge,please wait ..."));
     show_rom_file(sink, request.path, image_size);

@@ -5,6 +5,7 @@
 // take its extra tries.
 #pragma once
 
+#include "engine/job_outcome.h"
 #include "engine/sink.h"
 
 #include <string>
@@ -16,9 +17,11 @@ struct FlashRequest {
     bool full = false;  // the whole procedure rather than only what differs
 };
 
-// The whole job, with its lines in context "FlashThread". Returns 1 when the
-// cartridge holds the image, read back the same, 0 otherwise (also when
-// stopped, with a line that says what that means for the cartridge).
-int flash_job(const FlashRequest& request, Sink& sink);
+// The whole job, with its lines in context "FlashThread". Succeeds when the
+// cartridge holds the image, read back the same (a stop is a failure, with
+// a line that says what it means for the cartridge). Its phases: comparing
+// (unless full), erasing, programming, verifying; the fast procedure ends
+// after comparing when the cartridge holds the image already.
+JobOutcome flash_job(const FlashRequest& request, Sink& sink);
 
 }  // namespace engine

@@ -59,17 +59,17 @@ Line verify_failed_line(uint32_t address)
     return KESTREL_TR("FlashThread", "Verify failed at address 0x%1.").arg(hex(address, 6, true));
 }
 
-int flash_failed(Sink& sink, const Line& line)
+JobOutcome flash_failed(Sink& sink, const Line& line)
 {
     sink.show(line);
-    return 0;
+    return JobOutcome::failed;
 }
 
-int flash_stopped(Sink& sink, FlashStage stage, int image_size)
+JobOutcome flash_stopped(Sink& sink, FlashStage stage, int image_size)
 {
     sink.show(stopped_line(stage));
     sink.progress(image_size, image_size);
-    return 0;
+    return JobOutcome::failed;
 }
 
 }  // namespace engine

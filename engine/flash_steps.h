@@ -2,6 +2,7 @@
 // it says the same (context "FlashThread").
 #pragma once
 
+#include "engine/job_outcome.h"
 #include "engine/log_line.h"
 #include "engine/sink.h"
 #include "engine/stopwatch.h"
@@ -33,9 +34,9 @@ Line erase_failed_line(int erase_result);
 // The read-back differs (or could not be read) at address.
 Line verify_failed_line(uint32_t address);
 
-// How a procedure ends early, returning the job's result 0: with line; or,
-// when stopped, with stopped_line and the progress bar at the image's end.
-int flash_failed(Sink& sink, const Line& line);
-int flash_stopped(Sink& sink, FlashStage stage, int image_size);
+// How a procedure ends early, failed: with line; or, when stopped, with
+// stopped_line and the window's bar at the image's end.
+JobOutcome flash_failed(Sink& sink, const Line& line);
+JobOutcome flash_stopped(Sink& sink, FlashStage stage, int image_size);
 
 }  // namespace engine

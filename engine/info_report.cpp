@@ -32,6 +32,8 @@ bool info_report(const InfoRequest&, Sink& sink)
     sink.show(KESTREL_TR("Gui", "Device: ") +
               plain(latin1_to_utf8(reinterpret_cast<const uint8_t*>(device_info), id_length)));
     sink.show(plain(""));
+    if (sink.stop_requested())
+        return false;
 
     // The chip probe: reset, the read-mode window, autoselect, the
     // identification window, single-write reset. Codes that equal the
@@ -53,6 +55,8 @@ bool info_report(const InfoRequest&, Sink& sink)
     }
 
     sink.show(plain(""));
+    if (sink.stop_requested())
+        return false;
 
     // The header window, read once the chip is back in read mode: with the
     // probe's reset lost it would show the codes, so the reset is sent again

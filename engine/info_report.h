@@ -9,7 +9,8 @@ namespace engine {
 struct InfoRequest {};
 
 // Shows the report's lines one by one (context "Gui"). True when the report
-// ran to its closing separator. It neither reports progress nor stops.
+// ran to its closing separator. It reports no progress; asked to stop, it
+// ends before its next command, without the separator, and returns false.
 bool info_report(const InfoRequest& request, Sink& sink);
 
 }  // namespace engine

@@ -98,6 +98,7 @@ bool read_back(const std::vector<ReadBackSpan>& spans, int total, ScrambledHeade
     ExtraTries& tries = extra ? *extra : own;
     header.plain();
     Stopwatch clock;
+    sink.phase_started(Phase::verifying, Unit::bytes, total);
     sink.progress(0, total);
     long long done = 0;
     int rewritten = -1;  // the sector an extra try read back whole
@@ -116,11 +117,13 @@ bool read_back(const std::vector<ReadBackSpan>& spans, int total, ScrambledHeade
         }
         done += span.to - span.from;
         sink.progress(static_cast<int>(done), total);
+        sink.phase_progress(done);
         if (sink.stop_requested()) {
             flash_stopped(sink, FlashStage::verifying, image_size);
             return false;
         }
     }
+    sink.phase_finished();
     sink.show(seconds_line(KESTREL_TR("FlashThread", "Verify finished. Time: "), clock));
     return true;
 }

@@ -12,6 +12,7 @@ SectorComparison compare_sectors(uint32_t image_size, ReadUntil until, Sink& sin
     sink.show(KESTREL_TR("FlashThread", "Comparing the cartridge with the image..."));
     SectorComparison result;
     const int covered = sectors_covered(image_size);
+    sink.phase_started(Phase::comparing, Unit::bytes, image_size);
     for (int i = 0; i < covered; ++i) {
         result.sectors.push_back(
             look_at_span(rom_buffer, sector_table[i], std::min(sector_end(i), image_size), until));
@@ -27,11 +28,13 @@ SectorComparison compare_sectors(uint32_t image_size, ReadUntil until, Sink& sin
             return result;
         }
         sink.progress(i + 1, covered);
+        sink.phase_progress(std::min(sector_end(i), image_size));
         if (sink.stop_requested()) {
             result.end = SectorComparison::End::stopped;
             return result;
         }
     }
+    sink.phase_finished();
     return result;
 }
 

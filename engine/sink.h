@@ -1,18 +1,52 @@
-// Where a job reports to: the front end's log, its progress bar and its
-// Stop. The job calls it on the thread it runs on.
+// Where a job reports to: the front end's log, its progress and its Stop.
+// The job calls it on the thread it runs on.
 #pragma once
 
 #include "engine/log_line.h"
 
 namespace engine {
 
+// What a job is doing. Each job runs some of these, in this order, each
+// counting its own progress from 0.
+enum class Phase {
+    reading,        // Dump: the cartridge read into memory
+    reading_again,  // Dump: read a second time and compared with the first
+    comparing,      // Flash, verify: the cartridge compared with the image
+    erasing,        // Flash: the sectors that take the image erased
+    programming,    // Flash: the image written
+    verifying,      // Flash: what was written read back
+};
+
+// What a phase counts.
+enum class Unit {
+    bytes,
+    sectors,  // flash sectors; an erase of both chips' sectors at once counts two
+};
+
 class Sink {
 public:
     virtual ~Sink() = default;
+
     // One line for the log.
     virtual void show(const Line& line) = 0;
-    // Progress ile of max, as the job counts it (ile may pass max).
-    virtual void progress(int ile, int max) = 0;
+
+    // A phase starts, with total units of work (at least 1). A phase that
+    // has not finished when the next one starts, or when the job ends, was
+    // left there: the job failed or was stopped in it.
+    virtual void phase_started(Phase phase, Unit unit, long long total) = 0;
+    // Units of the running phase done so far: 0 to its total, never fewer
+    // than before.
+    virtual void phase_progress(long long done) = 0;
+    // The running phase has done all of its units.
+    virtual void phase_finished() = 0;
+
+    // The window's progress bar as its worker threads have always set it
+    // (set_progress's ile and max): value of maximum, the value sometimes
+    // past the maximum, 100 of 100 where a phase ends. The phase calls above
+    // are what a front end reads how far a job is from; this pair is for
+    // that bar alone.
+    virtual void progress(int value, int maximum) = 0;
+
     // Whether the user asked the job to stop; read between steps.
     virtual bool stop_requested() = 0;
 };

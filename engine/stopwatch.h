@@ -22,4 +22,11 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
+// Now, in seconds on the same monotonic clock: the time the front ends give
+// PhaseWatch.
+inline double steady_seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace engine

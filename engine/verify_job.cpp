@@ -9,14 +9,14 @@
 
 namespace engine {
 
-int verify_job(const VerifyRequest& request, Sink& sink)
+JobOutcome verify_job(const VerifyRequest& request, Sink& sink)
 {
     const FoundAdapter adapter = find_adapter(sink, KESTREL_TR("FlashThread", "Can not open device."));
     if (!adapter)
-        return 0;
+        return JobOutcome::failed;
     const int32_t image_size = read_rom_file(request.path, sink);
     if (image_size <= 0)
-        return 0;
+        return JobOutcome::failed;
     const uint32_t size = static_cast<uint32_t>(image_size);
 
     show_rom_file(sink, request.path, image_size);
@@ -31,19 +31,19 @@ int verify_job(const VerifyRequest& request, Sink& sink)
     case SectorComparison::End::differs:
         sink.show(KESTREL_TR("Cli", "The cartridge differs from the file at address 0x%1.")
                       .arg(hex(looked.address, 6, true)));
-        return 0;
+        return JobOutcome::failed;
     case SectorComparison::End::unreadable:
         sink.show(KESTREL_TR("Cli", "The cartridge could not be read at address 0x%1.")
                       .arg(hex(looked.address, 6, true)));
-        return 0;
+        return JobOutcome::failed;
     case SectorComparison::End::stopped:
         sink.show(KESTREL_TR("Cli", "Verification stopped."));
-        return 0;
+        return JobOutcome::failed;
     case SectorComparison::End::compared:
         break;
     }
     sink.show(KESTREL_TR("Cli", "The cartridge holds the file."));
-    return 1;
+    return JobOutcome::succeeded;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // written into it.
 #pragma once
 
+#include "engine/job_outcome.h"
 #include "engine/sink.h"
 
 #include <string>
@@ -13,9 +14,10 @@ struct VerifyRequest {
 };
 
 // Shows what it compares and where the cartridge first differs (context
-// "Cli", with the Flash job's lines where they are the same). Returns 1 when
-// the cartridge holds the file's bytes, 0 otherwise: a difference, a read
-// that failed, no adapter, a file that cannot be used, or stopped.
-int verify_job(const VerifyRequest& request, Sink& sink);
+// "Cli", with the Flash job's lines where they are the same). Succeeds when
+// the cartridge holds the file's bytes; fails at a difference, a read that
+// failed, no adapter, a file that cannot be used, or a stop. Its one phase
+// is comparing (bytes).
+JobOutcome verify_job(const VerifyRequest& request, Sink& sink);
 
 }  // namespace engine

@@ -115,9 +115,9 @@ Options:
   --simulate=CART  use a simulated adapter whose cartridge is the file CART
                    (created erased when missing, kept up to date)
   -h, --help       show this help and exit
-  --version        show the version and exit
+  -v, --version    show the version and exit
 
-Ctrl-C stops a dump, flash or verify at its next step.
+Ctrl-C stops any command at its next step.
 Exit status: 0 success (verify: the cartridge holds FILE), 1 failure,
 a difference or stopped, 2 usage error.
 </source>
@@ -140,9 +140,9 @@ a difference or stopped, 2 usage error.
   --simulate=CART  使用以文件 CART 为卡带的模拟适配器
                    （不存在时以擦除状态创建，并随时更新）
   -h, --help       显示本帮助并退出
-  --version        显示版本并退出
+  -v, --version    显示版本并退出
 
-Ctrl-C 会在下一步停止正在进行的导出、烧录或校验。
+Ctrl-C 会在下一步停止正在进行的任何命令。
 退出状态：0 成功（verify：卡带与 FILE 相同），1 失败、
 内容不同或已停止，2 用法错误。
 </translation>
@@ -166,6 +166,26 @@ Ctrl-C 会在下一步停止正在进行的导出、烧录或校验。
     <message>
         <source>Stopped at once: the adapter or a file did not answer.</source>
         <translation>已立即停止：适配器或文件没有响应。</translation>
+    </message>
+    <message>
+        <source>%1/%2 sectors</source>
+        <translation>%1/%2 扇区</translation>
+    </message>
+    <message>
+        <source>%1 sectors/s</source>
+        <translation>%1 扇区/秒</translation>
+    </message>
+    <message>
+        <source>done in %1</source>
+        <translation>用时 %1</translation>
+    </message>
+    <message>
+        <source>%1 left</source>
+        <translation>剩余 %1</translation>
+    </message>
+    <message>
+        <source>Total time: %1</source>
+        <translation>总用时：%1</translation>
     </message>
 </context>
 <context>
@@ -612,6 +632,49 @@ Do you want to replace it?</source>
     <message>
         <source>Cannot use the adapter&apos;s file %1: %2. Nothing was sent.</source>
         <translation>无法使用适配器的文件 %1：%2。未发送任何内容。</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>There is no display to show the window on; kestrel-cli works without one.</source>
+        <translation>没有可显示窗口的显示器；kestrel-cli 无需显示器即可使用。</translation>
+    </message>
+</context>
+<context>
+    <name>Progress</name>
+    <message>
+        <source>Reading</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>Reading again</source>
+        <translation>再次读取</translation>
+    </message>
+    <message>
+        <source>Comparing</source>
+        <translation>比较</translation>
+    </message>
+    <message>
+        <source>Erasing</source>
+        <translation>擦除</translation>
+    </message>
+    <message>
+        <source>Programming</source>
+        <translation>写入</translation>
+    </message>
+    <message>
+        <source>Verifying</source>
+        <translation>校验</translation>
+    </message>
+    <message>
+        <source>%1 %2%</source>
+        <translation>%1 %2%</translation>
+    </message>
+    <message>
+        <source>%1 %2% - %3 left</source>
+        <translation>%1 %2% - 剩余 %3</translation>
     </message>
 </context>
 <context>

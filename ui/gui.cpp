@@ -9,6 +9,7 @@
 #include "ui/console.h"
 #include "ui/dialog_folders.h"
 #include "ui/flash_confirm.h"
+#include "ui/phase_bar.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
 #include "workers/info_report.h"
@@ -78,6 +79,7 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
 
     progress_bar = new QProgressBar(this);
     progress_bar->setStyleSheet(QString::fromLatin1("color: blue;selection-background-color: green;"));
+    phase_bar = new PhaseBar(progress_bar);
     progress_row->addWidget(progress_bar);
     stop_button = new QPushButton(text_of(engine::WindowText::stop_button), this);
     progress_row->addWidget(stop_button);
@@ -121,6 +123,8 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
     connect(dump_thread, &DumpThread::set_progress, this, &Gui::setProgress);
     connect(dump_thread, &DumpThread::error, this, &Gui::print_error);
     connect(dump_thread, &DumpThread::show, this, &Gui::info);
+    phase_bar->follow(&flash_thread->phases);
+    phase_bar->follow(&dump_thread->phases);
 
     progress_bar->setMinimum(0);
     progress_bar->setMaximum(1);
@@ -153,9 +157,11 @@ void Gui::show_job_line(const QString& line)
 
 void Gui::flash()
 {
-    const QString name =
-        QFileDialog::getOpenFileName(this, text_of(engine::WindowText::flash_dialog_title),
-                                     dialog_folder("flash"), text_of(engine::WindowText::rom_files_filter));
+    // The shared "All files (*.*)" is the Win32 dialog's: here "*.*" would
+    // leave out the names without a dot.
+    const QString name = QFileDialog::getOpenFileName(
+        this, text_of(engine::WindowText::flash_dialog_title), dialog_folder("flash"),
+        text_of(engine::WindowText::rom_files_filter) + QLatin1String(";;") + tr("All files (*)"));
     if (name == QString())
         return;
     remember_dialog_folder("flash", name);
@@ -237,6 +243,7 @@ void Gui::print_error(int err)
     progress_bar->setMinimum(0);
     progress_bar->setMaximum(1);
     progress_bar->setValue(0);
+    phase_bar->idle();
 
     setEnabledButtons(true);
 }
@@ -257,6 +264,7 @@ void Gui::setProgress(int ile, int max)
     progress_bar->setMinimum(0);
     progress_bar->setMaximum(max);
     progress_bar->setValue(ile);
+    phase_bar->refresh();
 }
 
 void Gui::setEnabledButtons(bool state)

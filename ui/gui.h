@@ -7,6 +7,7 @@
 class Console;
 class DumpThread;
 class FlashThread;
+class PhaseBar;
 class QDragEnterEvent;
 class QDropEvent;
 class QGridLayout;
@@ -27,6 +28,8 @@ public:
     QVBoxLayout* button_column;
     QHBoxLayout* progress_row;
     QProgressBar* progress_bar;
+    // The bar's text: the running phase and the time left.
+    PhaseBar* phase_bar;
     QPushButton* stop_button;
     QPushButton* flash_button;
     QPushButton* info_button;

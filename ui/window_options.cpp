@@ -94,3 +94,33 @@ bool asks_only_for_text(int argc, char** argv)
     }
     return false;
 }
+
+bool display_available(int argc, char** argv)
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return true;
+#else
+    // Qt reads its options with one dash or two, the value after a blank.
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        arg += arg[0] == '-' ? (arg[1] == '-' ? 2 : 1) : 0;
+        if (arg != argv[i] && (std::strcmp(arg, "platform") == 0 || std::strcmp(arg, "display") == 0))
+            return true;
+    }
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    return qgetenv("XDG_SESSION_TYPE") == "wayland";
+#endif
+}
+
+int no_display(std::FILE* err)
+{
+    const QString message = QCoreApplication::translate(
+        "Gui", "There is no display to show the window on; kestrel-cli works without one.");
+    std::fprintf(err, "kestrel: %s\n", message.toLocal8Bit().constData());
+    std::fflush(err);
+    return 1;
+}

@@ -18,3 +18,15 @@ int read_window_options(int& argc, char** argv, std::FILE* err);
 // no display: main then starts Qt on its "minimal" platform, so that they
 // work where no display can be opened (a terminal without one, a script).
 bool asks_only_for_text(int argc, char** argv);
+
+// Whether the window can have a display: always on Windows and macOS;
+// elsewhere when a platform or an X display is chosen (QT_QPA_PLATFORM,
+// -platform, -display) or a session's display is there (DISPLAY,
+// WAYLAND_DISPLAY, a Wayland session). Without one, Qt's usual platforms
+// abort the process; main starts Qt on "minimal" instead, so that the
+// options are still read and a usage error is told on err with status 2.
+bool display_available(int argc, char** argv);
+
+// The window cannot be shown without a display: says so on err and gives
+// the exit status, 1.
+int no_display(std::FILE* err);

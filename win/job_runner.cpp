@@ -32,6 +32,10 @@ public:
         if (post(window_, job_line_message, 0, reinterpret_cast<LPARAM>(copy.get())))
             copy.release();
     }
+    // The bar takes the pairs alone so far; the phases are not shown yet.
+    void phase_started(engine::Phase, engine::Unit, long long) override {}
+    void phase_progress(long long) override {}
+    void phase_finished() override {}
     void progress(int ile, int max) override
     {
         post(window_, job_progress_message, static_cast<WPARAM>(static_cast<unsigned>(ile)),

@@ -59,7 +59,8 @@ void MainWindow::dump()
         return;
     engine::DumpRequest request;
     request.path = target.path;
-    start(JobKind::dump, [request](engine::Sink& sink) { return engine::dump_job(request, sink); });
+    start(JobKind::dump,
+          [request](engine::Sink& sink) { return engine::error_value(engine::dump_job(request, sink)); });
 }
 
 void MainWindow::flash()
@@ -77,7 +78,8 @@ void MainWindow::flash_file(const std::wstring& name)
     if (engine::lacks_cart_header(path) &&
         !ask(WindowText::flash_button, engine::header_question(), MB_ICONQUESTION))
         return;
-    start(JobKind::flash, [path](engine::Sink& sink) { return engine::flash_job({path}, sink); });
+    start(JobKind::flash,
+          [path](engine::Sink& sink) { return engine::error_value(engine::flash_job({path}, sink)); });
 }
 
 void MainWindow::dropped(HDROP drop)

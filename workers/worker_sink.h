@@ -1,6 +1,7 @@
 // The sink through which a worker's job reports: each line translated and
-// sent with show(QString), progress with set_progress(int,int), and a stop
-// requested when the worker's cancel_flag is 1.
+// sent with show(QString), the bar's pairs with set_progress(int,int), the
+// phases through the worker's PhaseSignals, and a stop requested when the
+// worker's cancel_flag is 1.
 #pragma once
 
 #include "engine/sink.h"
@@ -14,7 +15,13 @@ public:
     explicit WorkerSink(Worker& worker) : worker_(worker) {}
 
     void show(const engine::Line& line) override { emit worker_.show(qt_text(line)); }
-    void progress(int ile, int max) override { emit worker_.set_progress(ile, max); }
+    void phase_started(engine::Phase phase, engine::Unit unit, long long total) override
+    {
+        emit worker_.phases.phase_started(static_cast<int>(phase), static_cast<int>(unit), total);
+    }
+    void phase_progress(long long done) override { emit worker_.phases.phase_progress(done); }
+    void phase_finished() override { emit worker_.phases.phase_finished(); }
+    void progress(int value, int maximum) override { emit worker_.set_progress(value, maximum); }
     bool stop_requested() override { return worker_.cancel_flag.load(std::memory_order_relaxed) == 1; }
 
 private:

@@ -6,7 +6,9 @@
 // set_progress(int ile, int max), error(int err).
 #pragma once
 
+#include "engine/job_outcome.h"
 #include "engine/sink.h"
+#include "workers/phase_signals.h"
 #include "workers/worker_sink.h"
 
 #include <QString>
@@ -22,6 +24,8 @@ public:
     QString file_name;
     // 1 while a Stop is asked for; the job reads it between its steps.
     std::atomic<int> cancel_flag{0};
+    // The running job's phases, beside set_progress.
+    PhaseSignals phases;
 
 protected:
     WorkerThread() : QThread(nullptr) {}
@@ -31,12 +35,12 @@ protected:
 
     // What run() does for a job's worker. A Stop left from an earlier job, or
     // sent while none ran, never stops this one.
-    void run_job(const std::function<int(engine::Sink&)>& job)
+    void run_job(const std::function<engine::JobOutcome(engine::Sink&)>& job)
     {
         cancel_flag.store(0, std::memory_order_relaxed);
         Worker& worker = static_cast<Worker&>(*this);
         WorkerSink<Worker> sink(worker);
-        const int result = job(sink);
-        emit worker.error(result);
+        const engine::JobOutcome outcome = job(sink);
+        emit worker.error(engine::error_value(outcome));
     }
 };

@@ -387,19 +387,13 @@ TEST(CliHostileFiles, FullDiskUnderTheCartridgeFile)
     EXPECT_EQ(flash.out.find("The adapter did not take a command"), std::string::npos) << describe(flash);
 }
 
-// Whether the process has its own handler for sig yet (from /proc).
-bool catches(long pid, int sig)
+// Whether the job's own thread runs yet (from /proc): past the check for an
+// interrupt pressed before it started, in its first call on the adapter.
+bool job_running(long pid)
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "SigCgt:") {
-            std::string mask;
-            status >> mask;
-            return (std::stoull(mask, nullptr, 16) >> (sig - 1)) & 1u;
-        }
-    }
-    return false;
+    std::error_code ec;
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    return std::distance(fs::directory_iterator(tasks, ec), fs::directory_iterator()) >= 2;
 }
 
 // An adapter that stops answering: the first Ctrl-C waits for a step that
@@ -412,8 +406,7 @@ TEST(CliHostileFiles, SecondInterruptEndsAStuckProcess)
     call.timeout_ms = 20000;
     CliProcess cli(call);
     const auto started = std::chrono::steady_clock::now();
-    while (!catches(cli.pid(), SIGINT) &&
-           std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
+    while (!job_running(cli.pid()) && std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     cli.send_signal(SIGINT);
     // The second press counts as stuck only a second after the first.

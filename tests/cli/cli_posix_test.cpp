@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -98,9 +99,10 @@ TEST(CliInterrupt, CtrlCStopsAtTheNextStep)
     }
 }
 
-// The report cannot stop between its commands: it runs to its end, and the
+// The report stops before its next command to the adapter: what it has
+// shown stays, but no rule closes it as a whole report would be, and the
 // status tells that it was interrupted.
-TEST(CliInterrupt, CtrlCDuringInfoLetsTheReportFinish)
+TEST(CliInterrupt, CtrlCDuringInfoStopsTheReport)
 {
     TempDir dir;
     ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(7, 0x10, "BASEBALL")));
@@ -112,27 +114,118 @@ TEST(CliInterrupt, CtrlCDuringInfoLetsTheReportFinish)
     ASSERT_TRUE(run.interrupted) << describe(run);
     EXPECT_EQ(run.signal, 0) << describe(run);
     EXPECT_EQ(run.exit_code, 1) << describe(run);
-    EXPECT_EQ(tail(run, 2), (std::vector<std::string>{"System: Color", rule})) << describe(run);
-    EXPECT_NE(run.err.find("Interrupted."), std::string::npos) << describe(run);
+    EXPECT_EQ(run.out.find("--Game cart information--"), std::string::npos) << describe(run);
+    EXPECT_EQ(run.out.find(rule), std::string::npos) << describe(run);
+    EXPECT_EQ(run.err, "Interrupted.\n") << describe(run);
 }
 
-TEST(CliProgress, ShownOnATerminalOnly)
+// What a terminal shows once the program has drawn all it draws: each line
+// as its last redraw (after the last carriage return) left it.
+std::vector<std::string> screen_lines(const std::string& text)
 {
-    TempDir dir;
-    ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
-    CliCall call = cli_call({"--simulate=" + dir.file("cart.bin"), "dump", dir.file("out.ngp")});
-    call.stderr_on_terminal = true;
-    const CliRun on_terminal = run_cli(call);
-    ASSERT_EQ(on_terminal.exit_code, 0) << describe(on_terminal);
-    EXPECT_NE(on_terminal.err.find("/4194304 bytes"), std::string::npos) << describe(on_terminal);
-    EXPECT_NE(on_terminal.err.find("100/100 100%"), std::string::npos) << describe(on_terminal);
+    std::vector<std::string> lines;
+    std::string line;
+    size_t column = 0;
+    for (char c : text) {
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+            line.clear();
+            column = 0;
+        } else {
+            if (column < line.size())
+                line[column] = c;
+            else
+                line += c;
+            ++column;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    return lines;
+}
 
-    call.stderr_on_terminal = false;
-    const CliRun on_pipe = run_cli(call);
-    ASSERT_EQ(on_pipe.exit_code, 0) << describe(on_pipe);
-    EXPECT_EQ(on_pipe.err, "");
-    // The log lines are the same either way: the bar never reaches stdout.
-    EXPECT_EQ(on_terminal.lines(), on_pipe.lines());
+bool matches(const std::string& text, const std::string& pattern)
+{
+    return std::regex_match(text, std::regex(pattern));
+}
+
+struct ProgressCase {
+    const char* what;
+    std::vector<std::string> args;
+    const char* latency_us;
+    std::vector<std::string> screen;  // what stays on the terminal, as patterns
+    std::string while_running;        // a pattern some redraw matches ("" for none)
+};
+
+// On a terminal, standard error shows one line per phase that stays once the
+// phase is done, with its time, and the job's whole time after the result;
+// on a pipe it shows nothing, and standard output is the same either way.
+TEST(CliProgress, OneLinePerPhaseOnATerminalOnly)
+{
+    const std::string rate = "  [0-9.]+ (B|KiB|MiB)/s";
+    const std::string took = "  done in 0:0[0-9]";
+    const std::vector<ProgressCase> cases = {
+        {"dump of a cartridge no known dump vouches for",
+         {"--simulate={cart}", "dump", "{dir}/out.ngp"},
+         "0",
+         {"Reading +4\\.0/4\\.0 MiB  100%" + rate + took,
+          "Reading again +4\\.0/4\\.0 MiB  100%" + rate + took, "Total time: 0:0[0-9]"},
+         ""},
+        {"flash over a cartridge that holds only a header: its first sector erased",
+         {"--simulate={cart}", "flash", "{dir}/game.ngp"},
+         "0",
+         {"Comparing +128\\.0/128\\.0 KiB  100%" + rate + took,
+          "Erasing +1/1 sectors  100%  [0-9.]+ sectors/s" + took,
+          "Programming +128\\.0/128\\.0 KiB  100%" + rate + took,
+          "Verifying +128\\.0/128\\.0 KiB  100%" + rate + took, "Total time: 0:0[0-9]"},
+         ""},
+        // Slowed down so that the time left shows once a few steps have run.
+        {"a slowed dump tells the time left",
+         {"--simulate={cart}", "dump", "{dir}/out.ngp"},
+         "200",
+         {"Reading +4\\.0/4\\.0 MiB  100%" + rate + took,
+          "Reading again +4\\.0/4\\.0 MiB  100%" + rate + took, "Total time: 0:0[0-9]"},
+         "Reading +[0-9]\\.[0-9]/4\\.0 MiB  +[0-9]+%" + rate + "  0:0[0-9] left"},
+    };
+    for (const ProgressCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
+        ASSERT_TRUE(write_file(dir.file("game.ngp"), rom_image(0x20000, 3)));
+        CliCall call = cli_call(with_paths(c.args, dir));
+        call.env = {std::string("KESTREL_SIM_LATENCY_US=") + c.latency_us};
+        call.stderr_on_terminal = true;
+        const CliRun on_terminal = run_cli(call);
+        ASSERT_EQ(on_terminal.exit_code, 0) << describe(on_terminal);
+        const std::vector<std::string> screen = screen_lines(on_terminal.err);
+        ASSERT_EQ(screen.size(), c.screen.size()) << describe(on_terminal);
+        for (size_t i = 0; i < screen.size(); ++i)
+            EXPECT_TRUE(matches(screen[i], c.screen[i])) << screen[i] << "\n  is not  " << c.screen[i];
+        if (!c.while_running.empty()) {
+            bool seen = false;
+            std::string redraw;
+            for (char ch : on_terminal.err + "\r") {
+                if (ch != '\r' && ch != '\n') {
+                    redraw += ch;
+                    continue;
+                }
+                seen = seen || matches(redraw.substr(0, redraw.find_last_not_of(' ') + 1), c.while_running);
+                redraw.clear();
+            }
+            EXPECT_TRUE(seen) << describe(on_terminal);
+        }
+
+        if (!c.while_running.empty())
+            continue;  // slow, and told the same as the others on a pipe
+        ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
+        call.stderr_on_terminal = false;
+        const CliRun on_pipe = run_cli(call);
+        ASSERT_EQ(on_pipe.exit_code, 0) << describe(on_pipe);
+        EXPECT_EQ(on_pipe.err, "");
+        EXPECT_EQ(on_terminal.lines(), on_pipe.lines());
+    }
 }
 
 // Names given on the command line reach the filesystem byte for byte, also

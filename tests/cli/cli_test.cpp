@@ -268,6 +268,7 @@ TEST(CliStatus, FailuresAndUsageErrors)
          "cannot be used together"},
         {"help", {"--help"}, 0, "Usage: kestrel-cli [--device DIR | --simulate[=CART]] COMMAND [FILE]", ""},
         {"version", {"dump", "--version"}, 0, "kestrel-cli 1.0", ""},
+        {"version, short", {"-v"}, 0, "kestrel-cli 1.0", ""},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.name);

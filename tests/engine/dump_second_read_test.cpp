@@ -157,7 +157,7 @@ TEST(DumpSecondRead, WhatTheJobReadsAndKeeps)
                 sink.stop = true;
         };
 
-        EXPECT_EQ(engine::dump_job(request, sink), c.result);
+        EXPECT_EQ(engine::error_value(engine::dump_job(request, sink)), c.result);
         std::vector<std::string> lines = {"FILE: " + request.path,
                                           "Cartridge size: 32KB (from the game database)."};
         for (const std::string& l : c.lines)

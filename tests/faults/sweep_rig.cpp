@@ -115,11 +115,15 @@ bool window_idle(Gui& gui, std::string* why)
                          gui.dump_button->isEnabled() && !gui.stop_button->isEnabled();
     const bool bar = gui.progress_bar->minimum() == 0 && gui.progress_bar->maximum() == 1 &&
                      gui.progress_bar->value() == 0;
+    // A job's phase on the idle bar would tell of work that is over.
+    const bool text = gui.progress_bar->format() == QLatin1String("%p%");
     if (!buttons)
         *why += " buttons not idle;";
     if (!bar)
         *why += " progress bar not reset;";
-    return buttons && bar;
+    if (!text)
+        *why += " progress bar still names a phase;";
+    return buttons && bar && text;
 }
 
 template <class Worker>

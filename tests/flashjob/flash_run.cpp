@@ -25,10 +25,13 @@ public:
         if (!stop_.at_line.isEmpty() && text.startsWith(stop_.at_line))
             stopping_ = true;
     }
-    void progress(int ile, int max) override
+    void phase_started(engine::Phase, engine::Unit, long long) override {}
+    void phase_progress(long long) override {}
+    void phase_finished() override {}
+    void progress(int value, int maximum) override
     {
-        run_.events.push_back({WorkerEvent::progress, QString(), ile, max});
-        if (ProgressPair(ile, max) == stop_.at_progress)
+        run_.events.push_back({WorkerEvent::progress, QString(), value, maximum});
+        if (ProgressPair(value, maximum) == stop_.at_progress)
             stopping_ = true;
     }
     bool stop_requested() override { return stopping_; }
@@ -48,7 +51,7 @@ WorkerLog run_full_flash(const std::string& file, const StopWhen& stop)
     engine::FlashRequest request;
     request.path = file;
     request.full = true;
-    const int result = engine::flash_job(request, sink);
+    const int result = engine::error_value(engine::flash_job(request, sink));
     run.events.push_back({WorkerEvent::result, QString(), result});
     run.finished = true;
     return run;

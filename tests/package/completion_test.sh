@@ -27,7 +27,7 @@ cases=(
     "''" "dump|flash|info|verify"
     "f" "flash"
     "v" "verify"
-    "-" "--device|--device=|--force|--full|--help|--simulate|--simulate=|--version|-h"
+    "-" "--device|--device=|--force|--full|--help|--simulate|--simulate=|--version|-h|-v"
     "--f" "--force|--full"
     "flash --force ''" "Other.NGC|color.ngpc|mygame.ngp|roms|with space.ngc"
     "--force flash my" "mygame.ngp"

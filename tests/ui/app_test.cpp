@@ -34,6 +34,7 @@ Outcome run_kestrel(const QStringList& args, const QString& platform = QString()
     env.remove("QT_QPA_PLATFORM");
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
+    env.remove("XDG_SESSION_TYPE");
     if (!platform.isEmpty())
         env.insert("QT_QPA_PLATFORM", platform);
     p.setProcessEnvironment(env);
@@ -154,11 +155,36 @@ TEST(App, HelpAndVersionNeedNoDisplay)
 
 TEST(App, AnUnusableOptionEndsWithStatusTwo)
 {
-    // No box on Qt's platform that shows nothing; the reason on standard error.
-    for (const QStringList& args : {QStringList{"--device"}, QStringList{"--help", "--bogus"}}) {
-        const Outcome o = run_kestrel(args, args[0] == "--device" ? "minimal" : QString());
-        EXPECT_EQ(o.exit_code, 2) << args.join(' ').toStdString();
-        EXPECT_TRUE(o.errors.contains("kestrel: ")) << o.errors.toStdString();
+    // No box on Qt's platform that shows nothing, nor where there is no
+    // display at all; the reason on standard error.
+    const struct {
+        QStringList args;
+        QString platform;
+        QString error;
+    } cases[] = {
+        {{"--device"}, "minimal", "kestrel: --device needs the folder"},
+        {{"--device"}, "", "kestrel: --device needs the folder"},
+        {{"--no-such-option"}, "", "kestrel: Unknown option 'no-such-option'."},
+        {{"--help", "--bogus"}, "", "kestrel: Unknown option 'bogus'."},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = run_kestrel(c.args, c.platform);
+        EXPECT_EQ(o.exit_code, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(o.errors.contains(c.error)) << o.errors.toStdString();
+        EXPECT_EQ(o.output, "");
+    }
+}
+
+// With nothing to show it on, the window program says so and ends, instead
+// of aborting in Qt's display plugin.
+TEST(App, WithoutADisplayTheWindowSaysSo)
+{
+    for (const QStringList& args : {QStringList{}, QStringList{"--simulate"}}) {
+        const Outcome o = run_kestrel(args);
+        EXPECT_EQ(o.exit_code, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(o.errors.contains(
+            "kestrel: There is no display to show the window on; kestrel-cli works without one.\n"))
+            << o.errors.toStdString();
         EXPECT_EQ(o.output, "");
     }
 }

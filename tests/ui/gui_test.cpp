@@ -15,7 +15,9 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -274,9 +276,14 @@ TEST(Gui, CancelledFileDialogsChangeNothing)
         void (Gui::*slot)();
         QString caption;
         QFileDialog::AcceptMode accept_mode;
+        QStringList filters;
     } cases[] = {
-        {"flash", &Gui::flash, "Get ROM File.", QFileDialog::AcceptOpen},
-        {"dump", &Gui::dump, "ROM File.", QFileDialog::AcceptSave},
+        {"flash",
+         &Gui::flash,
+         "Get ROM File.",
+         QFileDialog::AcceptOpen,
+         {"NGP Roms (*.ngp *.ngpc *.ngc)", "All files (*)"}},
+        {"dump", &Gui::dump, "ROM File.", QFileDialog::AcceptSave, {"NGP Roms (*.ngp *.ngpc *.ngc)"}},
     };
     for (const Case& c : cases) {
         Gui gui;
@@ -309,7 +316,7 @@ TEST(Gui, CancelledFileDialogsChangeNothing)
         ASSERT_TRUE(watch.found) << c.name;
         EXPECT_EQ(caption, c.caption) << c.name;
         EXPECT_EQ(directory, QDir::current().absolutePath()) << c.name;
-        EXPECT_EQ(filters, QStringList{"NGP Roms (*.ngp *.ngpc *.ngc)"}) << c.name;
+        EXPECT_EQ(filters, c.filters) << c.name;
         EXPECT_EQ(mode, c.accept_mode) << c.name;
         if (c.accept_mode == QFileDialog::AcceptOpen)
             EXPECT_EQ(file_mode, QFileDialog::ExistingFile);
@@ -454,8 +461,50 @@ protected:
         log << lines << (results[0] == 1 ? ">Success!" : ">Failure!") << "<hr><br>";
         EXPECT_EQ(log_html(gui.console), log_of(log));
         EXPECT_EQ(progress(gui), idle_progress);
+        EXPECT_EQ(gui.progress_bar->format(), "%p%");
     }
 };
+
+// While a job runs, the bar's text names the phase with the bar's
+// percentage and, once a few steps have run, the time left; the next phase
+// starts afresh; idle, the bar shows its usual text again.
+TEST_F(GuiJob, TheBarNamesThePhaseAndTheTimeLeft)
+{
+    sim.adapter.faults.latency_us = 300;  // about two seconds for the first read
+    QStringList texts;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        const QString text = gui.progress_bar->text();
+        if (texts.isEmpty() || texts.last() != text)
+            texts << text;
+        // Seen enough: the second read has begun.
+        if (text.startsWith("Reading again") && gui.stop_button->isEnabled())
+            gui.stop_button->click();
+    });
+    look.start();
+    gui.dump_thread->file_name = QString::fromStdString(dir.file("copy.ngp"));
+    gui.setEnabledButtons(false);
+    gui.dump_thread->start(QThread::NormalPriority);
+    ASSERT_TRUE(serve_until([&] { return gui.dump_thread->isFinished() && buttons(gui) == idle; }, 60000));
+    look.stop();
+
+    const auto first = [&](const char* pattern) {
+        const QRegularExpression re(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern)));
+        for (int i = 0; i < texts.size(); ++i)
+            if (re.match(texts[i]).hasMatch())
+                return i;
+        return -1;
+    };
+    const int reading = first("Reading [0-9]+%");
+    const int reading_left = first("Reading [0-9]+% - 0:0[0-9] left");
+    const int again = first("Reading again [0-9]+%");
+    EXPECT_GE(reading, 0) << texts.join('\n').toStdString();
+    EXPECT_GT(reading_left, reading) << texts.join('\n').toStdString();
+    EXPECT_GT(again, reading_left) << texts.join('\n').toStdString();
+    EXPECT_EQ(gui.progress_bar->text(), "0%");
+    EXPECT_EQ(gui.progress_bar->format(), "%p%");
+}
 
 TEST_F(GuiJob, ASecondFlashReusesTheWorkerWithTheNewName)
 {

@@ -1,0 +1,40 @@
+// The text on the window's progress bar while a job runs: the phase's name,
+// the percentage the bar shows and, once it can be told, the time left
+// ("Programming 42% - 0:36 left"). Idle, the bar shows its usual text.
+#pragma once
+
+#include "engine/phase_watch.h"
+
+#include <QObject>
+#include <QTimer>
+
+class PhaseSignals;
+class QProgressBar;
+
+class PhaseBar : public QObject {
+public:
+    explicit PhaseBar(QProgressBar* bar);  // a child of the bar
+
+    // The phases of a worker's jobs reach the bar.
+    void follow(const PhaseSignals* phases);
+    // The bar's range or value changed (setProgress): the text follows.
+    void refresh();
+    // The job has ended: the bar's usual text again.
+    void idle();
+
+private:
+    void started(int phase, int unit, qint64 total);
+    void advanced(qint64 done);
+    void finished();
+    void update_text();
+    int shown_percent() const;
+    QString phase_text() const;
+
+    QProgressBar* bar_;
+    // The time left counts down, and a stall shows, between the job's steps.
+    QTimer tick_;
+    engine::PhaseWatch watch_;
+    // The phase has started and the bar not yet been set for it: it still
+    // shows where the phase before ended.
+    bool fresh_ = false;
+};
