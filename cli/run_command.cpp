@@ -2,7 +2,6 @@
 
 #include "cli/interrupt.h"
 #include "engine/dump_job.h"
-#include "engine/dump_name.h"
 #include "engine/flash_job.h"
 #include "engine/info_report.h"
 #include "engine/job_outcome.h"
@@ -152,15 +151,6 @@ int run_dump(CliOutput& out, const std::string& file)
 {
     engine::DumpRequest request;
     request.path = file;
-    if (host::current().path_kind(file) == host::PathKind::folder) {
-        request.path = engine::dump_path_in_folder(file);
-        if (request.path.empty()) {
-            out.error_line(
-                plain("kestrel-cli: ") +
-                KESTREL_TR("Cli", "%1 has no free name for this cartridge's dump.").arg(engine::path(file)));
-            return 1;
-        }
-        out.log_line(KESTREL_TR("Cli", "Dump file: %1").arg(engine::path(request.path)));
-    }
+    request.in_folder = host::current().path_kind(file) == host::PathKind::folder;
     return run_job(out, [&request](engine::Sink& sink) { return engine::dump_job(request, sink); });
 }

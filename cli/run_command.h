@@ -14,8 +14,9 @@ int run_info(CliOutput& out);
 // with Ctrl-C. Flash refuses a file that does not begin with a
 // cartridge header (status 1, nothing sent to the adapter) unless forced;
 // full asks for the whole procedure rather than only what differs.
-// A dump into a folder goes to a new file there named after the game,
-// whose path is printed before the job starts.
+// A dump into a folder goes to a new file there, named after the game once
+// its image is checked and never replacing a file; the job prints its path
+// once it exists.
 int run_flash(CliOutput& out, const std::string& file, bool force, bool full);
 // Exit status: 0 when the cartridge holds the file's bytes, 1 otherwise.
 int run_verify(CliOutput& out, const std::string& file);

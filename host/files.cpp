@@ -11,24 +11,29 @@ int read_all(std::unique_ptr<host::File> file, uint8_t* buf, uint32_t count, std
     host::note_activity();
     if (!file)
         return 0;
+    return static_cast<int>(read_file_steps(*file, buf, count, reason));
+}
+
+}  // namespace
+
+uint32_t read_file_steps(host::File& file, uint8_t* buf, uint32_t count, std::string* reason)
+{
     uint32_t total = 0;
     for (uint32_t pos = 0; pos < count; pos += read_step) {
         // The last step never runs past count, even for a count that is not
         // a multiple of the step.
         uint32_t want = count - pos < read_step ? count - pos : read_step;
-        size_t got = file->read(buf + pos, want);
+        size_t got = file.read(buf + pos, want);
         host::note_activity();
         total += static_cast<uint32_t>(got);
         if (got < want) {
             if (reason)
-                *reason = file->error();
+                *reason = file.error();
             break;
         }
     }
-    return static_cast<int>(total);
+    return total;
 }
-
-}  // namespace
 
 int read_device_file(const std::string& path, uint8_t* buf, uint32_t count, uint32_t offset,
                      std::string* reason)

@@ -3,6 +3,8 @@
 // that replace the old one in one step.
 #pragma once
 
+#include "host/host.h"
+
 #include <cstdint>
 #include <string>
 
@@ -18,6 +20,11 @@ int read_device_file(const std::string& path, uint8_t* buf, uint32_t count, uint
 // a symbolic link or anything but a regular file is not read.
 int read_adapter_file(const std::string& path, uint8_t* buf, uint32_t count, uint32_t offset,
                       std::string* reason = nullptr);
+
+// read_device_file's steps on a file already open: count bytes from its
+// position, stopping at the first short step, with the reason of a failed
+// read in *reason (left empty when the file merely ended).
+uint32_t read_file_steps(host::File& file, uint8_t* buf, uint32_t count, std::string* reason);
 
 // Whether write_output_file can write path, found out before the work that
 // produces the content: the folder exists and takes a new file, and path is

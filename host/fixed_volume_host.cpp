@@ -42,6 +42,13 @@ bool FixedVolumeHost::replace_file(const std::string& path, const uint8_t* buf, 
     return base_.replace_file(path, buf, n, reason);
 }
 
+std::unique_ptr<OutputFile> FixedVolumeHost::create_output(const std::string& path, bool in_folder,
+                                                           const std::string& adapter_root,
+                                                           std::string* reason)
+{
+    return base_.create_output(path, in_folder, adapter_root, reason);
+}
+
 PathKind FixedVolumeHost::path_kind(const std::string& path)
 {
     return base_.path_kind(path);

@@ -55,6 +55,18 @@ enum class PathKind {
               // whatever cannot be looked at (the name counts as taken)
 };
 
+// The size and the times a write changes, as the filesystem records them.
+struct FileStamp {
+    uint64_t size = 0;
+    int64_t modified_ns = 0;  // last write
+    int64_t changed_ns = 0;   // last change of content or attributes (0 where not kept)
+    bool operator==(const FileStamp& o) const
+    {
+        return size == o.size && modified_ns == o.modified_ns && changed_ns == o.changed_ns;
+    }
+    bool operator!=(const FileStamp& o) const { return !(*this == o); }
+};
+
 // A file opened for uncached reading.
 class File {
 public:
@@ -66,6 +78,38 @@ public:
     // Why the last read delivered less than asked when a failure, not the
     // end of the file, cut it short; empty otherwise.
     virtual std::string error() const { return {}; }
+    // What the filesystem records of the open file now, to tell whether it
+    // was written to while it was read. False where nothing is recorded.
+    virtual bool stamp(FileStamp* out) const
+    {
+        (void)out;
+        return false;
+    }
+};
+
+// An output file on its way to its place: a temporary file with a short
+// hidden name in the folder it goes to, removed again (with whatever it
+// holds) unless it is published.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    // Whether the name the file was created for held a file then, which
+    // replace() would take the place of.
+    virtual bool replaces() const = 0;
+    // Room for n bytes, taken on the device now: a disk too small says so
+    // before the work that produces the content.
+    virtual bool reserve(uint64_t n, std::string* reason) = 0;
+    // The n bytes as the whole content, on the device when this returns.
+    virtual bool write(const uint8_t* buf, size_t n, std::string* reason) = 0;
+    // Takes the place of the file it was created for, in one step, as
+    // replace_file does (a link stays a link, a replaced file keeps its
+    // permission bits and, where the process may set them, owner and group).
+    virtual bool replace(std::string* reason) = 0;
+    // Takes the file name name in its folder with a call that never
+    // replaces: false with *taken set when something has that name (the
+    // file stays unpublished, to try another one), false with the reason
+    // on any other failure.
+    virtual bool publish_new(const std::string& name, bool* taken, std::string* reason) = 0;
 };
 
 class Host {
@@ -117,6 +161,16 @@ public:
     // and *reason says why (reason may be nullptr). Refuses what
     // check_output refuses.
     virtual bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) = 0;
+
+    // A new output file for path, refused as check_output refuses it; with
+    // in_folder, path is a folder and the file gets a new name there
+    // (publish_new). Where adapter_root is given, a place on that adapter's
+    // volume is refused (reason_adapter_volume) before anything is created:
+    // on the filesystem of a volume mounted at adapter_root, or within the
+    // folder adapter_root when that is no volume of its own.
+    virtual std::unique_ptr<OutputFile> create_output(const std::string& path, bool in_folder,
+                                                      const std::string& adapter_root,
+                                                      std::string* reason) = 0;
 
     // Claims the adapter at volume root for this process, for one whole
     // job, without waiting: held by another process means refused. Claims

@@ -82,6 +82,20 @@ public:
 
     std::string error() const override { return error_; }
 
+    bool stamp(FileStamp* out) const override
+    {
+        struct stat st;
+        if (fstat(fd_, &st) != 0)
+            return false;
+        const auto ns = [](const struct timespec& t) {
+            return static_cast<int64_t>(t.tv_sec) * 1000000000 + static_cast<int64_t>(t.tv_nsec);
+        };
+        out->size = static_cast<uint64_t>(st.st_size);
+        out->modified_ns = ns(st.st_mtim);
+        out->changed_ns = ns(st.st_ctim);
+        return true;
+    }
+
 private:
     bool reserve(size_t n)
     {

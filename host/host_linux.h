@@ -51,6 +51,11 @@ public:
     // linux_output.cpp
     bool check_output(const std::string& path, std::string* reason) override;
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
+    // posix_fallocate for the room; renameat2 with RENAME_NOREPLACE, else
+    // link() and unlink(), to publish a new name; the adapter's volume told
+    // by st_dev.
+    std::unique_ptr<OutputFile> create_output(const std::string& path, bool in_folder,
+                                              const std::string& adapter_root, std::string* reason) override;
     // flock on the volume's root folder itself: the folder exists as long
     // as the volume does, every user who can read it meets the same lock,
     // and two folders standing in for adapters (--device) never share one.

@@ -48,6 +48,20 @@ public:
 
     std::string error() const override { return error_; }
 
+    bool stamp(FileStamp* out) const override
+    {
+        FILE_BASIC_INFO basic;
+        LARGE_INTEGER size;
+        if (!GetFileInformationByHandleEx(h_, FileBasicInfo, &basic, sizeof basic) ||
+            !GetFileSizeEx(h_, &size))
+            return false;
+        // The times count 100 ns steps.
+        out->size = static_cast<uint64_t>(size.QuadPart);
+        out->modified_ns = static_cast<int64_t>(basic.LastWriteTime.QuadPart) * 100;
+        out->changed_ns = static_cast<int64_t>(basic.ChangeTime.QuadPart) * 100;
+        return true;
+    }
+
 private:
     bool reserve(size_t n)
     {

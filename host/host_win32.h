@@ -31,6 +31,12 @@ public:
     // A CREATE_NEW temporary file, FlushFileBuffers, then MoveFileExW
     // replacing the target, written through.
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
+    // The room taken with SetFileInformationByHandle(FileAllocationInfo),
+    // else SetEndOfFile; a new name published with MoveFileExW without
+    // MOVEFILE_REPLACE_EXISTING; the adapter's volume told by the volume
+    // the path lies on (GetVolumePathNameW).
+    std::unique_ptr<OutputFile> create_output(const std::string& path, bool in_folder,
+                                              const std::string& adapter_root, std::string* reason) override;
     // A named mutex of the session, taken with no wait (adapter_mutex_win32.cpp),
     // once the adapter's files are found to be plain files or missing.
     ClaimResult claim_adapter(const std::string& root) override;

@@ -11,6 +11,7 @@ enum class RomRead {
     empty,
     too_large,   // larger than the buffer; nothing was read
     incomplete,  // the reads ended, without an error, away from the size on disk
+    changed,     // written to while it was read: the bytes may mix two versions
 };
 
 struct RomFile {
@@ -22,4 +23,7 @@ struct RomFile {
 
 // Reads the file at path (8-bit file name) into buf, at most capacity
 // bytes, uncached, and judges the count against the file's size on disk.
+// The file must not change while it is read: where the filesystem records
+// the open file's size and times they must stay as they were, and the file
+// read a second time must hold the same bytes.
 RomFile read_whole_file(const std::string& path, uint8_t* buf, uint32_t capacity);

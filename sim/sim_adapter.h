@@ -256,6 +256,10 @@ public:
     // The adapter's volume takes no files but its command file.
     bool check_output(const std::string& path, std::string* reason) override;
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
+    // A simulated adapter's volume is not on disk: only its own paths lie on it.
+    std::unique_ptr<host::OutputFile> create_output(const std::string& path, bool in_folder,
+                                                    const std::string& adapter_root,
+                                                    std::string* reason) override;
     host::ClaimResult claim_adapter(const std::string& root) override;
     // The adapter's volume: its root folder and its three files.
     host::PathKind path_kind(const std::string& path) override;

@@ -87,6 +87,17 @@ bool SimHost::replace_file(const std::string& path, const uint8_t* buf, size_t n
     return base_->replace_file(path, buf, n, reason);
 }
 
+std::unique_ptr<host::OutputFile> SimHost::create_output(const std::string& path, bool in_folder,
+                                                         const std::string& adapter_root, std::string* reason)
+{
+    if (owner_of(path)) {
+        host::fail(reason, host::reason_adapter_volume);
+        return nullptr;
+    }
+    return base_->create_output(path, in_folder, owner_of(adapter_root) ? std::string() : adapter_root,
+                                reason);
+}
+
 host::PathKind SimHost::path_kind(const std::string& path)
 {
     if (Adapter* a = owner_of(path))

@@ -270,6 +270,30 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
         <source>The cartridge did not read the same twice; no file was written.</source>
         <translation>卡带两次读取的数据不一致，未写入任何文件。</translation>
     </message>
+    <message>
+        <source>The cartridge reads as all 0xFF: no cartridge is inserted, or it is erased. Reseat the cartridge, clean its contacts and try again; no file was written.</source>
+        <translation>卡带读出的数据全是 0xFF：没有插入卡带，或卡带已被擦除。请重新插好卡带、清洁其触点后再试；未写入任何文件。</translation>
+    </message>
+    <message>
+        <source>The cartridge reads as all 0x00: it is not seated. Reseat the cartridge, clean its contacts and try again; no file was written.</source>
+        <translation>卡带读出的数据全是 0x00：卡带没有插好。请重新插好卡带、清洁其触点后再试；未写入任何文件。</translation>
+    </message>
+    <message>
+        <source>The cartridge reads as 0x%1 throughout: no data came from it. Reseat the cartridge, clean its contacts and try again; no file was written.</source>
+        <translation>卡带读出的数据全是 0x%1：没有从卡带读到数据。请重新插好卡带、清洁其触点后再试；未写入任何文件。</translation>
+    </message>
+    <message>
+        <source>%1 was created by another program during the dump and is kept; the image was written to %2.</source>
+        <translation>导出期间另一个程序创建了 %1，该文件已保留；镜像已写入 %2。</translation>
+    </message>
+    <message>
+        <source>The file name is the game database&apos;s, but the image is not a known good dump and its CRC-32 is not the database&apos;s.</source>
+        <translation>文件名取自游戏数据库，但该镜像不是已知的良好转储，其 CRC-32 也与数据库不符。</translation>
+    </message>
+    <message>
+        <source>Dump stopped; no file was written.</source>
+        <translation>导出已停止；未写入任何文件。</translation>
+    </message>
 </context>
 <context>
     <name>FileReason</name>
@@ -411,6 +435,10 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
     <message>
         <source>Cannot write %1: %2.</source>
         <translation>无法写入 %1：%2。</translation>
+    </message>
+    <message>
+        <source>The ROM file changed while it was read; nothing was erased.</source>
+        <translation>读取 ROM 文件期间该文件发生了变化；未擦除任何内容。</translation>
     </message>
 </context>
 <context>
@@ -632,6 +660,10 @@ Do you want to replace it?</source>
     <message>
         <source>Cannot use the adapter&apos;s file %1: %2. Nothing was sent.</source>
         <translation>无法使用适配器的文件 %1：%2。未发送任何内容。</translation>
+    </message>
+    <message>
+        <source>Plug the adapter in and make sure its volume (the label begins with NGP) is mounted and writable, or name it with --device.</source>
+        <translation>请插入适配器，并确认其卷（卷标以 NGP 开头）已挂载且可写，或用 --device 指定它。</translation>
     </message>
     <message>
         <source>All files (*)</source>

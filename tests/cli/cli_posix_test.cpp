@@ -17,7 +17,9 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +36,14 @@ struct InterruptCase {
     bool existing_file;  // the dump's FILE exists before
     int signal = SIGINT;
 };
+
+// The line a stopped job ends with, before its result: what it means.
+std::string stopped_line(const InterruptCase& c)
+{
+    return c.args[1] == "dump" ? "Dump stopped; no file was written."
+                               : "Flash stopped: the cartridge is only partly written and must be flashed "
+                                 "again before use.";
+}
 
 // Ctrl-C (twice, to show that the second one does not kill either) stops
 // the command cleanly: status 1, no file, nothing but the cartridge file in
@@ -88,7 +98,8 @@ TEST(CliInterrupt, CtrlCStopsAtTheNextStep)
         ASSERT_TRUE(run.interrupted) << describe(run);
         EXPECT_EQ(run.signal, 0) << describe(run);
         EXPECT_EQ(run.exit_code, 1) << describe(run);
-        EXPECT_EQ(tail(run, 2), (std::vector<std::string>{">Failure!", rule})) << describe(run);
+        EXPECT_EQ(tail(run, 3), (std::vector<std::string>{stopped_line(c), ">Failure!", rule}))
+            << describe(run);
         EXPECT_NE(run.err.find(c.err_text), std::string::npos) << describe(run);
         EXPECT_EQ(list_dir(dir.path()), before);
         if (c.existing_file) {
@@ -275,6 +286,7 @@ TEST(CliStandardOutput, LostOutputIsSaidAndFails)
     for (const LostOutputCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
+        ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
         CliCall call = cli_call(with_paths(c.args, dir));
         if (c.to_full_disk)
             call.stdout_file = "/dev/full";
@@ -346,6 +358,79 @@ TEST(CliOneJobPerAdapter, ReadOnlyCartridgeFileServesInfoAndDump)
     ASSERT_TRUE(read_file(cart, &after));
     EXPECT_EQ(after, memory);
     chmod(cart.c_str(), 0644);
+}
+
+// A dump stopped while it reads shows how far it got, never its reading
+// as done: neither the phase's end nor the next phase is drawn.
+TEST(CliProgress, AStoppedDumpDoesNotDrawItsEnd)
+{
+    TempDir dir;
+    ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
+    CliCall call = cli_call({"--simulate=" + dir.file("cart.bin"), "dump", dir.file("out.ngp")});
+    call.env = {"KESTREL_SIM_LATENCY_US=1000"};
+    call.stderr_on_terminal = true;
+    call.interrupt_after = "Cartridge size:";
+    const CliRun run = run_cli(call);
+    ASSERT_TRUE(run.interrupted) << describe(run);
+    EXPECT_EQ(run.exit_code, 1) << describe(run);
+    const size_t stopping = run.err.find("Stopping...");
+    ASSERT_NE(stopping, std::string::npos) << describe(run);
+    for (const char* drawn : {"100%", "done in", "Reading again"})
+        EXPECT_EQ(run.err.find(drawn, stopping), std::string::npos) << drawn << "\n" << describe(run);
+}
+
+// A second process rewrites the ROM file, alternating between two builds,
+// while flash reads it: a run either flashes one whole build, or refuses
+// the file before anything is erased and leaves the cartridge as it was.
+TEST(CliFlash, ARomFileRewrittenWhileItIsReadIsNotFlashed)
+{
+    TempDir dir;
+    const std::string rom = dir.file("game.ngp");
+    const std::vector<uint8_t> builds[2] = {rom_image(0x100000, 61), rom_image(0x100000, 62)};
+    ASSERT_TRUE(write_file(rom, builds[0]));
+    ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
+
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        // Rewrites the file in place, 64 KiB at a time, until it is killed.
+        const int fd = open(rom.c_str(), O_WRONLY);
+        for (unsigned n = 0; fd >= 0; ++n) {
+            const std::vector<uint8_t>& build = builds[n % 2];
+            for (size_t at = 0; at < build.size(); at += 0x10000)
+                if (pwrite(fd, build.data() + at, 0x10000, static_cast<off_t>(at)) < 0)
+                    _exit(1);
+        }
+        _exit(1);
+    }
+
+    int refused = 0;
+    for (int run_number = 0; run_number < 6; ++run_number) {
+        SCOPED_TRACE(run_number);
+        std::vector<uint8_t> before;
+        ASSERT_TRUE(read_file(dir.file("cart.bin"), &before));
+        const CliRun run = run_cli(cli_call({"--simulate=" + dir.file("cart.bin"), "flash", rom}));
+        std::vector<uint8_t> after;
+        ASSERT_TRUE(read_file(dir.file("cart.bin"), &after));
+        after.resize(std::max(after.size(), builds[0].size()), 0xFF);
+        const std::vector<uint8_t> held(after.begin(), after.begin() + static_cast<long>(builds[0].size()));
+        if (run.exit_code == 0) {
+            EXPECT_TRUE(held == builds[0] || held == builds[1]) << "a success flashed one whole build";
+        } else {
+            EXPECT_EQ(run.exit_code, 1) << describe(run);
+            const std::vector<std::string> lines = run.lines();
+            EXPECT_NE(std::find(lines.begin(), lines.end(),
+                                "The ROM file changed while it was read; nothing was erased."),
+                      lines.end())
+                << describe(run);
+            after.resize(before.size());
+            EXPECT_TRUE(after == before) << "the cartridge as it was";
+            ++refused;
+        }
+    }
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    EXPECT_GT(refused, 0) << "a file rewritten all the time is seen changing";
 }
 
 }  // namespace

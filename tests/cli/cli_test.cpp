@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -364,7 +365,8 @@ TEST(CliFileNames, NamesBeyondAsciiWork)
 }
 
 // The file a dump into a folder takes: named after the game, a free name
-// when that one is taken, the same path with a trailing separator.
+// when that one is taken, the same path with a trailing separator; the
+// line that names it comes once the file is there.
 TEST(CliDumpFolder, NamedAfterTheGameAndNeverReplacingAFile)
 {
     TempDir dir;
@@ -387,9 +389,12 @@ TEST(CliDumpFolder, NamedAfterTheGameAndNeverReplacingAFile)
         const CliRun run = run_cli(cli_call({"--simulate=" + cart, "dump", r.folder}));
         ASSERT_EQ(run.exit_code, 0) << describe(run);
         const std::vector<std::string> lines = run.lines();
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines[0], "Dump file: " + r.chosen) << describe(run);
-        EXPECT_EQ(tail(run, 2), (std::vector<std::string>{">Success!", rule}));
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Dump file: " + r.chosen), 1) << describe(run);
+        // Then the sums, the result and the rule.
+        const std::vector<std::string> last = tail(run, 5);
+        EXPECT_EQ(std::vector<std::string>(last.begin(), last.begin() + 2),
+                  (std::vector<std::string>{"Dump file: " + r.chosen, "Dump rom success!"}))
+            << describe(run);
         std::vector<uint8_t> back;
         ASSERT_TRUE(read_file(r.chosen, &back)) << r.chosen;
         ASSERT_GE(back.size(), image.size());
@@ -398,9 +403,10 @@ TEST(CliDumpFolder, NamedAfterTheGameAndNeverReplacingAFile)
     std::vector<uint8_t> kept;
     ASSERT_TRUE(read_file(taken, &kept));
     EXPECT_EQ(kept, (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(list_dir(backups.string()).size(), 3u) << "no temporary file";
 }
 
-TEST(CliDumpFolder, WithoutAdapterTheFallbackNameAndNoFile)
+TEST(CliDumpFolder, WithoutAdapterNoNameAndNoFile)
 {
     TempDir dir;
     fs::create_directory(dir.file("empty-volume"));
@@ -408,11 +414,211 @@ TEST(CliDumpFolder, WithoutAdapterTheFallbackNameAndNoFile)
     fs::create_directory(backups);
     const CliRun run = run_cli(cli_call({"--device", dir.file("empty-volume"), "dump", backups.string()}));
     EXPECT_EQ(run.exit_code, 1) << describe(run);
-    const std::vector<std::string> lines = run.lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "Dump file: " + (backups / "cartridge.ngp").string());
-    EXPECT_EQ(tail(run, 2), (std::vector<std::string>{">Failure!", rule}));
+    EXPECT_EQ(run.lines(), (std::vector<std::string>{
+                               "Can not open device.",
+                               "Plug the adapter in and make sure its volume (the label begins with NGP) is "
+                               "mounted and writable, or name it with --device.",
+                               ">Failure!", rule}))
+        << describe(run);
     EXPECT_TRUE(list_dir(backups.string()).empty());
+}
+
+// "3D Engine V2 (PD)": the game database knows its header's CRC-32 (32 KiB)
+// and its image's, so a dump of it is named after it.
+std::vector<uint8_t> engine_demo_image()
+{
+    const uint32_t image_crc = 0x0d47aa91;
+    return cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73, &image_crc);
+}
+const char engine_demo_name[] = "3D Engine V2 (PD).ngc";
+
+// A dump slowed down enough to be caught while it reads.
+CliCall slow_dump(const std::string& cart, const std::string& target)
+{
+    CliCall call = cli_call({"--simulate=" + cart, "dump", target});
+    call.env = {"KESTREL_SIM_LATENCY_US=10000"};
+    return call;
+}
+
+std::string dump_file_line(const CliRun& run)
+{
+    for (const std::string& line : run.lines())
+        if (line.rfind("Dump file: ", 0) == 0)
+            return line.substr(11);
+    return std::string();
+}
+
+// Two dumps of the same game into one folder at once, each on an adapter of
+// its own: both files are kept, and each names its own.
+TEST(CliDumpFolder, TwoDumpsAtOnceIntoOneFolderKeepBothFiles)
+{
+    TempDir dir;
+    const std::vector<uint8_t> image = engine_demo_image();
+    ASSERT_TRUE(write_file(dir.file("a.bin"), image));
+    ASSERT_TRUE(write_file(dir.file("b.bin"), image));
+    const fs::path backups = dir.file("backups");
+    fs::create_directory(backups);
+
+    CliProcess first(slow_dump(dir.file("a.bin"), backups.string()));
+    ASSERT_TRUE(first.wait_for_output("Cartridge size:"));
+    CliProcess second(slow_dump(dir.file("b.bin"), backups.string()));
+    ASSERT_TRUE(second.wait_for_output("Cartridge size:"));
+    EXPECT_TRUE(first.running()) << "the two dumps overlap";
+    const CliRun a = first.finish();
+    const CliRun b = second.finish();
+    ASSERT_EQ(a.exit_code, 0) << describe(a);
+    ASSERT_EQ(b.exit_code, 0) << describe(b);
+
+    const std::vector<std::string> names = {(backups / engine_demo_name).string(),
+                                            (backups / "3D Engine V2 (PD) (2).ngc").string()};
+    EXPECT_NE(dump_file_line(a), dump_file_line(b));
+    for (const CliRun* run : {&a, &b}) {
+        const std::string written = dump_file_line(*run);
+        EXPECT_TRUE(written == names[0] || written == names[1]) << describe(*run);
+    }
+    for (const std::string& name : names) {
+        std::vector<uint8_t> back;
+        ASSERT_TRUE(read_file(name, &back)) << name;
+        EXPECT_TRUE(back == image) << name;
+    }
+    EXPECT_EQ(list_dir(backups.string()).size(), 2u);
+}
+
+// A file some other program makes under the dump's name while the dump
+// reads is kept; the image goes to the next free name, and the log names it.
+TEST(CliDumpFolder, AFileMadeUnderTheNameDuringTheDumpIsKept)
+{
+    const struct {
+        const char* name;
+        bool into_folder;
+    } cases[] = {{"dump into a folder", true}, {"dump to a file name", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::vector<uint8_t> image = engine_demo_image();
+        ASSERT_TRUE(write_file(dir.file("cart.bin"), image));
+        const fs::path backups = dir.file("backups");
+        fs::create_directory(backups);
+        const std::string target = c.into_folder ? backups.string() : (backups / "out.ngc").string();
+        const std::string taken = c.into_folder ? (backups / engine_demo_name).string() : target;
+        const std::string written = c.into_folder ? (backups / "3D Engine V2 (PD) (2).ngc").string()
+                                                  : (backups / "out (2).ngc").string();
+        const std::vector<uint8_t> other = {'o', 't', 'h', 'e', 'r'};
+
+        CliProcess dump(slow_dump(dir.file("cart.bin"), target));
+        ASSERT_TRUE(dump.wait_for_output("Cartridge size:"));
+        ASSERT_TRUE(write_file(taken, other));
+        const CliRun run = dump.finish();
+        ASSERT_EQ(run.exit_code, 0) << describe(run);
+
+        std::vector<uint8_t> kept, back;
+        ASSERT_TRUE(read_file(taken, &kept));
+        EXPECT_EQ(kept, other);
+        ASSERT_TRUE(read_file(written, &back)) << describe(run);
+        EXPECT_TRUE(back == image);
+        const std::vector<std::string> lines = run.lines();
+        const std::string said = c.into_folder ? "Dump file: " + written
+                                               : taken +
+                                                     " was created by another program during the dump "
+                                                     "and is kept; the image was written to " +
+                                                     written + ".";
+        EXPECT_NE(std::find(lines.begin(), lines.end(), said), lines.end()) << describe(run);
+        EXPECT_EQ(list_dir(backups.string()).size(), 2u);
+    }
+}
+
+// A dump into a folder is named after a known game only when the image is
+// that game's: a header that merely carries its catalogue number gives the
+// header's own title.
+TEST(CliDumpFolder, NamedAfterAGameOnlyWhenTheImageIsIt)
+{
+    std::vector<uint8_t> baseball_header = noise_bytes(0x10000, 9);
+    const std::vector<uint8_t> header = header_block(37, 0x10, "BASEBALL");
+    std::copy(header.begin(), header.end(), baseball_header.begin());
+    const struct {
+        const char* name;
+        std::vector<uint8_t> cart;
+        const char* file_name;
+        const char* check;  // the end of the last line before the result
+    } cases[] = {
+        {"the database's CRC-32", engine_demo_image(), engine_demo_name,
+         "the CRC-32 matches the database entry \"3D Engine V2 (PD)\"."},
+        {"only the catalogue number", baseball_header, "BASEBALL.ngc",
+         "not a known good dump and not in the game database."},
+        {"a game no table lists", rom_image(0x10000, 5, "MY GAME"), "MY GAME.ngc",
+         "not a known good dump and not in the game database."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(write_file(dir.file("cart.bin"), c.cart));
+        const fs::path backups = dir.file("backups");
+        fs::create_directory(backups);
+        const CliRun run =
+            run_cli(cli_call({"--simulate=" + dir.file("cart.bin"), "dump", backups.string()}));
+        ASSERT_EQ(run.exit_code, 0) << describe(run);
+        EXPECT_EQ(dump_file_line(run), (backups / c.file_name).string()) << describe(run);
+        EXPECT_EQ(list_dir(backups.string()), std::vector<std::string>{c.file_name});
+        const std::string check = tail(run, 3)[0];
+        EXPECT_EQ(check.substr(check.size() - std::strlen(c.check)), c.check) << describe(run);
+    }
+}
+
+// A dump onto the adapter's own volume is refused before anything is read
+// or sent, and the adapter's files stay as they were; beside the folder
+// standing in for it, on the same disk, a dump works.
+TEST(CliDumpAdapterVolume, RefusedBeforeAnythingIsRead)
+{
+    TempDir dir;
+    const std::string adapter = dir.file("NGP");
+    fs::create_directory(adapter);
+    fs::create_directory(fs::path(adapter) / "saves");
+    std::vector<uint8_t> status(0x8400, 0);
+    std::memcpy(status.data() + 0x8000, "NGP-TEST V1", 11);
+    const std::vector<uint8_t> window = noise_bytes(0x400000, 3);
+    const std::string status_file = (fs::path(adapter) / "X-BRIDGE.DMP").string();
+    const std::string window_file = (fs::path(adapter) / "DUMP.ROM").string();
+    ASSERT_TRUE(write_file(status_file, status));
+    ASSERT_TRUE(write_file(window_file, window));
+    ASSERT_TRUE(write_file(dir.file("cart.bin"), engine_demo_image()));
+    const std::string refusal = ": The adapter's volume takes no other files.";
+
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string target;  // as the refusal names it
+    } cases[] = {
+        {"its folder", {"--device", adapter, "dump", adapter}, adapter},
+        {"its status file", {"--device", adapter, "dump", status_file}, status_file},
+        {"a folder on it",
+         {"--device", adapter, "dump", (fs::path(adapter) / "saves" / "x.ngp").string()},
+         (fs::path(adapter) / "saves" / "x.ngp").string()},
+        {"the simulated adapter's volume",
+         {"--simulate=" + dir.file("cart.bin"), "dump", "/kestrel-sim/NGP/x.ngp"},
+         "/kestrel-sim/NGP/x.ngp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = run_cli(cli_call(c.args));
+        EXPECT_EQ(run.exit_code, 1) << describe(run);
+        EXPECT_EQ(run.lines(), (std::vector<std::string>{"Cannot write " + c.target + refusal,
+                                                         "Dump rom fail!", ">Failure!", rule}))
+            << describe(run);
+        std::vector<uint8_t> now;
+        ASSERT_TRUE(read_file(status_file, &now));
+        EXPECT_TRUE(now == status);
+        ASSERT_TRUE(read_file(window_file, &now));
+        EXPECT_TRUE(now == window);
+        EXPECT_EQ(list_dir(adapter), (std::vector<std::string>{"DUMP.ROM", "X-BRIDGE.DMP", "saves"}))
+            << "nothing sent, nothing left";
+        EXPECT_TRUE(list_dir((fs::path(adapter) / "saves").string()).empty());
+    }
+
+    const CliRun beside = run_cli(cli_call({"--device", adapter, "dump", dir.file("beside.ngp")}));
+    EXPECT_EQ(beside.exit_code, 0) << describe(beside);
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(read_file(dir.file("beside.ngp"), &back));
+    EXPECT_TRUE(back == window);
 }
 
 TEST(CliFlashHeader, AFileWithoutHeaderIsRefusedUnlessForced)
@@ -492,7 +698,12 @@ TEST(CliCatalogue, TranslatesWhenBesideTheExecutable)
     call.exe = exe;
     const CliRun run = run_cli(call);
     EXPECT_EQ(run.exit_code, 1) << describe(run);
-    EXPECT_EQ(run.lines(), (std::vector<std::string>{"无法打开设备。", ">失败！", rule})) << describe(run);
+    EXPECT_EQ(run.lines(),
+              (std::vector<std::string>{
+                  "无法打开设备。",
+                  "请插入适配器，并确认其卷（卷标以 NGP 开头）已挂载且可写，或用 --device 指定它。",
+                  ">失败！", rule}))
+        << describe(run);
 
     call.args = {"--frobnicate"};
     const CliRun usage = run_cli(call);

@@ -14,6 +14,7 @@ public:
         return inner_->read(buf, n);
     }
     std::string error() const override { return inner_->error(); }
+    bool stamp(host::FileStamp* out) const override { return inner_->stamp(out); }
 
 private:
     std::unique_ptr<host::File> inner_;
@@ -92,6 +93,14 @@ bool ScheduledHost::replace_file(const std::string& path, const uint8_t* buf, si
 {
     tick();
     return inner_.replace_file(path, buf, n, reason);
+}
+
+std::unique_ptr<host::OutputFile> ScheduledHost::create_output(const std::string& path, bool in_folder,
+                                                               const std::string& adapter_root,
+                                                               std::string* reason)
+{
+    tick();
+    return inner_.create_output(path, in_folder, adapter_root, reason);
 }
 
 host::PathKind ScheduledHost::path_kind(const std::string& path)

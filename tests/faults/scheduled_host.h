@@ -30,6 +30,9 @@ public:
                              host::WriteFailure* failure) override;
     bool check_output(const std::string& path, std::string* reason) override;
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
+    std::unique_ptr<host::OutputFile> create_output(const std::string& path, bool in_folder,
+                                                    const std::string& adapter_root,
+                                                    std::string* reason) override;
     host::ClaimResult claim_adapter(const std::string& root) override;
     host::PathKind path_kind(const std::string& path) override;
     bool file_size(const std::string& path, uint64_t* size, std::string* reason) override;

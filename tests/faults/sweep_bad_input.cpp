@@ -39,6 +39,12 @@ void erased_flash_cartridge(Rig& rig)
 {
     rig.adapter.set_cart(sim::flash_cart(0x85));
 }
+// A cartridge that is not seated: every address reads 0x00.
+void unseated_cartridge(Rig& rig)
+{
+    const std::vector<uint8_t> zeros(0x400000, 0x00);
+    rig.adapter.load_memory(zeros.data(), zeros.size());
+}
 // Another process's job holds the adapter: every claim is refused.
 constexpr long other_holder = 4242;
 void held_by_another_job(Rig& rig)
@@ -253,7 +259,15 @@ const std::vector<DumpCase>& dump_cases()
         {"output name outside ASCII", as_set_up,
          [](const SweepBench& b) { return (fs::path(b.out_dir()) / "c\xC3\xB6py \xC3\xA9.ngp").string(); },
          true},
-        {"erased flash cartridge", erased_flash_cartridge, usual_output, true, 0x400000},
+        // One value throughout is no cartridge's data: no file, whatever the size.
+        {"erased flash cartridge", erased_flash_cartridge, usual_output, false},
+        {"cartridge not seated", unseated_cartridge, usual_output, false},
+        // The simulated adapter's volume, as its host shows it: refused before
+        // the cartridge is read, with nothing sent.
+        {"output on the adapter's volume", as_set_up,
+         [](const SweepBench&) { return std::string("/kestrel-sim/NGP/copy.ngp"); }, false, 0, true},
+        {"output is the adapter's status file", as_set_up,
+         [](const SweepBench&) { return std::string("/kestrel-sim/NGP/X-BRIDGE.DMP"); }, false, 0, true},
     };
     return cases;
 }
@@ -346,7 +360,11 @@ const std::vector<InfoCase>& info_cases()
 {
     static const std::vector<InfoCase> cases = {
         {"no adapter", no_adapter,
-         [](const QString& t) { return t == QStringLiteral("Can not found device."); }},
+         [](const QString& t) {
+             return t == QStringLiteral(
+                             "Can not found device.\nPlug the adapter in and make sure its volume (the "
+                             "label begins with NGP) is mounted and writable, or name it with --device.");
+         }},
         {"adapter held by another job", held_by_another_job,
          [](const QString& t) {
              return t == QStringLiteral("The adapter is in use by another Kestrel job (process %1).")

@@ -11,6 +11,7 @@
 #include "host/win32_api.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -234,6 +235,83 @@ TEST_F(Win32HostTest, ReplaceFileRefusesWhatItMustNotReplace)
     SetFileAttributesA(read_only.c_str(), FILE_ATTRIBUTE_NORMAL);
     RemoveDirectoryA(folder.c_str());
     EXPECT_EQ(on_scratch(), std::vector<std::string>{"kept.ngp"});
+}
+
+// An output file takes its room first and, published as a new file, a
+// name nothing has: MoveFileExW without MOVEFILE_REPLACE_EXISTING.
+TEST_F(Win32HostTest, OutputFilesTakeTheirRoomAndANameNothingHas)
+{
+    const std::string taken = scratch("taken.ngp");
+    ASSERT_TRUE(write_file(taken, bytes_of("kept")));
+    const std::string fresh = scratch("fresh.ngp");
+    const std::vector<uint8_t> image(70000, 0x3C);
+    std::string reason;
+    {
+        std::unique_ptr<host::OutputFile> out =
+            win.create_output(drive_layout().with_role("scratch").root() + "\\", true, "", &reason);
+        ASSERT_TRUE(out) << reason;
+        EXPECT_FALSE(out->replaces());
+        ASSERT_TRUE(out->reserve(image.size(), &reason)) << reason;
+        ASSERT_TRUE(out->write(image.data(), image.size(), &reason)) << reason;
+        bool is_taken = false;
+        EXPECT_FALSE(out->publish_new("taken.ngp", &is_taken, &reason));
+        EXPECT_TRUE(is_taken);
+        ASSERT_TRUE(out->publish_new("fresh.ngp", &is_taken, &reason)) << reason;
+    }
+    EXPECT_EQ(contents(taken), bytes_of("kept"));
+    EXPECT_EQ(contents(fresh), image);
+
+    // In place of an existing file, at the size written, not the room taken.
+    {
+        std::unique_ptr<host::OutputFile> out = win.create_output(taken, false, "", &reason);
+        ASSERT_TRUE(out) << reason;
+        EXPECT_TRUE(out->replaces());
+        ASSERT_TRUE(out->reserve(1 << 20, &reason)) << reason;
+        ASSERT_TRUE(out->write(image.data(), image.size(), &reason)) << reason;
+        ASSERT_TRUE(out->replace(&reason)) << reason;
+    }
+    EXPECT_EQ(contents(taken), image);
+    // An output never published leaves nothing.
+    EXPECT_TRUE(win.create_output(scratch("never.ngp"), false, "", &reason)) << reason;
+    EXPECT_EQ(on_scratch(), (std::vector<std::string>{"fresh.ngp", "taken.ngp"}));
+}
+
+// A place on the adapter's volume is refused before anything is made
+// there: anywhere on its drive, or within a folder standing in for it.
+TEST_F(Win32HostTest, NothingGoesOntoTheAdaptersVolume)
+{
+    const std::string adapter = drive_layout().with_role("adapter").root();
+    const std::string scratch_root = drive_layout().with_role("scratch").root();
+    const std::string stand_in = scratch("NGP");
+    ASSERT_TRUE(CreateDirectoryA(stand_in.c_str(), nullptr));
+    const std::vector<std::string> adapter_before = list_dir(adapter + "\\");
+    const struct {
+        std::string path;
+        bool in_folder;
+        std::string root;
+        bool refused;
+    } cases[] = {
+        {adapter + "\\x.ngp", false, adapter, true},
+        {adapter + "\\X-BRIDGE.DMP", false, adapter, true},
+        {adapter + "\\", true, adapter, true},
+        {scratch_root + "\\x.ngp", false, adapter, false},
+        {stand_in + "\\x.ngp", false, stand_in, true},
+        {stand_in, true, stand_in, true},
+        {stand_in + "\\..\\beside.ngp", false, stand_in, false},
+        {scratch_root + "\\beside.ngp", false, stand_in, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " on " + c.root);
+        std::string reason;
+        const std::unique_ptr<host::OutputFile> out = win.create_output(c.path, c.in_folder, c.root, &reason);
+        EXPECT_EQ(!out, c.refused) << reason;
+        if (c.refused) {
+            EXPECT_EQ(reason, host::reason_adapter_volume);
+        }
+    }
+    EXPECT_EQ(list_dir(adapter + "\\"), adapter_before);
+    EXPECT_TRUE(list_dir(stand_in + "\\").empty());
+    RemoveDirectoryA(stand_in.c_str());
 }
 
 // Whole paths past MAX_PATH: Windows takes them only with the "\\?\" prefix
