@@ -10,6 +10,7 @@
 #include "device/discovery.h"
 #include "device_choice/arguments.h"
 #include "device_choice/device_options.h"
+#include "host/standard_descriptors.h"
 
 #include <clocale>
 #include <string>
@@ -18,7 +19,12 @@ using engine::plain;
 
 int main(int argc, char** argv)
 {
-    // First, so that Ctrl-C never kills the process from here on.
+    // Before any file is opened: a closed standard output must not be
+    // taken by the cartridge file and the log written into it.
+    const unsigned closed = host::open_closed_standard_descriptors();
+    if (closed & 2u)
+        stdout_was_closed();
+    // Then, so that Ctrl-C never kills the process from here on.
     install_interrupt_handler();
 #ifndef _WIN32
     // The system's messages (a file's reason) in the user's language.
@@ -27,6 +33,8 @@ int main(int argc, char** argv)
 
     Arguments args(argc, argv);
     CliOutput out(catalogue_beside_executable(), stderr_is_terminal());
+    set_stuck_line("kestrel-cli: " +
+                   out.text(KESTREL_TR("Cli", "Stopped at once: the adapter or a file did not answer.")));
 
     CliRequest request;
     engine::Line usage_error;

@@ -30,6 +30,14 @@ bool holds(const std::filesystem::path& path, const uint8_t* buf, size_t n)
     return in && in.peek() == std::ifstream::traits_type::eof();
 }
 
+int read_all(std::unique_ptr<host::File> file, uint8_t* buf, uint32_t count, std::string* reason)
+{
+    host::note_activity();
+    if (!file)
+        return 0;
+    return static_cast<int>(read_file_steps(*file, buf, count, reason));
+}
+
 }  // namespace
 
 uint32_t read_file_steps(host::File& file, uint8_t* buf, uint32_t count, std::string* reason)
@@ -40,6 +48,7 @@ uint32_t read_file_steps(host::File& file, uint8_t* buf, uint32_t count, std::st
         // a multiple of the step.
         uint32_t want = count - pos < read_step ? count - pos : read_step;
         size_t got = file.read(buf + pos, want);
+        host::note_activity();
         total += static_cast<uint32_t>(got);
         if (got < want) {
             if (reason)
@@ -55,15 +64,22 @@ int read_device_file(const std::string& path, uint8_t* buf, uint32_t count, uint
 {
     if (reason)
         reason->clear();
-    std::unique_ptr<host::File> file = host::current().open_uncached(path, offset, reason);
-    if (!file)
-        return 0;
-    return static_cast<int>(read_file_steps(*file, buf, count, reason));
+    return read_all(host::current().open_uncached(path, offset, reason), buf, count, reason);
+}
+
+int read_adapter_file(const std::string& path, uint8_t* buf, uint32_t count, uint32_t offset,
+                      std::string* reason)
+{
+    if (reason)
+        reason->clear();
+    return read_all(host::current().open_adapter_file(path, offset, reason), buf, count, reason);
 }
 
 bool check_output_target(const std::string& path, std::string* reason)
 {
-    return host::current().check_output(path, reason);
+    const bool ok = host::current().check_output(path, reason);
+    host::note_activity();
+    return ok;
 }
 
 int write_output_file(const std::string& path, const uint8_t* buf, int count, std::string* reason)
@@ -72,9 +88,9 @@ int write_output_file(const std::string& path, const uint8_t* buf, int count, st
         host::fail(reason, "Invalid image size");
         return 0;
     }
-    if (!host::current().replace_file(path, buf, static_cast<size_t>(count), reason))
-        return 0;
-    return count;
+    const bool ok = host::current().replace_file(path, buf, static_cast<size_t>(count), reason);
+    host::note_activity();
+    return ok ? count : 0;
 }
 
 std::string file_holding(const std::string& folder, const uint8_t* buf, size_t n)

@@ -17,6 +17,11 @@
 int read_device_file(const std::string& path, uint8_t* buf, uint32_t count, uint32_t offset,
                      std::string* reason = nullptr);
 
+// read_device_file for a file of the adapter's volume (Host::open_adapter_file):
+// a symbolic link or anything but a regular file is not read.
+int read_adapter_file(const std::string& path, uint8_t* buf, uint32_t count, uint32_t offset,
+                      std::string* reason = nullptr);
+
 // read_device_file's steps on a file already open: count bytes from its
 // position, stopping at the first short step, with the reason of a failed
 // read in *reason (left empty when the file merely ended).

@@ -20,9 +20,16 @@ std::unique_ptr<File> FixedVolumeHost::open_uncached(const std::string& path, ui
     return base_.open_uncached(path, offset, reason);
 }
 
-long long FixedVolumeHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n)
+std::unique_ptr<File> FixedVolumeHost::open_adapter_file(const std::string& path, uint64_t offset,
+                                                         std::string* reason)
 {
-    return base_.write_in_place(path, buf, n);
+    return base_.open_adapter_file(path, offset, reason);
+}
+
+long long FixedVolumeHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n,
+                                          WriteFailure* failure)
+{
+    return base_.write_in_place(path, buf, n, failure);
 }
 
 bool FixedVolumeHost::check_output(const std::string& path, std::string* reason)

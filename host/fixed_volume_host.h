@@ -15,7 +15,10 @@ public:
     std::vector<Volume> removable_volumes() override;
     std::unique_ptr<File> open_uncached(const std::string& path, uint64_t offset,
                                         std::string* reason) override;
-    long long write_in_place(const std::string& path, const uint8_t* buf, size_t n) override;
+    std::unique_ptr<File> open_adapter_file(const std::string& path, uint64_t offset,
+                                            std::string* reason) override;
+    long long write_in_place(const std::string& path, const uint8_t* buf, size_t n,
+                             WriteFailure* failure) override;
     bool check_output(const std::string& path, std::string* reason) override;
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
     std::unique_ptr<OutputFile> create_output(const std::string& path, bool in_folder,

@@ -27,8 +27,24 @@ public:
 
 // The answer to Host::claim_adapter.
 struct ClaimResult {
-    std::unique_ptr<Claim> held;  // empty: another process holds the adapter
+    ClaimResult() = default;
+    ClaimResult(std::unique_ptr<Claim> h, long pid) : held(std::move(h)), holder_pid(pid) {}
+
+    std::unique_ptr<Claim> held;  // empty: refused
     long holder_pid = 0;          // refused: that process's id, 0 when the platform does not tell
+    // Refused for a reason of the adapter's own, not for another process:
+    // the file that cannot be used (an adapter file that is not a plain
+    // file, a command file that cannot be locked) and why. Empty otherwise.
+    std::string file;
+    std::string reason;
+};
+
+// Why a write failed: the file that could not keep the data (the one named,
+// or the file behind it, such as a simulated cartridge's) and the system's
+// reason.
+struct WriteFailure {
+    std::string file;
+    std::string reason;
 };
 
 // What a name stands for, for a front end choosing where to write.
@@ -110,18 +126,29 @@ public:
     virtual std::unique_ptr<File> open_uncached(const std::string& path, uint64_t offset,
                                                 std::string* reason) = 0;
 
-    // Creates path (truncating an existing file), writes n bytes with one
-    // write and makes sure they have reached the device before returning.
-    // Returns the number of bytes written, or -1 when the file cannot be
-    // created.
-    virtual long long write_in_place(const std::string& path, const uint8_t* buf, size_t n) = 0;
+    // open_uncached for a file of the adapter's volume (its status file and
+    // its cartridge window): a symbolic link (a reparse point) is refused,
+    // never followed, as is anything but a regular file.
+    virtual std::unique_ptr<File> open_adapter_file(const std::string& path, uint64_t offset,
+                                                    std::string* reason) = 0;
+
+    // Writes the adapter's command file: creates path (truncating an
+    // existing file), writes n bytes with one write and makes sure they have
+    // reached the device before returning. A symbolic link or anything but a
+    // regular file is refused without writing, and no open waits (a FIFO).
+    // Returns the number of bytes written, or -1 with *failure set (failure
+    // may be nullptr).
+    virtual long long write_in_place(const std::string& path, const uint8_t* buf, size_t n,
+                                     WriteFailure* failure) = 0;
 
     // Whether replace_file can write path, found out without touching it:
     // path is missing, a regular file the process may write, or a symbolic
     // link to one; and the folder of that file exists and takes a new file
     // (a short temporary file is created there and removed again). False
     // with the reason otherwise. A link to a missing file is refused rather
-    // than followed: where it leads is not a file anyone chose.
+    // than followed: where it leads is not a file anyone chose. So is a link
+    // in a sticky folder that anyone may write, unless the folder's owner or
+    // this user owns it (the kernel's rule for protected links).
     virtual bool check_output(const std::string& path, std::string* reason) = 0;
 
     // Makes the n bytes the whole content of path: they go to a new file
@@ -148,7 +175,9 @@ public:
     // Claims the adapter at volume root for this process, for one whole
     // job, without waiting: held by another process means refused. Claims
     // made within one process share one hold and never refuse each other.
-    // Where the platform can lock nothing, the claim is granted unlocked.
+    // Refused too, with the file and the reason, when one of the adapter's
+    // files is a symbolic link, a folder, a device or a FIFO. Where the
+    // platform can lock nothing, the claim is granted unlocked.
     virtual ClaimResult claim_adapter(const std::string& root) = 0;
 
     // What is at path now, links followed.
@@ -171,6 +200,13 @@ extern const char reason_not_regular[];      // a device, FIFO or socket
 extern const char reason_dangling_link[];    // a symbolic link to a missing file
 extern const char reason_no_adapter_file[];  // the adapter's volume has no such file
 extern const char reason_adapter_volume[];   // the adapter's volume takes no other files
+extern const char reason_symbolic_link[];    // an adapter file that is a symbolic link
+extern const char reason_shared_link[];      // a link in a shared folder, planted by another user
+
+// The adapter's files on its volume.
+extern const char command_file[];  // "CMD.CMD": the command blocks go in
+extern const char status_file[];   // "X-BRIDGE.DMP": identification and answers
+extern const char window_file[];   // "DUMP.ROM": the cartridge memory window
 
 // For the implementations: sets *reason to text when reason is given, and
 // gives false, as a refusal returns.
@@ -196,6 +232,13 @@ Host& current();
 void set_current(Host* h);
 // The platform's own host (Linux or Win32).
 Host& native();
+
+// How many file operations of the device link (reads of the adapter's and
+// ROM files, command writes, output files) have come back so far, from any
+// thread: a front end tells a job that waits on a call that never returns
+// from one that is slow but moving. note_activity counts one.
+unsigned long activity_count();
+void note_activity();
 
 // Path of a fixed file name on a volume: root, the platform's separator, name.
 std::string volume_path(const std::string& root, const char* name);

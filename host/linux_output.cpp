@@ -1,5 +1,6 @@
 // Output files of the Linux host: the check before a job and the replacing
-// write, both following symbolic links to the file they name; output files
+// write, both following symbolic links to the file they name (as the kernel
+// would: not another user's link in a shared sticky folder); output files
 // that take their room before the work and their name at its end, never
 // replacing what they must not; and what a name stands for, when a front
 // end looks for a free one.
@@ -41,6 +42,21 @@ bool read_link(const std::string& path, size_t size_hint, std::string* out)
     }
 }
 
+// Whether the symbolic link at path (owned by link_owner) may be followed:
+// the kernel's rule for protected links, which this program's own following
+// would otherwise get round. In a sticky folder that anyone may write (/tmp),
+// only a link of the folder's owner or of this user counts; one that another
+// user planted there could lead a privileged dump onto any file.
+bool link_may_be_followed(const std::string& path, uid_t link_owner)
+{
+    const std::string prefix = folder_prefix(path);
+    struct stat folder;
+    if (stat(prefix.empty() ? "." : prefix.c_str(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || link_owner == folder.st_uid || link_owner == geteuid();
+}
+
 // Follows path through its symbolic links and judges what it ends at: a
 // missing name, a regular file the process may write (with the effective
 // ids, as the kernel will judge the write), or a refusal.
@@ -64,6 +80,8 @@ bool find_target(const std::string& path, Target* t, std::string* reason)
         }
         if (hops == max_link_hops)
             return fail(reason, errno_text(ELOOP));
+        if (!link_may_be_followed(p, st.st_uid))
+            return fail(reason, reason_shared_link);
         std::string to;
         if (!read_link(p, static_cast<size_t>(st.st_size), &to))
             return fail(reason, errno_text(errno));

@@ -57,11 +57,20 @@ std::unique_ptr<host::File> SimHost::open_uncached(const std::string& path, uint
     return f;
 }
 
-long long SimHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n)
+std::unique_ptr<host::File> SimHost::open_adapter_file(const std::string& path, uint64_t offset,
+                                                       std::string* reason)
+{
+    if (!owner_of(path))
+        return base_->open_adapter_file(path, offset, reason);
+    return open_uncached(path, offset, reason);
+}
+
+long long SimHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n,
+                                  host::WriteFailure* failure)
 {
     if (Adapter* a = owner_of(path))
-        return a->write_in_place(path, buf, n);
-    return base_->write_in_place(path, buf, n);
+        return a->write_in_place(path, buf, n, failure);
+    return base_->write_in_place(path, buf, n, failure);
 }
 
 bool SimHost::check_output(const std::string& path, std::string* reason)

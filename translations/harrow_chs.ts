@@ -219,6 +219,10 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
         <translation>卡带：%1 盘，失败：%2 盘。</translation>
     </message>
     <message>
+        <source>Stopped at once: the adapter or a file did not answer.</source>
+        <translation>已立即停止：适配器或文件没有响应。</translation>
+    </message>
+    <message>
         <source>%1/%2 sectors</source>
         <translation>%1/%2 扇区</translation>
     </message>
@@ -372,6 +376,14 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
         <source>The adapter&apos;s volume takes no other files</source>
         <translation>适配器的卷不接受其他文件</translation>
     </message>
+    <message>
+        <source>Is a symbolic link</source>
+        <translation>是一个符号链接</translation>
+    </message>
+    <message>
+        <source>Symbolic link in a shared folder, owned by neither the folder&apos;s owner nor this user</source>
+        <translation>共享文件夹中的符号链接，其所有者既不是该文件夹的所有者，也不是当前用户</translation>
+    </message>
 </context>
 <context>
     <name>FlashThread</name>
@@ -478,6 +490,10 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
     <message>
         <source>Verify finished. Time: </source>
         <translation>校验完成。用时：</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2.</source>
+        <translation>无法写入 %1：%2。</translation>
     </message>
     <message>
         <source>The ROM file changed while it was read; nothing was erased.</source>
@@ -699,6 +715,10 @@ Do you want to replace it?</source>
     <message>
         <source>Use a simulated adapter holding a demo cartridge; --simulate=CART uses the cartridge file CART (created erased when missing, kept up to date).</source>
         <translation>使用装有演示卡带的模拟适配器；--simulate=CART 使用卡带文件 CART（不存在时创建为已擦除状态，并保持更新）。</translation>
+    </message>
+    <message>
+        <source>Cannot use the adapter&apos;s file %1: %2. Nothing was sent.</source>
+        <translation>无法使用适配器的文件 %1：%2。未发送任何内容。</translation>
     </message>
     <message>
         <source>Plug the adapter in and make sure its volume (the label begins with NGP) is mounted and writable, or name it with --device.</source>

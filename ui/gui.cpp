@@ -162,7 +162,17 @@ void Gui::canceled()
 
 void Gui::info(QString line)
 {
-    console->append_line(line);
+    show_job_line(line);
+}
+
+void Gui::show_job_line(const QString& line)
+{
+    // The separator is the jobs' only markup; everything else they say is
+    // text, names and cartridge titles included.
+    if (line == separator())
+        console->append_line(line);
+    else
+        console->append_text(line);
 }
 
 void Gui::flash()
@@ -271,7 +281,7 @@ void Gui::print_error(int err)
 {
     const engine::Line result = engine::job_result_line(err);
     if (!result.empty())
-        console->append_line(qt_text(result));
+        console->append_text(qt_text(result));
     console->append_line(separator());
 
     progress_bar->setMinimum(0);
@@ -284,7 +294,7 @@ void Gui::print_error(int err)
 
 void Gui::status()
 {
-    info_report([this](const QString& l) { console->append_line(l); });
+    info_report([this](const QString& l) { show_job_line(l); });
 }
 
 void Gui::about()

@@ -62,6 +62,10 @@ public:
     // a running job is stopped as if the user had said Yes, and waited for.
     void session_ending();
 
+private:
+    // A line a job or the report gave, into the log (see Console::append_text).
+    void show_job_line(const QString& line);
+
 protected:
     // Closing while a Flash or Dump runs asks first (default No); Yes stops
     // the job and waits for its end. An idle window closes at once.

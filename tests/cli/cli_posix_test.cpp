@@ -404,10 +404,12 @@ TEST(CliOneJobPerAdapter, ReadOnlyCartridgeFileServesInfoAndDump)
     ASSERT_TRUE(read_file(dir.file("copy.ngp"), &back));
     EXPECT_EQ(back, memory);
 
-    // A change the file cannot keep is a failed command, never a success.
+    // A change the file cannot keep fails with the system's reason, never
+    // as a success nor as the adapter's fault.
     const CliRun write = run_cli(flash);
     EXPECT_EQ(write.exit_code, 1) << describe(write);
-    EXPECT_NE(write.out.find("The adapter did not take a command"), std::string::npos) << describe(write);
+    EXPECT_NE(write.out.find("Cannot write " + cart + ": Permission denied."), std::string::npos)
+        << describe(write);
     std::vector<uint8_t> after;
     ASSERT_TRUE(read_file(cart, &after));
     EXPECT_EQ(after, memory);

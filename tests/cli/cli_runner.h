@@ -18,6 +18,7 @@ struct CliCall {
     // whose reading end is already closed. out then stays empty.
     std::string stdout_file;
     bool stdout_reader_gone = false;
+    bool stdout_closed = false;  // started with no standard output at all (Linux)
     // Standard input a pipe the test writes to (CliProcess::write_input);
     // otherwise it is at its end from the start.
     bool stdin_pipe = false;

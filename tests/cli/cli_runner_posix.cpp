@@ -86,7 +86,7 @@ CliProcess::CliProcess(const CliCall& call) : call_(call)
         return;
     if (call.stdin_pipe && pipe2(in_pipe, O_CLOEXEC) != 0)
         return;
-    const bool out_elsewhere = !call.stdout_file.empty() || call.stdout_reader_gone;
+    const bool out_elsewhere = !call.stdout_file.empty() || call.stdout_reader_gone || call.stdout_closed;
     if (call.stdout_reader_gone) {
         // Every write the child makes meets a pipe nobody reads.
         close(out_pipe[0]);
@@ -107,7 +107,9 @@ CliProcess::CliProcess(const CliCall& call) : call_(call)
         posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
     else
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (!call.stdout_file.empty())
+    if (call.stdout_closed)
+        posix_spawn_file_actions_addclose(&actions, 1);
+    else if (!call.stdout_file.empty())
         posix_spawn_file_actions_addopen(&actions, 1, call.stdout_file.c_str(), O_WRONLY, 0);
     else
         posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);

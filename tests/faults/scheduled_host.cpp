@@ -66,10 +66,21 @@ std::unique_ptr<host::File> ScheduledHost::open_uncached(const std::string& path
     return std::make_unique<ScheduledFile>(std::move(f), *this);
 }
 
-long long ScheduledHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n)
+std::unique_ptr<host::File> ScheduledHost::open_adapter_file(const std::string& path, uint64_t offset,
+                                                             std::string* reason)
 {
     tick();
-    return inner_.write_in_place(path, buf, n);
+    std::unique_ptr<host::File> f = inner_.open_adapter_file(path, offset, reason);
+    if (!f)
+        return nullptr;
+    return std::make_unique<ScheduledFile>(std::move(f), *this);
+}
+
+long long ScheduledHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n,
+                                        host::WriteFailure* failure)
+{
+    tick();
+    return inner_.write_in_place(path, buf, n, failure);
 }
 
 bool ScheduledHost::check_output(const std::string& path, std::string* reason)

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 
@@ -239,6 +240,22 @@ const std::vector<DumpCase>& dump_cases()
              return (dir / "copy.ngp").string();
          },
          true},
+        // Another user's link in a sticky folder anyone may write (/tmp) is
+        // not followed. Without root the link is this user's own, and then
+        // it is followed as any link.
+        {"output is another user's link in a shared sticky folder", as_set_up,
+         [](const SweepBench& b) {
+             const fs::path dir = case_dir(b, "sticky");
+             const fs::path target = fs::path(case_dir(b, "private")) / "important.conf";
+             write_file(target.string(), old_file_bytes());
+             chmod(dir.string().c_str(), 01777);
+             std::error_code ec;
+             fs::create_symlink(target, dir / "copy.ngp", ec);
+             if (geteuid() == 0)
+                 (void)!lchown((dir / "copy.ngp").string().c_str(), 65534, 65534);
+             return (dir / "copy.ngp").string();
+         },
+         geteuid() != 0},
         {"output name outside ASCII", as_set_up,
          [](const SweepBench& b) { return (fs::path(b.out_dir()) / "c\xC3\xB6py \xC3\xA9.ngp").string(); },
          true},

@@ -158,12 +158,12 @@ TEST_F(Win32HostTest, WriteInPlaceMakesTheBufferTheWholeFile)
 {
     const std::string path = scratch("in-place.bin");
     const std::vector<uint8_t> first(3000, 0x11);
-    EXPECT_EQ(win.write_in_place(path, first.data(), first.size()), 3000);
+    EXPECT_EQ(win.write_in_place(path, first.data(), first.size(), nullptr), 3000);
     EXPECT_EQ(contents(path), first);
 
     // A shorter write truncates, and an uncached read sees the new bytes.
     const std::vector<uint8_t> second = bytes_of("second");
-    EXPECT_EQ(win.write_in_place(path, second.data(), second.size()), 6);
+    EXPECT_EQ(win.write_in_place(path, second.data(), second.size(), nullptr), 6);
     EXPECT_EQ(contents(path), second);
     auto f = win.open_uncached(path, 0, nullptr);
     ASSERT_NE(f, nullptr);
@@ -172,7 +172,7 @@ TEST_F(Win32HostTest, WriteInPlaceMakesTheBufferTheWholeFile)
     EXPECT_TRUE(std::equal(second.begin(), second.end(), back.begin()));
     f.reset();
 
-    EXPECT_EQ(win.write_in_place(path, nullptr, 0), 0);
+    EXPECT_EQ(win.write_in_place(path, nullptr, 0, nullptr), 0);
     EXPECT_TRUE(file_exists(path));
     EXPECT_TRUE(contents(path).empty());
 }
@@ -181,9 +181,9 @@ TEST_F(Win32HostTest, WriteInPlaceFailsWithoutCreatingAnything)
 {
     const std::string missing_dir = scratch("no-such-folder\\out.bin");
     const uint8_t b[4] = {1, 2, 3, 4};
-    EXPECT_EQ(win.write_in_place(missing_dir, b, sizeof b), -1);
+    EXPECT_EQ(win.write_in_place(missing_dir, b, sizeof b, nullptr), -1);
     EXPECT_FALSE(file_exists(missing_dir));
-    EXPECT_EQ(win.write_in_place("Q:\\out.bin", b, sizeof b), -1);
+    EXPECT_EQ(win.write_in_place("Q:\\out.bin", b, sizeof b, nullptr), -1);
 }
 
 TEST_F(Win32HostTest, ReplaceFileMakesTheBufferTheWholeFileAndLeavesNothingElse)
@@ -376,6 +376,40 @@ TEST_F(Win32HostTest, AWholePathLongerThanMaxPathWorks)
     EXPECT_TRUE(DeleteFileW(host::wide_path(path).c_str()));
     for (auto it = folders.rbegin(); it != folders.rend(); ++it)
         EXPECT_TRUE(RemoveDirectoryW(host::wide_path(*it).c_str()));
+    EXPECT_EQ(on_scratch(), std::vector<std::string>{});
+}
+
+// The adapter's files must be plain files: a FIFO (a pipe to Windows) or a
+// folder in their place is refused by the claim and by the adapter file
+// calls, without waiting, and nothing is written. (wine shows a link as
+// the file it leads to, not as a reparse point, so links are left to
+// Windows itself.)
+TEST_F(Win32HostTest, AdapterFilesThatAreNoPlainFilesAreRefused)
+{
+    const std::string fifo = on(drive_layout().with_role("hostile"), "fifo");
+    const host::ClaimResult claim = win.claim_adapter(fifo);
+    EXPECT_FALSE(claim.held);
+    EXPECT_EQ(claim.file, fifo + "\\CMD.CMD");
+    EXPECT_EQ(claim.reason, host::reason_not_regular);
+    std::string reason;
+    EXPECT_EQ(win.open_adapter_file(fifo + "\\DUMP.ROM", 0, &reason), nullptr);
+    EXPECT_EQ(reason, host::reason_not_regular);
+
+    const std::string root = on(drive_layout().with_role("scratch"), "folder-adapter");
+    const std::string cmd = root + "\\CMD.CMD";
+    ASSERT_TRUE(CreateDirectoryW(host::wide_path(root).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(host::wide_path(cmd).c_str(), nullptr));
+    const host::ClaimResult refused = win.claim_adapter(root);
+    EXPECT_FALSE(refused.held);
+    EXPECT_EQ(refused.file, cmd);
+    EXPECT_EQ(refused.reason, host::reason_folder);
+    host::WriteFailure failure;
+    const uint8_t batch[512] = {0x5A};
+    EXPECT_EQ(win.write_in_place(cmd, batch, sizeof batch, &failure), -1);
+    EXPECT_EQ(failure.file, cmd);
+    EXPECT_EQ(failure.reason, host::reason_folder);
+    RemoveDirectoryW(host::wide_path(cmd).c_str());
+    RemoveDirectoryW(host::wide_path(root).c_str());
     EXPECT_EQ(on_scratch(), std::vector<std::string>{});
 }
 
