@@ -3,9 +3,9 @@
 
 #include "host/host.h"
 #include "host/host_linux.h"
+#include "host/new_file.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -129,15 +129,8 @@ bool DataFile::write_at(uint64_t at, const uint8_t* buf, size_t n, std::string* 
 bool create_new_file(const std::string& path, const uint8_t* buf, size_t n, bool* exists, std::string* reason)
 {
     *exists = false;
-    const std::string prefix = folder_prefix(path);
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = prefix + temp_file_name();
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    const int fd = create_temp_file(path, 0666, &temp);
     if (fd < 0)
         return failed(reason, errno);
     bool ok = write_all(fd, 0, buf, n, reason);
@@ -145,30 +138,10 @@ bool create_new_file(const std::string& path, const uint8_t* buf, size_t n, bool
         ok = failed(reason, errno);
     if (close(fd) != 0 && ok)
         ok = failed(reason, errno);
-    bool renamed = false;
-    if (ok) {
-        // Put in place only where nothing has the name: renameat2 where the
-        // filesystem has it, else a second link and the temporary name gone.
-        int placed = renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-        renamed = placed == 0;
-        if (placed != 0 && (errno == EINVAL || errno == ENOSYS))
-            placed = link(temp.c_str(), path.c_str());
-        if (placed != 0) {
-            *exists = errno == EEXIST;
-            ok = failed(reason, errno);
-        }
-    }
-    if (!renamed)
-        unlink(temp.c_str());
-    if (!ok)
-        return false;
-    std::string folder = prefix.empty() ? std::string(".") : prefix;
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
+    if (ok && place_under_new_name(temp, path, exists, reason))
+        return true;
+    unlink(temp.c_str());
+    return false;
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 
 #include "host/host.h"
 #include "host/host_win32.h"
+#include "host/new_file.h"
 #include "host/win32_text.h"
 
 #include "host/win32_api.h"
@@ -142,31 +143,18 @@ bool DataFile::write_at(uint64_t at, const uint8_t* buf, size_t n, std::string* 
 bool create_new_file(const std::string& path, const uint8_t* buf, size_t n, bool* exists, std::string* reason)
 {
     *exists = false;
-    const std::string prefix = folder_prefix(path);
     std::string temp;
-    HANDLE h = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = prefix + temp_file_name();
-        h = CreateFileW(wide_path(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                        nullptr);
-        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
-            break;
-    }
+    HANDLE h = create_temp_file(path, &temp);
     if (h == INVALID_HANDLE_VALUE)
         return failed(reason, GetLastError());
     bool ok = write_all(h, 0, buf, n, reason);
     if (ok && !FlushFileBuffers(h))
         ok = failed(reason, GetLastError());
     CloseHandle(h);
-    // Without MOVEFILE_REPLACE_EXISTING: a file that has the name meanwhile stays.
-    if (ok && !MoveFileExW(wide_path(temp).c_str(), wide_path(path).c_str(), MOVEFILE_WRITE_THROUGH)) {
-        const DWORD err = GetLastError();
-        *exists = err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS;
-        ok = failed(reason, err);
-    }
-    if (!ok)
-        DeleteFileW(wide_path(temp).c_str());
-    return ok;
+    if (ok && place_under_new_name(temp, path, exists, reason))
+        return true;
+    DeleteFileW(wide_path(temp).c_str());
+    return false;
 }
 
 }  // namespace host

@@ -6,6 +6,8 @@
 // end looks for a free one.
 #include "host/host_linux.h"
 
+#include "host/new_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,19 +105,6 @@ bool find_target(const std::string& path, Target* t, std::string* reason)
     return true;
 }
 
-// A new file beside target, created with mode (under the umask).
-int create_temp(const std::string& target, mode_t mode, std::string* temp)
-{
-    const std::string prefix = folder_prefix(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *temp = prefix + temp_file_name();
-        const int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 bool write_all(int fd, const uint8_t* buf, size_t n)
 {
     while (n > 0) {
@@ -143,20 +132,6 @@ bool keep_attributes(int fd, const struct stat& old)
         errno != EPERM)
         return false;
     return fchmod(fd, old.st_mode & 0777) == 0;
-}
-
-// The rename must reach the device too; some filesystems cannot sync a
-// folder, and then the rename is as safe as they make it.
-void sync_folder(const std::string& target)
-{
-    std::string folder = folder_prefix(target);
-    if (folder.empty())
-        folder = ".";
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
 }
 
 // The folder a file at target lands in, as a path to give the system.
@@ -196,17 +171,6 @@ bool on_adapter_volume(const std::string& folder, const std::string& root)
         here = parent;
     }
     return false;
-}
-
-// Whether the filesystem lacks the rename that refuses to replace, or
-// hard links, rather than the call failing.
-bool no_noreplace_rename(int err)
-{
-    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
-}
-bool no_hard_links(int err)
-{
-    return err == EPERM || err == ENOSYS || err == EOPNOTSUPP || err == EMLINK;
 }
 
 class LinuxOutput : public OutputFile {
@@ -280,52 +244,14 @@ public:
     {
         *taken = false;
         const std::string to = (in_folder_ ? target_.path : folder_prefix(target_.path)) + name;
-        int err = 0;
-        if (!take_name(to, &err)) {
-            if (err == EEXIST) {
-                *taken = true;
-                return false;
-            }
-            return fail(reason, errno_text(err));
-        }
+        std::string why;
+        if (!place_under_new_name(temp_, to, taken, &why))
+            return *taken ? false : fail(reason, why);
         published_ = true;
-        sync_folder(to);
         return true;
     }
 
 private:
-    // The temporary file under to, only while nothing has that name. The
-    // filesystem may lack the rename that refuses to replace; then a second
-    // link refuses the same way, and where there are no links either, the
-    // name is first claimed with an empty file of our own, which the rename
-    // then replaces.
-    bool take_name(const std::string& to, int* err)
-    {
-        if (renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-            return true;
-        *err = errno;
-        if (!no_noreplace_rename(*err))
-            return false;
-        if (link(temp_.c_str(), to.c_str()) == 0) {
-            unlink(temp_.c_str());
-            return true;
-        }
-        *err = errno;
-        if (!no_hard_links(*err))
-            return false;
-        const int claim = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (claim < 0) {
-            *err = errno;
-            return false;
-        }
-        close(claim);
-        if (rename(temp_.c_str(), to.c_str()) == 0)
-            return true;
-        *err = errno;
-        unlink(to.c_str());
-        return false;
-    }
-
     int fd_;
     std::string temp_;
     Target target_;  // in_folder: path is the folder, with its separator
@@ -341,7 +267,7 @@ bool LinuxHost::check_output(const std::string& path, std::string* reason)
     if (!find_target(path, &t, reason))
         return false;
     std::string probe;
-    const int fd = create_temp(t.path, 0600, &probe);
+    const int fd = create_temp_file(t.path, 0600, &probe);
     if (fd < 0)
         return fail(reason, errno_text(errno));
     close(fd);
@@ -357,7 +283,7 @@ bool LinuxHost::replace_file(const std::string& path, const uint8_t* buf, size_t
     std::string temp;
     // A new file gets 0666 less the umask, as any program's new file; a
     // replacing one starts private and takes the old bits at the end.
-    const int fd = create_temp(t.path, t.exists ? 0600 : 0666, &temp);
+    const int fd = create_temp_file(t.path, t.exists ? 0600 : 0666, &temp);
     if (fd < 0)
         return fail(reason, errno_text(errno));
     bool ok = write_all(fd, buf, n) && (!t.exists || keep_attributes(fd, t.st)) && fsync(fd) == 0;
@@ -414,7 +340,7 @@ std::unique_ptr<OutputFile> LinuxHost::create_output(const std::string& path, bo
     // replacing one starts private and takes the old bits once written.
     const bool replacing = !in_folder && t.exists;
     const int fd =
-        create_temp(in_folder ? path_in_folder(path, "x") : t.path, replacing ? 0600 : 0666, &temp);
+        create_temp_file(in_folder ? path_in_folder(path, "x") : t.path, replacing ? 0600 : 0666, &temp);
     if (fd < 0) {
         fail(reason, errno_text(errno));
         return nullptr;

@@ -4,6 +4,7 @@
 // for, when a front end looks for a free one.
 #include "host/host_win32.h"
 
+#include "host/new_file.h"
 #include "host/win32_text.h"
 
 #include "host/win32_api.h"
@@ -40,19 +41,6 @@ bool find_target(const std::string& path, Target* t, std::string* reason)
     t->exists = true;
     t->attributes = attributes;
     return true;
-}
-
-HANDLE create_temp(const std::string& target, std::string* temp)
-{
-    const std::string prefix = folder_prefix(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *temp = prefix + temp_file_name();
-        HANDLE h = CreateFileW(wide_path(*temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
-            return h;
-    }
-    return INVALID_HANDLE_VALUE;
 }
 
 bool write_all(HANDLE h, const uint8_t* buf, size_t n)
@@ -204,15 +192,9 @@ public:
     {
         *taken = false;
         const std::string to = (in_folder_ ? target_ : folder_prefix(target_)) + name;
-        // Without MOVEFILE_REPLACE_EXISTING the move refuses a name in use.
-        if (!MoveFileExW(wide_path(temp_).c_str(), wide_path(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
-            const DWORD err = GetLastError();
-            if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) {
-                *taken = true;
-                return false;
-            }
-            return fail(reason, win32_error_text(err));
-        }
+        std::string why;
+        if (!place_under_new_name(temp_, to, taken, &why))
+            return *taken ? false : fail(reason, why);
         published_ = true;
         return true;
     }
@@ -234,7 +216,7 @@ bool Win32Host::check_output(const std::string& path, std::string* reason)
     if (!find_target(path, &t, reason))
         return false;
     std::string probe;
-    HANDLE h = create_temp(path, &probe);
+    HANDLE h = create_temp_file(path, &probe);
     if (h == INVALID_HANDLE_VALUE)
         return fail(reason, win32_error_text(GetLastError()));
     CloseHandle(h);
@@ -248,7 +230,7 @@ bool Win32Host::replace_file(const std::string& path, const uint8_t* buf, size_t
     if (!find_target(path, &t, reason))
         return false;
     std::string temp;
-    HANDLE h = create_temp(path, &temp);
+    HANDLE h = create_temp_file(path, &temp);
     if (h == INVALID_HANDLE_VALUE)
         return fail(reason, win32_error_text(GetLastError()));
     bool ok = write_all(h, buf, n) && FlushFileBuffers(h);
@@ -304,7 +286,7 @@ std::unique_ptr<OutputFile> Win32Host::create_output(const std::string& path, bo
     if (!check_output(probe, reason))
         return nullptr;
     std::string temp;
-    HANDLE h = create_temp(probe, &temp);
+    HANDLE h = create_temp_file(probe, &temp);
     if (h == INVALID_HANDLE_VALUE) {
         fail(reason, win32_error_text(GetLastError()));
         return nullptr;
