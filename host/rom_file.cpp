@@ -30,23 +30,29 @@ bool reads_the_same(const std::string& path, const uint8_t* image, uint32_t n)
     }
 }
 
+// The file's size as the filesystem records it, in f; false, with f's
+// status and reason set, when there is nothing to read into capacity bytes.
+// A folder, a FIFO or a device is refused here, before anything is opened.
+bool size_allows_reading(const std::string& path, uint32_t capacity, RomFile* f)
+{
+    if (!host::current().file_size(path, &f->file_size, &f->reason))
+        f->status = RomRead::unreadable;
+    else if (f->file_size == 0)
+        f->status = RomRead::empty;
+    else if (f->file_size > capacity)
+        f->status = RomRead::too_large;
+    else
+        return true;
+    return false;
+}
+
 }  // namespace
 
 RomFile read_whole_file(const std::string& path, uint8_t* buf, uint32_t capacity)
 {
     RomFile f;
-    if (!host::current().file_size(path, &f.file_size, &f.reason)) {
-        f.status = RomRead::unreadable;
+    if (!size_allows_reading(path, capacity, &f))
         return f;
-    }
-    if (f.file_size == 0) {
-        f.status = RomRead::empty;
-        return f;
-    }
-    if (f.file_size > capacity) {
-        f.status = RomRead::too_large;
-        return f;
-    }
     std::unique_ptr<host::File> file = host::current().open_uncached(path, 0, &f.reason);
     if (!file) {
         f.status = RomRead::unreadable;
@@ -87,19 +93,8 @@ RomFile read_whole_file_cached(const std::string& path, std::vector<uint8_t>* by
 {
     RomFile f;
     bytes->clear();
-    // Refuses a folder, a FIFO or a device before anything is opened.
-    if (!host::current().file_size(path, &f.file_size, &f.reason)) {
-        f.status = RomRead::unreadable;
+    if (!size_allows_reading(path, capacity, &f))
         return f;
-    }
-    if (f.file_size == 0) {
-        f.status = RomRead::empty;
-        return f;
-    }
-    if (f.file_size > capacity) {
-        f.status = RomRead::too_large;
-        return f;
-    }
     errno = 0;
     std::ifstream in(host::stream_path(path), std::ios::binary);
     if (!in) {
