@@ -59,10 +59,10 @@ std::string root_identity(const std::string& root)
 ClaimResult Win32Host::claim_adapter(const std::string& root)
 {
     for (const char* file : {command_file, status_file, window_file}) {
-        ClaimResult refused;
-        refused.file = volume_path(root, file);
-        if (!adapter_file_plain(refused.file, &refused.reason))
-            return refused;
+        const std::string path = volume_path(root, file);
+        std::string why;
+        if (!adapter_file_plain(path, &why))
+            return ClaimResult::refused(path, why);
     }
     const std::string name = lock_object_name("adapter", root_identity(root));
     const std::string note_name = name + "-holder";

@@ -94,14 +94,6 @@ ClaimResult lock_descriptor(int fd)
     return result;
 }
 
-ClaimResult refused(const std::string& file, const std::string& reason)
-{
-    ClaimResult r;
-    r.file = file;
-    r.reason = reason;
-    return r;
-}
-
 }  // namespace
 
 ClaimResult lock_file(const std::string& path)
@@ -125,11 +117,12 @@ ClaimResult lock_adapter(const std::string& root, const std::string& command_fil
     const int cmd =
         open(command_file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (cmd < 0)
-        return refused(command_file, errno == ELOOP ? std::string(reason_symbolic_link) : errno_text(errno));
+        return ClaimResult::refused(command_file,
+                                    errno == ELOOP ? std::string(reason_symbolic_link) : errno_text(errno));
     struct stat st;
     if (fstat(cmd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(cmd);
-        return refused(command_file, reason_not_regular);
+        return ClaimResult::refused(command_file, reason_not_regular);
     }
     return lock_descriptor(cmd);
 }

@@ -84,6 +84,13 @@ bool fail(std::string* reason, const std::string& text)
     return false;
 }
 
+long long write_failed(const std::string& path, const std::string& reason, WriteFailure* failure)
+{
+    if (failure)
+        *failure = WriteFailure{path, reason};
+    return -1;
+}
+
 std::filesystem::path stream_path(const std::string& path)
 {
     return std::filesystem::u8path(path);

@@ -29,6 +29,14 @@ public:
 struct ClaimResult {
     ClaimResult() = default;
     ClaimResult(std::unique_ptr<Claim> h, long pid) : held(std::move(h)), holder_pid(pid) {}
+    // Refused for the reason of one of the adapter's files (see file below).
+    static ClaimResult refused(std::string file, std::string reason)
+    {
+        ClaimResult r;
+        r.file = std::move(file);
+        r.reason = std::move(reason);
+        return r;
+    }
 
     std::unique_ptr<Claim> held;  // empty: refused
     long holder_pid = 0;          // refused: that process's id, 0 when the platform does not tell
@@ -211,6 +219,9 @@ extern const char window_file[];   // "DUMP.ROM": the cartridge memory window
 // For the implementations: sets *reason to text when reason is given, and
 // gives false, as a refusal returns.
 bool fail(std::string* reason, const std::string& text);
+// For write_in_place: sets *failure to path and reason when failure is
+// given, and gives -1, as a failed write returns.
+long long write_failed(const std::string& path, const std::string& reason, WriteFailure* failure);
 
 // For the implementations: a fresh name for a temporary file, short so that
 // it fits any folder a target name fits, and the part of path up to and

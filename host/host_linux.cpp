@@ -180,13 +180,6 @@ std::unique_ptr<File> open_regular(const std::string& path, uint64_t offset, boo
     return std::make_unique<LinuxFile>(fd, offset, direct);
 }
 
-long long write_failed(const std::string& path, const std::string& reason, WriteFailure* failure)
-{
-    if (failure)
-        *failure = WriteFailure{path, reason};
-    return -1;
-}
-
 }  // namespace
 
 std::unique_ptr<File> LinuxHost::open_uncached(const std::string& path, uint64_t offset, std::string* reason)
@@ -272,10 +265,7 @@ ClaimResult LinuxHost::claim_adapter(const std::string& root)
         } else {
             continue;
         }
-        ClaimResult refused;
-        refused.file = path;
-        refused.reason = why;
-        return refused;
+        return ClaimResult::refused(path, why);
     }
     return lock_adapter(root, volume_path(root, command_file));
 }

@@ -161,13 +161,6 @@ std::unique_ptr<File> open_for_reading(const std::string& path, uint64_t offset,
     return std::make_unique<Win32File>(h);
 }
 
-long long write_failed(const std::string& path, const std::string& reason, WriteFailure* failure)
-{
-    if (failure)
-        *failure = WriteFailure{path, reason};
-    return -1;
-}
-
 }  // namespace
 
 std::vector<Volume> Win32Host::removable_volumes()

@@ -43,6 +43,16 @@ bool find_target(const std::string& path, Target* t, std::string* reason)
     return true;
 }
 
+// The file now at path takes the kept attributes of the one it replaced.
+void keep_attributes(const std::string& path, const Target& old)
+{
+    if (!old.exists || !(old.attributes & kept_attributes))
+        return;
+    const DWORD now = GetFileAttributesW(wide_path(path).c_str());
+    if (now != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(wide_path(path).c_str(), now | (old.attributes & kept_attributes));
+}
+
 bool write_all(HANDLE h, const uint8_t* buf, size_t n)
 {
     while (n > 0) {
@@ -180,11 +190,7 @@ public:
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return fail(reason, win32_error_text(GetLastError()));
         published_ = true;
-        if (old_.exists && (old_.attributes & kept_attributes)) {
-            const DWORD now = GetFileAttributesW(wide_path(target_).c_str());
-            if (now != INVALID_FILE_ATTRIBUTES)
-                SetFileAttributesW(wide_path(target_).c_str(), now | (old_.attributes & kept_attributes));
-        }
+        keep_attributes(target_, old_);
         return true;
     }
 
@@ -245,11 +251,7 @@ bool Win32Host::replace_file(const std::string& path, const uint8_t* buf, size_t
         DeleteFileW(wide_path(temp).c_str());
         return fail(reason, win32_error_text(err));
     }
-    if (t.exists && (t.attributes & kept_attributes)) {
-        const DWORD now = GetFileAttributesW(wide_path(path).c_str());
-        if (now != INVALID_FILE_ATTRIBUTES)
-            SetFileAttributesW(wide_path(path).c_str(), now | (t.attributes & kept_attributes));
-    }
+    keep_attributes(path, t);
     return true;
 }
 
