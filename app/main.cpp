@@ -1,5 +1,6 @@
 // The window program: the optional Chinese catalogue, options, style, names,
 // the main window and the event loop.
+#include "host/standard_descriptors.h"
 #include "ui/catalogue.h"
 #include "ui/gui.h"
 #include "ui/stop_jobs.h"
@@ -13,6 +14,9 @@
 
 int main(int argc, char** argv)
 {
+    // Before any file is opened: a closed standard output or error must not
+    // be taken by the cartridge file and Qt's messages written into it.
+    host::open_closed_standard_descriptors();
     // Qt's "minimal" platform needs no display: for the texts that need
     // none, and where there is none, so that the options are still read.
     const bool without_display = !display_available(argc, argv);

@@ -3,6 +3,7 @@
 #include "cart/cart_header.h"
 #include "cart/crc32.h"
 #include "cart/game_db.h"
+#include "cart/image_check.h"
 #include "cart/known_dumps.h"
 
 #include <cstring>
@@ -155,12 +156,61 @@ RomName suggest_rom_name(const uint8_t* header)
     else if (const CrcRow* row = find_crc_row(crc32_buffer(cart_header_size, header)))
         known = known_name(row->image_crc, row->size, row->name);
 
-    for (const std::string& text : {known, info.header_title}) {
-        const std::string stem = file_safe_name(text);
-        if (!stem.empty()) {
-            name.stem = stem;
-            break;
+    const std::string known_stem = file_safe_name(known);
+    const std::string title_stem = file_safe_name(info.header_title);
+    if (!known_stem.empty()) {
+        name.stem = known_stem;
+        name.known_game = true;
+    } else if (!title_stem.empty()) {
+        name.stem = title_stem;
+    }
+    return name;
+}
+
+RomName verified_rom_name(const uint8_t* header, const ImageCheck& check)
+{
+    RomName name = default_rom_name();
+    CartInfo info;
+    const bool parsed = parse_cart_header(header, info);
+    if (parsed)
+        name.extension = info.system_code == cart_color_system ? ".ngc" : ".ngp";
+    else if (check.known)
+        name.extension = std::strcmp(check.known->list, "ngpc") == 0 ? ".ngc" : ".ngp";
+
+    const auto vouched = [&check](const KnownU32& crc) { return crc.known && crc.value == check.crc32; };
+    std::string known;
+    if (check.known) {
+        known = check.known->name;
+    } else if (parsed) {
+        if (const CatalogRow* row = find_catalog_row(static_cast<uint32_t>(info.catalog_number))) {
+            if (vouched(row->image_crc))
+                known = row->english_title;
+        } else if (const CrcRow* row = find_crc_row(crc32_buffer(cart_header_size, header))) {
+            if (vouched(row->image_crc))
+                known = row->name;
         }
+    }
+    if (known.empty() && check.listed)
+        known = check.listed->name;
+
+    const std::string known_stem = file_safe_name(known);
+    const std::string title_stem = parsed ? file_safe_name(info.header_title) : std::string();
+    if (!known_stem.empty()) {
+        name.stem = known_stem;
+        name.known_game = true;
+    } else if (!title_stem.empty()) {
+        name.stem = title_stem;
+    }
+    return name;
+}
+
+RomName rom_name_of_file(const std::string& file_name)
+{
+    RomName name{file_name, ""};
+    if (has_file_extension(file_name)) {
+        const size_t dot = file_name.rfind('.');
+        name.stem = file_name.substr(0, dot);
+        name.extension = file_name.substr(dot);
     }
     return name;
 }

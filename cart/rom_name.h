@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <string>
 
+struct ImageCheck;
+
 struct RomName {
-    std::string stem;       // UTF-8, safe on Linux and Windows, never empty
-    std::string extension;  // ".ngc" for a Color cartridge, else ".ngp"
+    std::string stem;         // UTF-8, safe on Linux and Windows, never empty
+    std::string extension;    // ".ngc" for a Color cartridge, else ".ngp"
+    bool known_game = false;  // the stem is a known game's name (a known good dump's or the database's)
     std::string file_name() const { return stem + extension; }
 };
 
@@ -20,6 +23,18 @@ RomName default_rom_name();
 // gives, else the row's name; else the header's own title; each made
 // file-safe.
 RomName suggest_rom_name(const uint8_t* header);
+
+// The name a dump is filed under once its whole image has been checked: the
+// known good dump's name when the image is one; the game database's name
+// only when the image's CRC-32 is the one the database gives (the row the
+// header names, or the row that lists that CRC-32); else the header's own
+// title, never a known game's name for an image nothing vouches for.
+RomName verified_rom_name(const uint8_t* header, const ImageCheck& check);
+
+// A file name split as the numbered names of a free name are made: the
+// stem, and the extension (with its dot) when has_file_extension says it
+// has one. known_game stays false.
+RomName rom_name_of_file(const std::string& file_name);
 
 // text (UTF-8) as a file name without extension that both Linux and Windows
 // accept: control characters become spaces, the characters Windows refuses

@@ -2,6 +2,7 @@
 
 #include "cli/console_output.h"
 #include "cli/plain_text.h"
+#include "engine/log_markup.h"
 #include "engine/result_line.h"
 #include "engine/stopwatch.h"
 
@@ -42,7 +43,7 @@ void CliOutput::print(const std::string& text)
 void CliOutput::log_line(const engine::Line& line)
 {
     std::string out;
-    for (const std::string& text : plain_lines(text(line)))
+    for (const std::string& text : plain_lines(text(line), engine::is_markup(line)))
         out += text + "\n";
     std::lock_guard<std::mutex> hold(lock_);
     bar_.clear();

@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -40,6 +41,10 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
                 request.full = true;
                 continue;
             }
+            if (std::strcmp(arg, "--each") == 0) {
+                request.each = true;
+                continue;
+            }
             *error = KESTREL_TR("Cli", "unknown option '%1'").arg(plain(arg));
             return false;
         }
@@ -47,7 +52,8 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
     }
 
     if (words.empty()) {
-        *error = KESTREL_TR("Cli", "no command given (info, dump FILE, flash FILE or verify FILE)");
+        *error = KESTREL_TR(
+            "Cli", "no command given (info, dump FILE, flash FILE, verify FILE or identify FILE...)");
         return false;
     }
     const char* command = words[0];
@@ -61,15 +67,22 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
         request.command = CliCommand::flash;
     } else if (std::strcmp(command, "verify") == 0) {
         request.command = CliCommand::verify;
+    } else if (std::strcmp(command, "identify") == 0) {
+        request.command = CliCommand::identify;
     } else {
         *error = KESTREL_TR("Cli", "unknown command '%1'").arg(plain(command));
         return false;
     }
-    if (words.size() < wanted || (wanted == 2 && words[1][0] == '\0')) {
+    // identify takes one FILE or more, the others exactly the words wanted.
+    const bool many = request.command == CliCommand::identify;
+    const size_t given = many ? words.size() : std::min(words.size(), wanted);
+    const bool empty_file = std::any_of(words.begin() + 1, words.begin() + static_cast<long>(given),
+                                        [](const char* w) { return w[0] == '\0'; });
+    if (words.size() < wanted || empty_file) {
         *error = KESTREL_TR("Cli", "'%1' needs a FILE").arg(plain(command));
         return false;
     }
-    if (words.size() > wanted) {
+    if (!many && words.size() > wanted) {
         *error = KESTREL_TR("Cli", "unexpected argument '%1'").arg(plain(words[wanted]));
         return false;
     }
@@ -81,7 +94,13 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
         *error = KESTREL_TR("Cli", "--full is for flash only");
         return false;
     }
-    if (wanted == 2)
+    if (request.each && request.command != CliCommand::dump) {
+        *error = KESTREL_TR("Cli", "--each is for dump only");
+        return false;
+    }
+    if (many)
+        request.files.assign(words.begin() + 1, words.end());
+    else if (wanted == 2)
         request.file = words[1];
     *out = request;
     return true;
@@ -100,11 +119,16 @@ engine::Piece usage_text()
                       "                   sectors that differ from it are erased and written\n"
                       "  verify FILE      compare the cartridge with the ROM image FILE, writing\n"
                       "                   nothing\n"
+                      "  identify FILE...\n"
+                      "                   tell what each ROM image FILE is: its sums, the known good\n"
+                      "                   dump or the game it matches, its header; needs no adapter\n"
                       "\n"
                       "Options:\n"
                       "  --force          flash: also a FILE without a cartridge header\n"
                       "  --full           flash: erase, write and read back all that the image\n"
                       "                   needs, whatever the cartridge holds\n"
+                      "  --each           dump FOLDER: one cartridge after another, each when Enter\n"
+                      "                   is pressed, until the end of input; then a summary\n"
                       "  --device DIR     use the adapter volume mounted at DIR, without a scan\n"
                       "  --simulate       use a simulated adapter holding a demo cartridge\n"
                       "  --simulate=CART  use a simulated adapter whose cartridge is the file CART\n"
@@ -113,6 +137,7 @@ engine::Piece usage_text()
                       "  -v, --version    show the version and exit\n"
                       "\n"
                       "Ctrl-C stops any command at its next step.\n"
-                      "Exit status: 0 success (verify: the cartridge holds FILE), 1 failure,\n"
-                      "a difference or stopped, 2 usage error.\n");
+                      "Exit status: 0 success (verify: the cartridge holds FILE; identify: every\n"
+                      "FILE is a known good dump), 1 failure, a difference or stopped, 2 usage\n"
+                      "error.\n");
 }

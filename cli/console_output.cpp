@@ -55,10 +55,22 @@ bool write_to(std::FILE* stream, const std::string& text, int* error)
     return false;
 }
 
+bool stdout_closed = false;
+
 }  // namespace
+
+void stdout_was_closed()
+{
+    stdout_closed = true;
+}
 
 bool write_stdout(const std::string& text, int* error)
 {
+    if (stdout_closed) {
+        if (error)
+            *error = EBADF;
+        return false;
+    }
     return write_to(stdout, text, error);
 }
 

@@ -9,6 +9,10 @@
 // it happens. False when they did not all get through (a full disk, a
 // reader that went away), with the system's error number in *error.
 bool write_stdout(const std::string& text, int* error);
+// Standard output was closed when the program started (and the null device
+// put in its place): every write_stdout fails as a write to a closed
+// descriptor does.
+void stdout_was_closed();
 void write_stderr(const std::string& text);
 
 bool stderr_is_terminal();

@@ -4,9 +4,18 @@
 // and closing the console window (or logging off) do.
 #pragma once
 
-// Installs the handler for the rest of the process (a second Ctrl-C is
-// recorded like the first).
+#include <string>
+
+// Installs the handler for the rest of the process. A second Ctrl-C (or
+// SIGTERM) is recorded like the first, unless it comes a second or more
+// after the first while no file operation has come back since: then the
+// program is stuck in a call that does not return, and the process ends at
+// once with status 1 after the stuck line.
 void install_interrupt_handler();
+
+// The line (without its line break) said on standard error when a second
+// interrupt ends a stuck process.
+void set_stuck_line(const std::string& line);
 
 // How many times Ctrl-C was pressed so far.
 int interrupt_count();

@@ -1,13 +1,16 @@
-// kestrel-cli: Info, Dump, Flash and Verify from a shell or a build script.
+// kestrel-cli: Info, Dump, Flash and Verify from a shell or a build script,
+// and identifying ROM files.
 #include "cli/catalogue.h"
 #include "cli/cli_output.h"
 #include "cli/command_line.h"
 #include "cli/console_output.h"
+#include "cli/dump_each.h"
 #include "cli/interrupt.h"
 #include "cli/run_command.h"
 #include "device/discovery.h"
 #include "device_choice/arguments.h"
 #include "device_choice/device_options.h"
+#include "host/standard_descriptors.h"
 
 #include <clocale>
 #include <string>
@@ -16,7 +19,12 @@ using engine::plain;
 
 int main(int argc, char** argv)
 {
-    // First, so that Ctrl-C never kills the process from here on.
+    // Before any file is opened: a closed standard output must not be
+    // taken by the cartridge file and the log written into it.
+    const unsigned closed = host::open_closed_standard_descriptors();
+    if (closed & 2u)
+        stdout_was_closed();
+    // Then, so that Ctrl-C never kills the process from here on.
     install_interrupt_handler();
 #ifndef _WIN32
     // The system's messages (a file's reason) in the user's language.
@@ -25,6 +33,8 @@ int main(int argc, char** argv)
 
     Arguments args(argc, argv);
     CliOutput out(catalogue_beside_executable(), stderr_is_terminal());
+    set_stuck_line("kestrel-cli: " +
+                   out.text(KESTREL_TR("Cli", "Stopped at once: the adapter or a file did not answer.")));
 
     CliRequest request;
     engine::Line usage_error;
@@ -41,6 +51,9 @@ int main(int argc, char** argv)
     case CliCommand::version:
         out.print("kestrel-cli " KESTREL_VERSION "\n");
         return out.finish(0);
+    case CliCommand::identify:
+        // Files only: --device and --simulate have nothing to do here.
+        return out.finish(run_identify(out, request.files));
     default:
         break;
     }
@@ -58,7 +71,7 @@ int main(int argc, char** argv)
     case CliCommand::info:
         return out.finish(run_info(out));
     case CliCommand::dump:
-        return out.finish(run_dump(out, request.file));
+        return out.finish(request.each ? run_dump_each(out, request.file) : run_dump(out, request.file));
     case CliCommand::flash:
         return out.finish(run_flash(out, request.file, request.force, request.full));
     case CliCommand::verify:

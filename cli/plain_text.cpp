@@ -10,10 +10,10 @@ const std::string rule(40, '-');
 
 }  // namespace
 
-std::vector<std::string> plain_lines(const std::string& line)
+std::vector<std::string> plain_lines(const std::string& line, bool markup)
 {
     // One rule, without the empty lines a window shows around it.
-    if (line == engine::render(engine::separator()))
+    if (markup && line == engine::render(engine::separator()))
         return {rule};
-    return engine::log_text_lines(line, rule);
+    return engine::log_text_lines(line, rule, markup);
 }

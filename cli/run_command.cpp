@@ -2,8 +2,8 @@
 
 #include "cli/interrupt.h"
 #include "engine/dump_job.h"
-#include "engine/dump_name.h"
 #include "engine/flash_job.h"
+#include "engine/identify.h"
 #include "engine/info_report.h"
 #include "engine/job_outcome.h"
 #include "engine/stopwatch.h"
@@ -130,6 +130,23 @@ int run_info(CliOutput& out)
     return complete ? 0 : 1;
 }
 
+int run_identify(CliOutput& out, const std::vector<std::string>& files)
+{
+    // Reads files only: needs no adapter and runs here, a file at a time.
+    CliSink sink(out);
+    bool all_known = true;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (interrupt_count() > 0) {
+            out.error_line(KESTREL_TR("Cli", "Interrupted."));
+            return 1;
+        }
+        if (i > 0)
+            out.log_line(plain(""));
+        all_known = engine::identify_file(files[i], sink) == engine::Identified::known_good_dump && all_known;
+    }
+    return all_known ? 0 : 1;
+}
+
 int run_flash(CliOutput& out, const std::string& file, bool force, bool full)
 {
     if (!force && engine::lacks_cart_header(file)) {
@@ -148,19 +165,11 @@ int run_verify(CliOutput& out, const std::string& file)
     return run_job(out, [&file](engine::Sink& sink) { return engine::verify_job({file}, sink); });
 }
 
-int run_dump(CliOutput& out, const std::string& file)
+int run_dump(CliOutput& out, const std::string& file, engine::DumpOutcome* outcome)
 {
     engine::DumpRequest request;
     request.path = file;
-    if (host::current().path_kind(file) == host::PathKind::folder) {
-        request.path = engine::dump_path_in_folder(file);
-        if (request.path.empty()) {
-            out.error_line(
-                plain("kestrel-cli: ") +
-                KESTREL_TR("Cli", "%1 has no free name for this cartridge's dump.").arg(engine::path(file)));
-            return 1;
-        }
-        out.log_line(KESTREL_TR("Cli", "Dump file: %1").arg(engine::path(request.path)));
-    }
-    return run_job(out, [&request](engine::Sink& sink) { return engine::dump_job(request, sink); });
+    request.in_folder = host::current().path_kind(file) == host::PathKind::folder;
+    return run_job(
+        out, [&request, outcome](engine::Sink& sink) { return engine::dump_job(request, sink, outcome); });
 }

@@ -2,20 +2,20 @@
 #
 # Completes the commands, the options and the file names they take: ROM
 # images (and folders on the way to them) after "flash" and "verify", any
-# file or folder after "dump", folders after --device, any file after
-# --simulate=.
+# file or folder after "dump" (a folder after "dump --each") and after each
+# file of "identify", folders after --device, any file after --simulate=.
 # Self-contained: works with or without the bash-completion package.
 
 # Each command with the kind of argument it takes ("" for none).
-_kestrel_cli_commands="info dump flash verify"
+_kestrel_cli_commands="info dump flash verify identify"
 _kestrel_cli_command_argument() {
     case $1 in
-        dump) echo file ;;
+        dump | identify) echo file ;;
         flash | verify) echo rom ;;
         *) echo "" ;;
     esac
 }
-_kestrel_cli_options="--device --device= --simulate --simulate= --force --full -h --help -v --version"
+_kestrel_cli_options="--device --device= --simulate --simulate= --force --full --each -h --help -v --version"
 
 # Adds the names completing $2 of kind $1 (file, rom, dir) to COMPREPLY,
 # each prefixed with $3.
@@ -76,7 +76,7 @@ _kestrel_cli() {
 
     # The words so far that are not options: the command and its argument.
     local -a words=()
-    local i word options_done=""
+    local i word options_done="" each=""
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         if [[ -z $options_done ]]; then
@@ -89,6 +89,7 @@ _kestrel_cli() {
                     continue
                     ;;
                 =) ((i++)); continue ;;
+                --each) each=1; continue ;;
                 -*) continue ;;
             esac
         fi
@@ -101,16 +102,15 @@ _kestrel_cli() {
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
         return 0
     fi
-    case ${#words[@]} in
-        0)
-            mapfile -t COMPREPLY < <(compgen -W "$_kestrel_cli_commands" -- "$cur")
-            ;;
-        1)
-            local kind
-            kind=$(_kestrel_cli_command_argument "${words[0]}")
-            [[ -n $kind ]] && _kestrel_cli_files "$kind" "$cur" ""
-            ;;
-    esac
+    # identify takes any number of files, the others one at most.
+    if ((${#words[@]} == 0)); then
+        mapfile -t COMPREPLY < <(compgen -W "$_kestrel_cli_commands" -- "$cur")
+    elif ((${#words[@]} == 1)) || [[ ${words[0]} == identify ]]; then
+        local kind
+        kind=$(_kestrel_cli_command_argument "${words[0]}")
+        [[ ${words[0]} == dump && -n $each ]] && kind=dir
+        [[ -n $kind ]] && _kestrel_cli_files "$kind" "$cur" ""
+    fi
     return 0
 }
 

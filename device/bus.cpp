@@ -11,9 +11,9 @@
 
 #include <cstring>
 
-const char* const command_file_name = "CMD.CMD";
-const char* const status_file_name = "X-BRIDGE.DMP";
-const char* const window_file_name = "DUMP.ROM";
+const char* const command_file_name = host::command_file;
+const char* const status_file_name = host::status_file;
+const char* const window_file_name = host::window_file;
 
 uint8_t write_buffer[write_buffer_size];
 
@@ -145,12 +145,12 @@ int cmd_fetch_key_block(uint8_t* buf)
 
 int read_cart_window(uint8_t* buf, uint32_t count, uint32_t offset)
 {
-    const int got = read_device_file(host::volume_path(device_root, window_file_name), buf, count, offset);
+    const int got = read_adapter_file(host::volume_path(device_root, window_file_name), buf, count, offset);
     note_window_read(offset, got);
     return got;
 }
 
 int read_status_file(uint8_t* buf, uint32_t count)
 {
-    return read_device_file(host::volume_path(device_root, status_file_name), buf, count, 0);
+    return read_adapter_file(host::volume_path(device_root, status_file_name), buf, count, 0);
 }

@@ -10,7 +10,20 @@ namespace {
 
 constexpr int block_size = 512;
 
+// Only the thread of the running job sends.
+host::WriteFailure send_failure;
+
 }  // namespace
+
+const host::WriteFailure& last_send_failure()
+{
+    return send_failure;
+}
+
+void forget_send_failure()
+{
+    send_failure = {};
+}
 
 uint16_t crc16_block(const uint8_t* data, int length)
 {
@@ -22,13 +35,13 @@ uint16_t crc16_block(const uint8_t* data, int length)
 
 bool send_command_blocks(uint8_t* buf, int length)
 {
-    // A partial record would be framed past the end of the caller's buffer,
-    // and the adapter refuses it anyway.
-    if (length < 0 || length % block_size != 0)
+    if (length < 0 || length % block_size != 0 || device_root.empty()) {
+        // A partial record would be framed past the end of the caller's
+        // buffer, and the adapter refuses it anyway; with no adapter found
+        // there is no volume to write to.
+        send_failure = {};
         return false;
-    // No adapter found yet: there is no volume to write to.
-    if (device_root.empty())
-        return false;
+    }
     for (int off = 0; off < length; off += block_size) {
         uint8_t* block = buf + off;
         block[0] = 'Z';
@@ -37,6 +50,12 @@ bool send_command_blocks(uint8_t* buf, int length)
         block[511] = static_cast<uint8_t>(crc & 0xFF);
     }
     std::string path = host::volume_path(device_root, command_file_name);
-    long long written = host::current().write_in_place(path, buf, static_cast<size_t>(length));
-    return written == length;
+    host::WriteFailure failure;
+    const long long written =
+        host::current().write_in_place(path, buf, static_cast<size_t>(length), &failure);
+    host::note_activity();
+    if (written == length)
+        return true;
+    send_failure = failure;
+    return false;
 }

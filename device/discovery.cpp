@@ -2,6 +2,7 @@
 
 #include "device/bus.h"
 #include "device/cart_memory.h"
+#include "device/channel.h"
 #include "host/files.h"
 #include "host/host.h"
 
@@ -39,8 +40,8 @@ bool find_device(const char* prefix)
         // Cleared first so that a volume whose status file yields nothing is
         // never judged, or printed, by what an earlier volume left behind.
         std::memset(id_block, 0, sizeof id_block);
-        int n = read_device_file(host::volume_path(v.root, status_file_name), id_block, sizeof id_block,
-                                 id_block_offset);
+        int n = read_adapter_file(host::volume_path(v.root, status_file_name), id_block, sizeof id_block,
+                                  id_block_offset);
         id_block[16] = 0;
         if (firmware_line_stream) {
             std::fprintf(firmware_line_stream, "FW:%s\n", reinterpret_cast<const char*>(id_block));
@@ -56,5 +57,6 @@ bool find_device(const char* prefix)
 
 host::ClaimResult claim_device()
 {
+    forget_send_failure();
     return host::current().claim_adapter(device_root);
 }

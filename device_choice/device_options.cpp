@@ -12,7 +12,8 @@ namespace {
 
 // KESTREL_SIM_LATENCY_US slows every operation on the simulated adapter's
 // volume by that many microseconds, so that progress and Stop can be watched
-// (and tested) on cartridges that are otherwise read in a blink.
+// (and tested) on cartridges that are otherwise read in a blink; up to a
+// minute an operation, as an adapter that stops answering.
 uint32_t sim_latency_from_environment()
 {
     const char* text = std::getenv("KESTREL_SIM_LATENCY_US");
@@ -20,7 +21,7 @@ uint32_t sim_latency_from_environment()
         return 0;
     char* end = nullptr;
     const unsigned long us = std::strtoul(text, &end, 10);
-    if (*end != '\0' || us > 1000000)
+    if (*end != '\0' || us > 60000000)
         return 0;
     return static_cast<uint32_t>(us);
 }

@@ -1,5 +1,5 @@
 // The line a job ends with, having sent nothing, when another process holds
-// its adapter.
+// its adapter, or when one of the adapter's files cannot be used.
 #pragma once
 
 #include "engine/log_line.h"

@@ -2,11 +2,14 @@
 
 #include "cart/crc32.h"
 #include "cart/game_db.h"
+#include "cart/rom_name.h"
 #include "device/buffers.h"
 #include "device/cart_memory.h"
+#include "engine/dump_name.h"
 #include "engine/dump_second_read.h"
 #include "engine/job_steps.h"
 #include "flash/size_probe.h"
+#include "host/files.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,10 +74,15 @@ void say_second_read(const DumpResult& r, Sink& sink)
                       .arg(number(r.windows)));
 }
 
+// Whether the n bytes of data are one value throughout.
+bool one_value(const uint8_t* data, int32_t n)
+{
+    return n > 0 && std::memcmp(data, data + 1, static_cast<size_t>(n) - 1) == 0;
+}
+
 }  // namespace
 
-DumpResult dump_image(int32_t dump_size, const std::string& path, Sink& sink, const uint8_t* header,
-                      const KnownDumps& known)
+DumpResult read_image(int32_t dump_size, Sink& sink, const uint8_t* header, const KnownDumps& known)
 {
     DumpResult read = dump_windows(dump_size, sink);
     if (read.stop != DumpStop::done)
@@ -82,6 +90,13 @@ DumpResult dump_image(int32_t dump_size, const std::string& path, Sink& sink, co
     // The first window always covers the header's 1024 bytes.
     if (header && std::memcmp(rom_buffer, header, 1024) != 0)
         return {DumpStop::header_changed, 0};
+    // No cartridge's memory holds one value throughout: that is the bus
+    // with nothing (or nothing seated) on it, or an erased flash cartridge.
+    if (one_value(rom_buffer, dump_size)) {
+        DumpResult blank{DumpStop::blank, 0};
+        blank.fill = rom_buffer[0];
+        return blank;
+    }
     sink.progress(100, 100);
     read.check = check_image(rom_buffer, dump_size, known);
 
@@ -103,9 +118,28 @@ DumpResult dump_image(int32_t dump_size, const std::string& path, Sink& sink, co
         }
         sink.progress(100, 100);
     }
+    return read;
+}
 
-    if (!write_output(path, rom_buffer, dump_size, sink))
+DumpResult dump_image(int32_t dump_size, const std::string& path, Sink& sink, const uint8_t* header,
+                      const KnownDumps& known)
+{
+    const std::unique_ptr<host::OutputFile> out = open_output(path, false, sink);
+    if (!out)
+        return {DumpStop::write_failed, 0};
+    std::string reason;
+    if (!out->reserve(static_cast<uint64_t>(dump_size), &reason)) {
+        show_write_failed(path, reason, sink);
+        return {DumpStop::write_failed, 0};
+    }
+    DumpResult read = read_image(dump_size, sink, header, known);
+    if (read.stop != DumpStop::done)
+        return read;
+    if (!out->write(rom_buffer, static_cast<size_t>(dump_size), &reason) || !out->replace(&reason)) {
+        show_write_failed(path, reason, sink);
         return {DumpStop::write_failed, read.address};
+    }
+    read.written = path;
     return read;
 }
 
@@ -158,16 +192,105 @@ Line check_line(const ImageCheck& c)
         .arg(sha1);
 }
 
+Line blank_line(uint8_t fill)
+{
+    if (fill == 0xFF)
+        return KESTREL_TR(
+            "DumpThread",
+            "The cartridge reads as all 0xFF: no cartridge is inserted, or it is erased. Reseat "
+            "the cartridge, clean its contacts and try again; no file was written.");
+    if (fill == 0x00)
+        return KESTREL_TR(
+            "DumpThread",
+            "The cartridge reads as all 0x00: it is not seated. Reseat the cartridge, clean its "
+            "contacts and try again; no file was written.");
+    return KESTREL_TR("DumpThread",
+                      "The cartridge reads as 0x%1 throughout: no data came from it. Reseat the cartridge, "
+                      "clean its contacts and try again; no file was written.")
+        .arg(hex(fill, 2, true));
+}
+
+// The folder a file of the request lands in, with its separator (empty:
+// the current folder).
+std::string folder_of(const DumpRequest& request)
+{
+    return request.in_folder ? host::path_in_folder(request.path, "") : host::folder_prefix(request.path);
+}
+
+// The image in rom_buffer written into out and published: in place of the
+// file the request names when there was one; else under a name nothing
+// has now, the game's (verified) for a folder, the request's own or the
+// first free numbered one beside it for a file. Shows why it failed.
+bool publish_dump(host::OutputFile& out, const DumpRequest& request, const uint8_t* header,
+                  const ImageCheck& check, int32_t size, Sink& sink, std::string* written)
+{
+    std::string reason;
+    if (!out.write(rom_buffer, static_cast<size_t>(size), &reason)) {
+        show_write_failed(request.path, reason, sink);
+        return false;
+    }
+    if (out.replaces()) {
+        if (!out.replace(&reason)) {
+            show_write_failed(request.path, reason, sink);
+            return false;
+        }
+        *written = request.path;
+        return true;
+    }
+    const std::string folder = folder_of(request);
+    const RomName name = request.in_folder ? verified_rom_name(header, check)
+                                           : rom_name_of_file(request.path.substr(folder.size()));
+    const std::string taken = publish_under_free_name(out, name, &reason);
+    if (taken.empty()) {
+        if (!reason.empty()) {
+            show_write_failed(request.path, reason, sink);
+        } else {
+            const std::string shown =
+                folder.empty() ? std::string(".") : host::without_trailing_separators(folder);
+            sink.show(
+                KESTREL_TR("Cli", "%1 has no free name for this cartridge's dump.").arg(engine::path(shown)));
+            sink.show(KESTREL_TR("DumpThread", "Dump rom fail!"));
+        }
+        return false;
+    }
+    *written = folder + taken;
+    if (!request.in_folder && taken != name.file_name())
+        sink.show(KESTREL_TR("DumpThread",
+                             "%1 was created by another program during the dump and is kept; the image was "
+                             "written to %2.")
+                      .arg(engine::path(request.path))
+                      .arg(engine::path(*written)));
+    return true;
+}
+
+// A name the database gives a game, on an image that is not that game's
+// known dump, would pass for one: the log says what the name is.
+void say_unverified_name(const DumpRequest& request, const uint8_t* header, const ImageCheck& check,
+                         Sink& sink)
+{
+    if (request.in_folder)
+        return;
+    const RomName offered = suggest_rom_name(header);
+    if (!offered.known_game || verified_rom_name(header, check).known_game)
+        return;
+    if (rom_name_of_file(request.path.substr(folder_of(request).size())).stem == offered.stem)
+        sink.show(
+            KESTREL_TR("DumpThread",
+                       "The file name is the game database's, but the image is not a known good dump and "
+                       "its CRC-32 is not the database's."));
+}
+
 }  // namespace
 
-JobOutcome dump_job(const DumpRequest& request, Sink& sink)
+JobOutcome dump_job(const DumpRequest& request, Sink& sink, DumpOutcome* outcome)
 {
     const FoundAdapter adapter = find_adapter(sink, KESTREL_TR("DumpThread", "Can not open device."));
     if (!adapter)
         return JobOutcome::failed;
     // Before the cartridge is read: a place that cannot take the file
     // fails now, not after minutes of reading.
-    if (!check_output(request.path, sink))
+    const std::unique_ptr<host::OutputFile> out = open_output(request.path, request.in_folder, sink);
+    if (!out)
         return JobOutcome::failed;
     // Kept until the file is written: the image must begin with it.
     uint8_t* const header = scratch_buffer + scratch_header_at;
@@ -176,7 +299,8 @@ JobOutcome dump_job(const DumpRequest& request, Sink& sink)
         return JobOutcome::failed;
     }
     const DumpSize size = choose_dump_size(header);
-    sink.show(KESTREL_TR("DumpThread", "FILE: ") + path(request.path));
+    if (!request.in_folder)
+        sink.show(KESTREL_TR("DumpThread", "FILE: ") + path(request.path));
     if (size.source == DumpSizeSource::not_read_mode) {
         // A chip still in identification mode would be read as its codes.
         sink.show(
@@ -184,17 +308,25 @@ JobOutcome dump_job(const DumpRequest& request, Sink& sink)
         return JobOutcome::failed;
     }
     sink.show(size_line(size));
+    // The room for the whole image, before it is read: a disk too small
+    // fails now.
+    std::string reason;
+    if (!out->reserve(static_cast<uint64_t>(size.size), &reason)) {
+        show_write_failed(request.path, reason, sink);
+        return JobOutcome::failed;
+    }
 
-    const DumpResult result = dump_image(size.size, request.path, sink, header, request.known_dumps);
+    const DumpResult result = read_image(size.size, sink, header, request.known_dumps);
     switch (result.stop) {
     case DumpStop::canceled:
+        sink.show(KESTREL_TR("DumpThread", "Dump stopped; no file was written."));
         return JobOutcome::failed;
     case DumpStop::short_read:
         sink.show(KESTREL_TR("DumpThread", "Reading the cartridge stopped at address 0x%1.")
                       .arg(hex(result.address, 0, true)));
         return JobOutcome::failed;
     case DumpStop::write_failed:
-        return JobOutcome::failed;  // write_output said why
+        return JobOutcome::failed;  // never from read_image
     case DumpStop::header_changed:
         sink.show(
             KESTREL_TR("DumpThread", "The cartridge did not read the same twice; no file was written."));
@@ -205,12 +337,35 @@ JobOutcome dump_job(const DumpRequest& request, Sink& sink)
                              "and try again. No file was written.")
                       .arg(hex(result.address, 0, true)));
         return JobOutcome::failed;
+    case DumpStop::blank:
+        sink.show(blank_line(result.fill));
+        return JobOutcome::failed;
     case DumpStop::done:
         break;
     }
 
-    sink.show(KESTREL_TR("DumpThread", "Dump rom success!"));
+    // A collector's second dump of one cartridge adds no copy of it: the
+    // one check before a folder's file is published.
+    const std::string same_as = request.in_folder
+                                    ? file_holding(request.path, rom_buffer, static_cast<size_t>(size.size))
+                                    : std::string();
+    std::string written;
+    if (same_as.empty() && !publish_dump(*out, request, header, result.check, size.size, sink, &written))
+        return JobOutcome::failed;
+    if (outcome) {
+        outcome->written = written;
+        outcome->same_as = same_as;
+        outcome->check = result.check;
+    }
+    if (!same_as.empty()) {
+        sink.show(KESTREL_TR("DumpThread", "Same as %1, already backed up.").arg(path(same_as)));
+    } else {
+        if (request.in_folder)
+            sink.show(KESTREL_TR("Cli", "Dump file: %1").arg(path(written)));
+        sink.show(KESTREL_TR("DumpThread", "Dump rom success!"));
+    }
     sink.show(check_line(result.check));
+    say_unverified_name(request, header, result.check, sink);
     return JobOutcome::succeeded;
 }
 

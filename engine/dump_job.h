@@ -7,6 +7,7 @@
 #include "cart/image_check.h"
 #include "engine/job_outcome.h"
 #include "engine/sink.h"
+#include "host/host.h"
 
 #include <cstdint>
 #include <string>
@@ -14,14 +15,33 @@
 namespace engine {
 
 struct DumpRequest {
-    std::string path;        // the image file to write, as the host's file calls take it
+    // The image file to write, as the host's file calls take it; with
+    // in_folder, the folder to write a new file in.
+    std::string path;
+    // The file is named after the game once its image has been checked
+    // (verified_rom_name), under a name nothing has at that moment: it never
+    // replaces a file. An image a file there already holds is not written
+    // a second time.
+    bool in_folder = false;
     KnownDumps known_dumps;  // what the image is looked up in (tests bring their own)
 };
 
+// What became of a dump, for a front end that keeps count.
+struct DumpOutcome {
+    std::string written;  // the image file written
+    std::string same_as;  // none written: the folder's file that already holds the image
+    ImageCheck check;     // what vouches for the image, when it was read whole
+};
+
 // The whole job, with its lines in context "DumpThread". Succeeds when the
-// image file was written (a stop is a failure with no line). Its phases:
-// reading, then reading_again unless the image is a known good dump.
-JobOutcome dump_job(const DumpRequest& request, Sink& sink);
+// image file was written or, with in_folder, a file in the folder already
+// held the image, when none is written (a stop is a failure, with its
+// line); on success outcome (when given) tells which. Its phases: reading,
+// then reading_again unless the image is a known good dump. A file path
+// names that was missing when the job began and is there at its end (made
+// by someone else meanwhile) is kept: the image then goes to the first free
+// numbered name beside it, and the log says so.
+JobOutcome dump_job(const DumpRequest& request, Sink& sink, DumpOutcome* outcome = nullptr);
 
 constexpr uint32_t dump_window_size = 4096;
 
@@ -54,6 +74,9 @@ enum class DumpStop {
     header_changed,
     // A window of the second read never read the same twice.
     unsettled,
+    // Every byte of the image read as the same value: no data came from the
+    // cartridge (none inserted, an erased one, or one not seated).
+    blank,
 };
 
 struct DumpResult {
@@ -63,9 +86,11 @@ struct DumpResult {
     uint32_t address;
     // done: what vouches for the image written.
     ImageCheck check = {};
-    bool read_twice = false;  // the second read was made (the image was no known good dump)
-    int windows = 0;          // windows the second read compared
-    int windows_reread = 0;   // of them, those read again until two reads agreed
+    bool read_twice = false;              // the second read was made (the image was no known good dump)
+    int windows = 0;                      // windows the second read compared
+    int windows_reread = 0;               // of them, those read again until two reads agreed
+    uint8_t fill = 0;                     // blank: the value every byte read as
+    std::string written = std::string();  // done: the file the image went to
 };
 
 // The window of the image at offset into buf (dump_window_size bytes),
@@ -82,13 +107,18 @@ DumpResult dump_windows(int32_t dump_size, Sink& sink);
 
 // dump_windows, then progress (100, 100); when the image is no known good
 // dump, the second read (second_read, with its lines), then progress (100,
-// 100) again; then the first dump_size bytes of rom_buffer written as the
-// whole file at path with write_output (which shows why a write failed). An
-// existing file is replaced only when the write succeeded; nothing is
-// written when a read fails or is stopped. The caller checks path with
-// check_output before the reading starts. With header (the 1024 bytes read
-// at address 0 before), nothing is written unless the image begins with the
-// same bytes.
+// 100) again. With header (the 1024 bytes read at address 0 before), the
+// image must begin with the same bytes (else header_changed); an image of
+// one value throughout is blank. The image is left in rom_buffer.
+DumpResult read_image(int32_t dump_size, Sink& sink, const uint8_t* header = nullptr,
+                      const KnownDumps& known = KnownDumps{});
+
+// read_image into an output file made for path before the reading starts
+// and given its full size, then the first dump_size bytes of rom_buffer
+// written as its whole content, taking the place of the file at path (as
+// replace_file does). Shows why making or writing the file failed (with
+// the job's lines); an existing file is replaced only when the write
+// succeeded; nothing is written when a read fails or is stopped.
 DumpResult dump_image(int32_t dump_size, const std::string& path, Sink& sink, const uint8_t* header = nullptr,
                       const KnownDumps& known = KnownDumps{});
 

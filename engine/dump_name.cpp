@@ -1,32 +1,25 @@
 #include "engine/dump_name.h"
 
-#include "engine/header_peek.h"
-#include "host/host.h"
-
 namespace engine {
 
-namespace {
-
-constexpr int last_number = 999;
-
-}  // namespace
-
-std::string free_path_in_folder(const std::string& folder, const RomName& name)
+std::string numbered_file_name(const RomName& name, int n)
 {
-    host::Host& files = host::current();
-    for (int n = 1; n <= last_number; ++n) {
-        const std::string file_name =
-            n == 1 ? name.file_name() : name.stem + " (" + std::to_string(n) + ")" + name.extension;
-        const std::string path = host::path_in_folder(folder, file_name);
-        if (files.path_kind(path) == host::PathKind::missing)
-            return path;
-    }
-    return std::string();
+    return n == 1 ? name.file_name() : name.stem + " (" + std::to_string(n) + ")" + name.extension;
 }
 
-std::string dump_path_in_folder(const std::string& folder)
+std::string publish_under_free_name(host::OutputFile& out, const RomName& name, std::string* reason)
 {
-    return free_path_in_folder(folder, inserted_cart_rom_name());
+    reason->clear();
+    for (int n = 1; n <= last_free_number; ++n) {
+        const std::string file_name = numbered_file_name(name, n);
+        bool taken = false;
+        if (out.publish_new(file_name, &taken, reason))
+            return file_name;
+        if (!taken)
+            return std::string();
+    }
+    reason->clear();
+    return std::string();
 }
 
 }  // namespace engine

@@ -17,6 +17,10 @@ Piece file_reason(const std::string& reason)
         {host::reason_dangling_link, KESTREL_TR("FileReason", "Symbolic link to a missing file")},
         {host::reason_no_adapter_file, KESTREL_TR("FileReason", "The adapter's volume has no such file")},
         {host::reason_adapter_volume, KESTREL_TR("FileReason", "The adapter's volume takes no other files")},
+        {host::reason_symbolic_link, KESTREL_TR("FileReason", "Is a symbolic link")},
+        {host::reason_shared_link,
+         KESTREL_TR("FileReason",
+                    "Symbolic link in a shared folder, owned by neither the folder's owner nor this user")},
     };
     for (const Own& o : own)
         if (reason == o.reason)

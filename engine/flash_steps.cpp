@@ -1,5 +1,7 @@
 #include "engine/flash_steps.h"
 
+#include "device/channel.h"
+#include "engine/file_reason.h"
 #include "flash/erase.h"
 
 namespace engine {
@@ -34,6 +36,13 @@ Line seconds_line(Piece label, const Stopwatch& clock)
 
 Line link_failed_line()
 {
+    // A file that could not keep the batch (a full disk, a read-only
+    // file) is the cause, not the adapter.
+    const host::WriteFailure& failure = last_send_failure();
+    if (!failure.reason.empty())
+        return KESTREL_TR("FlashThread", "Cannot write %1: %2.")
+            .arg(path(failure.file))
+            .arg(file_reason(failure.reason));
     return KESTREL_TR("FlashThread",
                       "The adapter did not take a command; the cartridge was not written completely.");
 }

@@ -25,7 +25,8 @@ void show_rom_file(Sink& sink, const std::string& path, int32_t size);
 Line stopped_line(FlashStage stage);
 // label, the phase's whole seconds, "s".
 Line seconds_line(Piece label, const Stopwatch& clock);
-// A command that did not reach the adapter.
+// A command that did not reach the adapter: the file that could not keep
+// it and why, when the host said so.
 Line link_failed_line();
 // An erase that did not end in erase_done: it never finished, or its
 // command did not reach the adapter.

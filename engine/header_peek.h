@@ -1,6 +1,6 @@
 // A quick look at the inserted cartridge's header, for the window's
-// suggestions and confirmations and the command line's dump into a folder:
-// no chip probe, no report.
+// suggestions and confirmations: no chip probe, no report. What it names
+// is unverified; a dump into a folder is named once its image is checked.
 #pragma once
 
 #include "cart/rom_name.h"

@@ -9,22 +9,26 @@
 
 namespace engine {
 
-namespace {
-
-void write_failed(const std::string& path, const std::string& reason, Sink& sink)
+void show_write_failed(const std::string& path, const std::string& reason, Sink& sink)
 {
     sink.show(
         KESTREL_TR("DumpThread", "Cannot write %1: %2.").arg(engine::path(path)).arg(file_reason(reason)));
     sink.show(KESTREL_TR("DumpThread", "Dump rom fail!"));
 }
 
-}  // namespace
+Piece no_adapter_advice()
+{
+    return KESTREL_TR("Gui",
+                      "Plug the adapter in and make sure its volume (the label begins with NGP) is mounted "
+                      "and writable, or name it with --device.");
+}
 
 FoundAdapter find_adapter(Sink& sink, const Piece& not_found)
 {
     FoundAdapter adapter;
     if (!find_device("NGP")) {
         sink.show(not_found);
+        sink.show(no_adapter_advice());
         return adapter;
     }
     host::ClaimResult claim = claim_device();
@@ -62,28 +66,23 @@ int32_t read_rom_file(const std::string& path, Sink& sink)
                       .arg(number(rom.bytes_read))
                       .arg(number(rom.file_size)));
         return 0;
+    case RomRead::changed:
+        sink.show(KESTREL_TR("FlashThread", "The ROM file changed while it was read; nothing was erased."));
+        return 0;
     case RomRead::whole:
         break;
     }
     return static_cast<int32_t>(rom.bytes_read);
 }
 
-bool check_output(const std::string& path, Sink& sink)
+std::unique_ptr<host::OutputFile> open_output(const std::string& path, bool in_folder, Sink& sink)
 {
     std::string reason;
-    if (check_output_target(path, &reason))
-        return true;
-    write_failed(path, reason, sink);
-    return false;
-}
-
-bool write_output(const std::string& path, const uint8_t* data, int32_t size, Sink& sink)
-{
-    std::string reason;
-    if (write_output_file(path, data, size, &reason) != 0)
-        return true;
-    write_failed(path, reason, sink);
-    return false;
+    std::unique_ptr<host::OutputFile> out =
+        host::current().create_output(path, in_folder, device_root, &reason);
+    if (!out)
+        show_write_failed(path, reason, sink);
+    return out;
 }
 
 }  // namespace engine

@@ -22,9 +22,14 @@ struct FoundAdapter {
 };
 
 // Finds the adapter (find_device with "NGP") and claims it for the job.
-// When there is none, shows not_found, the job's own line for it; when
-// another process holds it, the line that says so. Nothing is sent then.
+// When there is none, shows not_found, the job's own line for it, and
+// no_adapter_advice; when another process holds it, the line that says so.
+// Nothing is sent then.
 FoundAdapter find_adapter(Sink& sink, const Piece& not_found);
+
+// What to do when no adapter is found (context "Gui"), shown after the
+// line that says so.
+Piece no_adapter_advice();
 
 // Reads the ROM file at path into rom_buffer, all of it (read_whole_file).
 // Returns its size, or 0 after showing why (the Flash job's lines, context
@@ -32,14 +37,14 @@ FoundAdapter find_adapter(Sink& sink, const Piece& not_found);
 // than a cartridge.
 int32_t read_rom_file(const std::string& path, Sink& sink);
 
-// Whether the image file can be written at path, found out before the
-// cartridge is read; when not, shows the Dump job's lines for a failed
-// write (context "DumpThread").
-bool check_output(const std::string& path, Sink& sink);
+// The output file of a dump (host::create_output), made before the
+// cartridge is read: a place that cannot take the file, or one on the
+// volume of the adapter the job found, fails now, not after minutes of
+// reading. When it cannot be made, shows the Dump job's lines for a failed
+// write (context "DumpThread") and returns nullptr.
+std::unique_ptr<host::OutputFile> open_output(const std::string& path, bool in_folder, Sink& sink);
 
-// Writes the first size bytes of data as the whole file at path; an
-// existing file is replaced only when the write succeeded. When it failed,
-// shows the Dump job's lines for that and returns false.
-bool write_output(const std::string& path, const uint8_t* data, int32_t size, Sink& sink);
+// The Dump job's lines for a write to path that failed with reason.
+void show_write_failed(const std::string& path, const std::string& reason, Sink& sink);
 
 }  // namespace engine

@@ -25,6 +25,11 @@ Piece Piece::path(std::string bytes)
     return Piece(Kind::path, "", std::move(bytes));
 }
 
+Piece Piece::markup(std::string text)
+{
+    return Piece(Kind::markup, "", std::move(text));
+}
+
 Piece Piece::arg(Piece value) const
 {
     Piece with = *this;
@@ -78,6 +83,46 @@ std::string english(const char*, const char* source)
     return source;
 }
 
+std::string shown_as_text(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        // U+0080 to U+009F in UTF-8: controls too (0x9B opens a terminal
+        // sequence as ESC [ does).
+        if (c == 0xC2 && i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(bytes[i + 1]) <= 0x9F) {
+            const unsigned char next = static_cast<unsigned char>(bytes[++i]);
+            out += "\\u00";
+            out += digits[next >> 4];
+            out += digits[next & 0xF];
+            continue;
+        }
+        if (c >= 0x20 && c != 0x7F) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        switch (c) {
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 0xF];
+        }
+    }
+    return out;
+}
+
 namespace {
 
 void append(std::string& out, const Piece& piece, const Translate& translate);
@@ -108,8 +153,12 @@ void fill(std::string& out, const std::string& text, const std::vector<Piece>& a
 
 void append(std::string& out, const Piece& piece, const Translate& translate)
 {
-    if (piece.kind() != Piece::Kind::translated) {
+    if (piece.kind() == Piece::Kind::markup) {
         out += piece.text();
+        return;
+    }
+    if (piece.kind() != Piece::Kind::translated) {
+        out += shown_as_text(piece.text());
         return;
     }
     const std::string text = translate ? translate(piece.context(), piece.text().c_str()) : piece.text();

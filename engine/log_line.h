@@ -18,12 +18,14 @@ public:
         translated,  // a fixed text of the program; %1, %2, ... stand for its arguments
         plain,       // text as it is, UTF-8 (from the cartridge, the database, a number)
         path,        // a file name as the host's file calls take it
+        markup,      // the program's own markup (the separator), as it is
     };
 
     // Use KESTREL_TR for fixed texts; the catalogue's tools look for it.
     static Piece translated(const char* context, const char* source);
     static Piece plain(std::string utf8);
     static Piece path(std::string bytes);
+    static Piece markup(std::string text);
 
     // The text with one more argument: the first arg() is what %1 stands
     // for, the second %2, and so on.
@@ -81,8 +83,16 @@ using Translate = std::function<std::string(const char* context, const char* sou
 std::string english(const char* context, const char* source);
 
 // The line as UTF-8 text: fixed texts through translate with their
-// arguments filled in, plain texts and file names byte for byte.
+// arguments filled in, plain texts and file names as shown_as_text shows
+// them, markup as it is. Every front end shows lines through it.
 std::string render(const Line& line, const Translate& translate = english);
+
+// Text from outside the program (a file name, a cartridge's title, an
+// adapter's identification) as a log line may show it: control characters
+// written out as escapes ("\n", "\t", "\r", "\x1b", "\u009b"), so no line
+// break or terminal sequence in a name can forge a line of its own. Every
+// other byte stays; the name given to the filesystem is not this text.
+std::string shown_as_text(const std::string& bytes);
 
 }  // namespace engine
 

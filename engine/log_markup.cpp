@@ -175,7 +175,12 @@ private:
 
 std::vector<LogParagraph> log_paragraphs(const std::string& line)
 {
-    if (looks_like_markup(line))
+    return log_paragraphs(line, true);
+}
+
+std::vector<LogParagraph> log_paragraphs(const std::string& line, bool markup)
+{
+    if (markup && looks_like_markup(line))
         return MarkupReader().read(line);
     std::vector<LogParagraph> paragraphs;
     size_t start = 0;
@@ -196,8 +201,13 @@ std::vector<LogParagraph> log_paragraphs(const std::string& line)
 
 std::vector<std::string> log_text_lines(const std::string& line, const std::string& rule)
 {
+    return log_text_lines(line, rule, true);
+}
+
+std::vector<std::string> log_text_lines(const std::string& line, const std::string& rule, bool markup)
+{
     std::vector<std::string> lines;
-    for (const LogParagraph& p : log_paragraphs(line)) {
+    for (const LogParagraph& p : log_paragraphs(line, markup)) {
         if (p.rule) {
             lines.push_back(rule);
             continue;
@@ -208,6 +218,32 @@ std::vector<std::string> log_text_lines(const std::string& line, const std::stri
         lines.push_back(text);
     }
     return lines;
+}
+
+namespace {
+
+bool has_own_markup(const Piece& piece)
+{
+    if (piece.kind() == Piece::Kind::markup)
+        return true;
+    if (piece.kind() != Piece::Kind::translated)
+        return false;
+    if (looks_like_markup(piece.text()))
+        return true;
+    for (const Piece& arg : piece.args())
+        if (has_own_markup(arg))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool is_markup(const Line& line)
+{
+    for (const Piece& piece : line.pieces())
+        if (has_own_markup(piece))
+            return true;
+    return false;
 }
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 // trailing one leaves an empty paragraph).
 #pragma once
 
+#include "engine/log_line.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,9 +29,20 @@ struct LogParagraph {
 };
 
 std::vector<LogParagraph> log_paragraphs(const std::string& line);
+// The same for a rendered line that may hold markup only when markup is
+// true (is_markup of the line it was rendered from): otherwise it is plain
+// text whatever it looks like.
+std::vector<LogParagraph> log_paragraphs(const std::string& line, bool markup);
 
 // The paragraphs' text without the styles, one string each; a rule is the
 // given text.
 std::vector<std::string> log_text_lines(const std::string& line, const std::string& rule);
+std::vector<std::string> log_text_lines(const std::string& line, const std::string& rule, bool markup);
+
+// Whether the line's markup is the program's own: the separator, or a fixed
+// text with tags (the start-up hints). A file name or a cartridge title
+// with "<br>" in it never makes a line markup, so it cannot break a line or
+// style one.
+bool is_markup(const Line& line);
 
 }  // namespace engine

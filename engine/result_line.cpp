@@ -13,7 +13,7 @@ Line job_result_line(int err)
 
 Piece separator()
 {
-    return plain("<hr><br>");
+    return Piece::markup("<hr><br>");
 }
 
 }  // namespace engine

@@ -58,6 +58,12 @@ std::string root_identity(const std::string& root)
 // has one drive letter at a time.
 ClaimResult Win32Host::claim_adapter(const std::string& root)
 {
+    for (const char* file : {command_file, status_file, window_file}) {
+        ClaimResult refused;
+        refused.file = volume_path(root, file);
+        if (!adapter_file_plain(refused.file, &refused.reason))
+            return refused;
+    }
     const std::string name = lock_object_name("adapter", root_identity(root));
     const std::string note_name = name + "-holder";
     return claim_once(name, [&]() -> ClaimResult {

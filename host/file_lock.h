@@ -18,4 +18,13 @@ namespace host {
 // refusal that blames another job.
 ClaimResult lock_file(const std::string& path);
 
+#ifndef _WIN32
+// Locks an adapter's volume: its root folder, or, where this user cannot
+// read the root, its command file (opened for writing and created when
+// missing, never through a link). Unlike lock_file it never falls back to
+// no lock when nothing can be opened: it refuses with the file and the
+// reason. Only a filesystem without flock runs unlocked.
+ClaimResult lock_adapter(const std::string& root, const std::string& command_file);
+#endif
+
 }  // namespace host

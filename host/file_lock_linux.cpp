@@ -1,12 +1,14 @@
 // flock(2) on a descriptor of the file: the kernel drops the lock when the
 // last descriptor of that open file goes, so also when the holder crashes or
 // is killed. For a volume the locked file is the volume's root folder
-// itself (see LinuxHost::claim_adapter), so no lock file is ever created.
+// itself (see LinuxHost::claim_adapter), so no lock file is ever created;
+// where the root cannot be read, the adapter's command file.
 // The holder is named from /proc/locks, which lists every flock with the
 // id of the process that took it and the device and inode of the file.
 #include "host/file_lock.h"
 
 #include "host/claim_registry.h"
+#include "host/host_linux.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -60,13 +62,11 @@ long flock_holder(const struct stat& st)
 
 }  // namespace
 
-ClaimResult lock_file(const std::string& path)
+namespace {
+
+// Locks the open file fd (closed here unless the lock is kept).
+ClaimResult lock_descriptor(int fd)
 {
-    // Not kept by programs this process starts, which could outlive it.
-    // O_NONBLOCK: a named pipe given as the file must not make us wait.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return {private_claim(), 0};
     struct stat st;
     if (fstat(fd, &st) != 0) {
         close(fd);
@@ -92,6 +92,46 @@ ClaimResult lock_file(const std::string& path)
     if (!used)
         close(fd);  // this process holds the file already
     return result;
+}
+
+ClaimResult refused(const std::string& file, const std::string& reason)
+{
+    ClaimResult r;
+    r.file = file;
+    r.reason = reason;
+    return r;
+}
+
+}  // namespace
+
+ClaimResult lock_file(const std::string& path)
+{
+    // Not kept by programs this process starts, which could outlive it.
+    // O_NONBLOCK: a named pipe given as the file must not make us wait.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return {private_claim(), 0};
+    return lock_descriptor(fd);
+}
+
+ClaimResult lock_adapter(const std::string& root, const std::string& command_file)
+{
+    const int fd = open(root.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_DIRECTORY);
+    if (fd >= 0)
+        return lock_descriptor(fd);
+    // A root this user may not read (search is enough to reach the files):
+    // the command file stands in for it. Running unlocked here would let two
+    // jobs drive one adapter at once.
+    const int cmd =
+        open(command_file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (cmd < 0)
+        return refused(command_file, errno == ELOOP ? std::string(reason_symbolic_link) : errno_text(errno));
+    struct stat st;
+    if (fstat(cmd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(cmd);
+        return refused(command_file, reason_not_regular);
+    }
+    return lock_descriptor(cmd);
 }
 
 }  // namespace host

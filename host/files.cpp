@@ -2,39 +2,84 @@
 
 #include "host/host.h"
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
 namespace {
 
 constexpr uint32_t read_step = 1024;
+constexpr size_t compare_step = 0x10000;
+
+// Whether the file at path holds exactly the n bytes at buf. Read in steps,
+// so that a file that differs (most do, in their header) is left after its
+// first step.
+bool holds(const std::filesystem::path& path, const uint8_t* buf, size_t n)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> step(compare_step);
+    for (size_t at = 0; in && at < n; at += compare_step) {
+        const size_t want = std::min(compare_step, n - at);
+        if (!in.read(step.data(), static_cast<std::streamsize>(want)) ||
+            std::memcmp(step.data(), buf + at, want) != 0)
+            return false;
+    }
+    // Nothing more: the file may have grown since its size was taken.
+    return in && in.peek() == std::ifstream::traits_type::eof();
+}
+
+int read_all(std::unique_ptr<host::File> file, uint8_t* buf, uint32_t count, std::string* reason)
+{
+    host::note_activity();
+    if (!file)
+        return 0;
+    return static_cast<int>(read_file_steps(*file, buf, count, reason));
+}
 
 }  // namespace
+
+uint32_t read_file_steps(host::File& file, uint8_t* buf, uint32_t count, std::string* reason)
+{
+    uint32_t total = 0;
+    for (uint32_t pos = 0; pos < count; pos += read_step) {
+        // The last step never runs past count, even for a count that is not
+        // a multiple of the step.
+        uint32_t want = count - pos < read_step ? count - pos : read_step;
+        size_t got = file.read(buf + pos, want);
+        host::note_activity();
+        total += static_cast<uint32_t>(got);
+        if (got < want) {
+            if (reason)
+                *reason = file.error();
+            break;
+        }
+    }
+    return total;
+}
 
 int read_device_file(const std::string& path, uint8_t* buf, uint32_t count, uint32_t offset,
                      std::string* reason)
 {
     if (reason)
         reason->clear();
-    std::unique_ptr<host::File> file = host::current().open_uncached(path, offset, reason);
-    if (!file)
-        return 0;
-    uint32_t total = 0;
-    for (uint32_t pos = 0; pos < count; pos += read_step) {
-        // The last step never runs past count, even for a count that is not
-        // a multiple of the step.
-        uint32_t want = count - pos < read_step ? count - pos : read_step;
-        size_t got = file->read(buf + pos, want);
-        total += static_cast<uint32_t>(got);
-        if (got < want) {
-            if (reason)
-                *reason = file->error();
-            break;
-        }
-    }
-    return static_cast<int>(total);
+    return read_all(host::current().open_uncached(path, offset, reason), buf, count, reason);
+}
+
+int read_adapter_file(const std::string& path, uint8_t* buf, uint32_t count, uint32_t offset,
+                      std::string* reason)
+{
+    if (reason)
+        reason->clear();
+    return read_all(host::current().open_adapter_file(path, offset, reason), buf, count, reason);
 }
 
 bool check_output_target(const std::string& path, std::string* reason)
 {
-    return host::current().check_output(path, reason);
+    const bool ok = host::current().check_output(path, reason);
+    host::note_activity();
+    return ok;
 }
 
 int write_output_file(const std::string& path, const uint8_t* buf, int count, std::string* reason)
@@ -43,7 +88,28 @@ int write_output_file(const std::string& path, const uint8_t* buf, int count, st
         host::fail(reason, "Invalid image size");
         return 0;
     }
-    if (!host::current().replace_file(path, buf, static_cast<size_t>(count), reason))
-        return 0;
-    return count;
+    const bool ok = host::current().replace_file(path, buf, static_cast<size_t>(count), reason);
+    host::note_activity();
+    return ok ? count : 0;
+}
+
+std::string file_holding(const std::string& folder, const uint8_t* buf, size_t n)
+{
+    const std::string temporary = host::temp_file_prefix;
+    std::vector<std::filesystem::path> candidates;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(host::stream_path(folder), error), end;
+         !error && entry != end; entry.increment(error)) {
+        std::error_code e;
+        if (!entry->is_regular_file(e) || entry->file_size(e) != n || e)
+            continue;
+        if (entry->path().filename().u8string().compare(0, temporary.size(), temporary) == 0)
+            continue;
+        candidates.push_back(entry->path());
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const std::filesystem::path& path : candidates)
+        if (holds(path, buf, n))
+            return host::path_in_folder(folder, path.filename().u8string());
+    return std::string();
 }

@@ -3,6 +3,9 @@
 // that replace the old one in one step.
 #pragma once
 
+#include "host/host.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +16,16 @@
 // left empty when the file merely ended.
 int read_device_file(const std::string& path, uint8_t* buf, uint32_t count, uint32_t offset,
                      std::string* reason = nullptr);
+
+// read_device_file for a file of the adapter's volume (Host::open_adapter_file):
+// a symbolic link or anything but a regular file is not read.
+int read_adapter_file(const std::string& path, uint8_t* buf, uint32_t count, uint32_t offset,
+                      std::string* reason = nullptr);
+
+// read_device_file's steps on a file already open: count bytes from its
+// position, stopping at the first short step, with the reason of a failed
+// read in *reason (left empty when the file merely ended).
+uint32_t read_file_steps(host::File& file, uint8_t* buf, uint32_t count, std::string* reason);
 
 // Whether write_output_file can write path, found out before the work that
 // produces the content: the folder exists and takes a new file, and path is
@@ -26,3 +39,9 @@ bool check_output_target(const std::string& path, std::string* reason);
 // untouched and no partial file behind. Returns count on success, 0 on any
 // failure, with the reason in *reason when given.
 int write_output_file(const std::string& path, const uint8_t* buf, int count, std::string* reason = nullptr);
+
+// The file in folder whose whole content is the n bytes at buf, joined to
+// folder as path_in_folder joins it: the first by name of the regular files
+// there (links followed), leaving out the temporary files of output files
+// on their way. Empty when no file holds them or the folder cannot be read.
+std::string file_holding(const std::string& folder, const uint8_t* buf, size_t n);

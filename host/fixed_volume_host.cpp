@@ -20,9 +20,16 @@ std::unique_ptr<File> FixedVolumeHost::open_uncached(const std::string& path, ui
     return base_.open_uncached(path, offset, reason);
 }
 
-long long FixedVolumeHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n)
+std::unique_ptr<File> FixedVolumeHost::open_adapter_file(const std::string& path, uint64_t offset,
+                                                         std::string* reason)
 {
-    return base_.write_in_place(path, buf, n);
+    return base_.open_adapter_file(path, offset, reason);
+}
+
+long long FixedVolumeHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n,
+                                          WriteFailure* failure)
+{
+    return base_.write_in_place(path, buf, n, failure);
 }
 
 bool FixedVolumeHost::check_output(const std::string& path, std::string* reason)
@@ -33,6 +40,13 @@ bool FixedVolumeHost::check_output(const std::string& path, std::string* reason)
 bool FixedVolumeHost::replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason)
 {
     return base_.replace_file(path, buf, n, reason);
+}
+
+std::unique_ptr<OutputFile> FixedVolumeHost::create_output(const std::string& path, bool in_folder,
+                                                           const std::string& adapter_root,
+                                                           std::string* reason)
+{
+    return base_.create_output(path, in_folder, adapter_root, reason);
 }
 
 PathKind FixedVolumeHost::path_kind(const std::string& path)

@@ -12,16 +12,36 @@
 
 namespace host {
 
+const char command_file[] = "CMD.CMD";
+const char status_file[] = "X-BRIDGE.DMP";
+const char window_file[] = "DUMP.ROM";
+
 const char reason_folder[] = "Is a folder";
 const char reason_not_regular[] = "Not a regular file";
 const char reason_dangling_link[] = "Symbolic link to a missing file";
 const char reason_no_adapter_file[] = "The adapter's volume has no such file";
 const char reason_adapter_volume[] = "The adapter's volume takes no other files";
+const char reason_symbolic_link[] = "Is a symbolic link";
+const char reason_shared_link[] =
+    "Symbolic link in a shared folder, owned by neither the folder's owner nor this user";
 
 namespace {
 // Read by the worker thread of a running job; set before any job starts.
 std::atomic<Host*> installed{nullptr};
+// Read in a signal handler too.
+std::atomic<unsigned long> activity{0};
+static_assert(std::atomic<unsigned long>::is_always_lock_free, "read by signal handlers");
 }  // namespace
+
+unsigned long activity_count()
+{
+    return activity.load(std::memory_order_relaxed);
+}
+
+void note_activity()
+{
+    activity.fetch_add(1, std::memory_order_relaxed);
+}
 
 Host& native()
 {
@@ -99,6 +119,8 @@ std::string path_in_folder(const std::string& folder, const std::string& name)
     return volume_path(f, name.c_str());
 }
 
+const char temp_file_prefix[] = ".kestrel-";
+
 std::string temp_file_name()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -107,7 +129,7 @@ std::string temp_file_name()
         std::random_device{}() ^
         static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof letters) - 2);
-    std::string name = ".kestrel-";
+    std::string name = temp_file_prefix;
     for (int i = 0; i < 6; ++i)
         name += letters[pick(gen)];
     return name;

@@ -27,8 +27,24 @@ public:
 
 // The answer to Host::claim_adapter.
 struct ClaimResult {
-    std::unique_ptr<Claim> held;  // empty: another process holds the adapter
+    ClaimResult() = default;
+    ClaimResult(std::unique_ptr<Claim> h, long pid) : held(std::move(h)), holder_pid(pid) {}
+
+    std::unique_ptr<Claim> held;  // empty: refused
     long holder_pid = 0;          // refused: that process's id, 0 when the platform does not tell
+    // Refused for a reason of the adapter's own, not for another process:
+    // the file that cannot be used (an adapter file that is not a plain
+    // file, a command file that cannot be locked) and why. Empty otherwise.
+    std::string file;
+    std::string reason;
+};
+
+// Why a write failed: the file that could not keep the data (the one named,
+// or the file behind it, such as a simulated cartridge's) and the system's
+// reason.
+struct WriteFailure {
+    std::string file;
+    std::string reason;
 };
 
 // What a name stands for, for a front end choosing where to write.
@@ -37,6 +53,18 @@ enum class PathKind {
     folder,   // a folder, or a link to one
     other,    // a file, a link leading elsewhere or nowhere, a device...; also
               // whatever cannot be looked at (the name counts as taken)
+};
+
+// The size and the times a write changes, as the filesystem records them.
+struct FileStamp {
+    uint64_t size = 0;
+    int64_t modified_ns = 0;  // last write
+    int64_t changed_ns = 0;   // last change of content or attributes (0 where not kept)
+    bool operator==(const FileStamp& o) const
+    {
+        return size == o.size && modified_ns == o.modified_ns && changed_ns == o.changed_ns;
+    }
+    bool operator!=(const FileStamp& o) const { return !(*this == o); }
 };
 
 // A file opened for uncached reading.
@@ -50,6 +78,38 @@ public:
     // Why the last read delivered less than asked when a failure, not the
     // end of the file, cut it short; empty otherwise.
     virtual std::string error() const { return {}; }
+    // What the filesystem records of the open file now, to tell whether it
+    // was written to while it was read. False where nothing is recorded.
+    virtual bool stamp(FileStamp* out) const
+    {
+        (void)out;
+        return false;
+    }
+};
+
+// An output file on its way to its place: a temporary file with a short
+// hidden name in the folder it goes to, removed again (with whatever it
+// holds) unless it is published.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    // Whether the name the file was created for held a file then, which
+    // replace() would take the place of.
+    virtual bool replaces() const = 0;
+    // Room for n bytes, taken on the device now: a disk too small says so
+    // before the work that produces the content.
+    virtual bool reserve(uint64_t n, std::string* reason) = 0;
+    // The n bytes as the whole content, on the device when this returns.
+    virtual bool write(const uint8_t* buf, size_t n, std::string* reason) = 0;
+    // Takes the place of the file it was created for, in one step, as
+    // replace_file does (a link stays a link, a replaced file keeps its
+    // permission bits and, where the process may set them, owner and group).
+    virtual bool replace(std::string* reason) = 0;
+    // Takes the file name name in its folder with a call that never
+    // replaces: false with *taken set when something has that name (the
+    // file stays unpublished, to try another one), false with the reason
+    // on any other failure.
+    virtual bool publish_new(const std::string& name, bool* taken, std::string* reason) = 0;
 };
 
 class Host {
@@ -66,18 +126,29 @@ public:
     virtual std::unique_ptr<File> open_uncached(const std::string& path, uint64_t offset,
                                                 std::string* reason) = 0;
 
-    // Creates path (truncating an existing file), writes n bytes with one
-    // write and makes sure they have reached the device before returning.
-    // Returns the number of bytes written, or -1 when the file cannot be
-    // created.
-    virtual long long write_in_place(const std::string& path, const uint8_t* buf, size_t n) = 0;
+    // open_uncached for a file of the adapter's volume (its status file and
+    // its cartridge window): a symbolic link (a reparse point) is refused,
+    // never followed, as is anything but a regular file.
+    virtual std::unique_ptr<File> open_adapter_file(const std::string& path, uint64_t offset,
+                                                    std::string* reason) = 0;
+
+    // Writes the adapter's command file: creates path (truncating an
+    // existing file), writes n bytes with one write and makes sure they have
+    // reached the device before returning. A symbolic link or anything but a
+    // regular file is refused without writing, and no open waits (a FIFO).
+    // Returns the number of bytes written, or -1 with *failure set (failure
+    // may be nullptr).
+    virtual long long write_in_place(const std::string& path, const uint8_t* buf, size_t n,
+                                     WriteFailure* failure) = 0;
 
     // Whether replace_file can write path, found out without touching it:
     // path is missing, a regular file the process may write, or a symbolic
     // link to one; and the folder of that file exists and takes a new file
     // (a short temporary file is created there and removed again). False
     // with the reason otherwise. A link to a missing file is refused rather
-    // than followed: where it leads is not a file anyone chose.
+    // than followed: where it leads is not a file anyone chose. So is a link
+    // in a sticky folder that anyone may write, unless the folder's owner or
+    // this user owns it (the kernel's rule for protected links).
     virtual bool check_output(const std::string& path, std::string* reason) = 0;
 
     // Makes the n bytes the whole content of path: they go to a new file
@@ -91,10 +162,22 @@ public:
     // check_output refuses.
     virtual bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) = 0;
 
+    // A new output file for path, refused as check_output refuses it; with
+    // in_folder, path is a folder and the file gets a new name there
+    // (publish_new). Where adapter_root is given, a place on that adapter's
+    // volume is refused (reason_adapter_volume) before anything is created:
+    // on the filesystem of a volume mounted at adapter_root, or within the
+    // folder adapter_root when that is no volume of its own.
+    virtual std::unique_ptr<OutputFile> create_output(const std::string& path, bool in_folder,
+                                                      const std::string& adapter_root,
+                                                      std::string* reason) = 0;
+
     // Claims the adapter at volume root for this process, for one whole
     // job, without waiting: held by another process means refused. Claims
     // made within one process share one hold and never refuse each other.
-    // Where the platform can lock nothing, the claim is granted unlocked.
+    // Refused too, with the file and the reason, when one of the adapter's
+    // files is a symbolic link, a folder, a device or a FIFO. Where the
+    // platform can lock nothing, the claim is granted unlocked.
     virtual ClaimResult claim_adapter(const std::string& root) = 0;
 
     // What is at path now, links followed.
@@ -117,6 +200,13 @@ extern const char reason_not_regular[];      // a device, FIFO or socket
 extern const char reason_dangling_link[];    // a symbolic link to a missing file
 extern const char reason_no_adapter_file[];  // the adapter's volume has no such file
 extern const char reason_adapter_volume[];   // the adapter's volume takes no other files
+extern const char reason_symbolic_link[];    // an adapter file that is a symbolic link
+extern const char reason_shared_link[];      // a link in a shared folder, planted by another user
+
+// The adapter's files on its volume.
+extern const char command_file[];  // "CMD.CMD": the command blocks go in
+extern const char status_file[];   // "X-BRIDGE.DMP": identification and answers
+extern const char window_file[];   // "DUMP.ROM": the cartridge memory window
 
 // For the implementations: sets *reason to text when reason is given, and
 // gives false, as a refusal returns.
@@ -128,6 +218,8 @@ bool fail(std::string* reason, const std::string& text);
 // is put after to land beside the target.
 std::string temp_file_name();
 std::string folder_prefix(const std::string& path);
+// What every name temp_file_name gives begins with.
+extern const char temp_file_prefix[];
 
 // path as the C++ library's file streams take it: read as UTF-8 on Windows
 // (so the wide file calls are used), the bytes as they are elsewhere.
@@ -140,6 +232,13 @@ Host& current();
 void set_current(Host* h);
 // The platform's own host (Linux or Win32).
 Host& native();
+
+// How many file operations of the device link (reads of the adapter's and
+// ROM files, command writes, output files) have come back so far, from any
+// thread: a front end tells a job that waits on a call that never returns
+// from one that is slow but moving. note_activity counts one.
+unsigned long activity_count();
+void note_activity();
 
 // Path of a fixed file name on a volume: root, the platform's separator, name.
 std::string volume_path(const std::string& root, const char* name);

@@ -82,6 +82,20 @@ public:
 
     std::string error() const override { return error_; }
 
+    bool stamp(FileStamp* out) const override
+    {
+        struct stat st;
+        if (fstat(fd_, &st) != 0)
+            return false;
+        const auto ns = [](const struct timespec& t) {
+            return static_cast<int64_t>(t.tv_sec) * 1000000000 + static_cast<int64_t>(t.tv_nsec);
+        };
+        out->size = static_cast<uint64_t>(st.st_size);
+        out->modified_ns = ns(st.st_mtim);
+        out->changed_ns = ns(st.st_ctim);
+        return true;
+    }
+
 private:
     bool reserve(size_t n)
     {
@@ -129,11 +143,16 @@ std::string errno_text(int err)
     return strerror_r(err, buf, sizeof buf);
 }
 
-std::unique_ptr<File> LinuxHost::open_uncached(const std::string& path, uint64_t offset, std::string* reason)
+namespace {
+
+// Opens path for reading without waiting (a FIFO would wait for a writer)
+// and only when it is a regular file; with no_links a symbolic link is
+// refused rather than followed.
+std::unique_ptr<File> open_regular(const std::string& path, uint64_t offset, bool no_links,
+                                   std::string* reason)
 {
-    // O_NONBLOCK: opening a FIFO for reading would wait for a writer. It is
-    // dropped again once the file is known to be a regular one.
-    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    // O_NONBLOCK is dropped again once the file is known to be a regular one.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (no_links ? O_NOFOLLOW : 0);
     bool direct = true;
     int fd = open(path.c_str(), flags | O_DIRECT);
     if (fd < 0 && errno == EINVAL) {
@@ -141,7 +160,7 @@ std::unique_ptr<File> LinuxHost::open_uncached(const std::string& path, uint64_t
         fd = open(path.c_str(), flags);
     }
     if (fd < 0) {
-        fail(reason, errno_text(errno));
+        fail(reason, no_links && errno == ELOOP ? std::string(reason_symbolic_link) : errno_text(errno));
         return nullptr;
     }
     struct stat st;
@@ -161,28 +180,104 @@ std::unique_ptr<File> LinuxHost::open_uncached(const std::string& path, uint64_t
     return std::make_unique<LinuxFile>(fd, offset, direct);
 }
 
-long long LinuxHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n)
+long long write_failed(const std::string& path, const std::string& reason, WriteFailure* failure)
 {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return -1;
+    if (failure)
+        *failure = WriteFailure{path, reason};
+    return -1;
+}
+
+}  // namespace
+
+std::unique_ptr<File> LinuxHost::open_uncached(const std::string& path, uint64_t offset, std::string* reason)
+{
+    return open_regular(path, offset, false, reason);
+}
+
+std::unique_ptr<File> LinuxHost::open_adapter_file(const std::string& path, uint64_t offset,
+                                                   std::string* reason)
+{
+    return open_regular(path, offset, true, reason);
+}
+
+long long LinuxHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n,
+                                    WriteFailure* failure)
+{
+    // No O_TRUNC yet: the file is emptied only once it is known to be a
+    // regular one. A link is never followed, and a FIFO never waited for.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        // ENXIO: a FIFO no one reads (or a device node without its device).
+        const std::string why = errno == ELOOP   ? std::string(reason_symbolic_link)
+                                : errno == ENXIO ? std::string(reason_not_regular)
+                                                 : errno_text(errno);
+        return write_failed(path, why, failure);
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        const int err = errno;
+        close(fd);
+        return write_failed(path, errno_text(err), failure);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return write_failed(path, reason_not_regular, failure);
+    }
+    const int status = fcntl(fd, F_GETFL);
+    if (status >= 0)
+        fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    if (ftruncate(fd, 0) != 0) {
+        const int err = errno;
+        close(fd);
+        return write_failed(path, errno_text(err), failure);
+    }
     // One write: the adapter takes a batch as it arrives in a single write.
     ssize_t written;
     do {
         written = write(fd, buf, n);
     } while (written < 0 && errno == EINTR);
+    int err = written < 0 ? errno : 0;
     // The caller reads the adapter's answer right after we return, so the
     // data must have reached the device, not just the page cache.
-    bool synced = written >= 0 && fsync(fd) == 0;
-    bool closed = close(fd) == 0;
-    if (written < 0 || !synced || !closed)
-        return -1;
+    if (written >= 0 && fsync(fd) != 0)
+        err = errno;
+    if (close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0)
+        return write_failed(path, errno_text(err), failure);
+    // A regular file takes less than asked only when its filesystem is full.
+    if (static_cast<size_t>(written) < n)
+        return write_failed(path, errno_text(ENOSPC), failure);
     return written;
 }
 
 ClaimResult LinuxHost::claim_adapter(const std::string& root)
 {
-    return lock_file(root);
+    // The adapter's files as they are now, links not followed: a job never
+    // writes through a link planted on the volume, nor waits on a FIFO.
+    for (const char* name : {command_file, status_file, window_file}) {
+        const std::string path = volume_path(root, name);
+        struct stat st;
+        std::string why;
+        if (lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                continue;
+            why = errno_text(errno);
+        } else if (S_ISLNK(st.st_mode)) {
+            why = reason_symbolic_link;
+        } else if (S_ISDIR(st.st_mode)) {
+            why = reason_folder;
+        } else if (!S_ISREG(st.st_mode)) {
+            why = reason_not_regular;
+        } else {
+            continue;
+        }
+        ClaimResult refused;
+        refused.file = path;
+        refused.reason = why;
+        return refused;
+    }
+    return lock_adapter(root, volume_path(root, command_file));
 }
 
 bool LinuxHost::file_size(const std::string& path, uint64_t* size, std::string* reason)

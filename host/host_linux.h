@@ -44,13 +44,23 @@ public:
     std::vector<Volume> removable_volumes() override;
     std::unique_ptr<File> open_uncached(const std::string& path, uint64_t offset,
                                         std::string* reason) override;
-    long long write_in_place(const std::string& path, const uint8_t* buf, size_t n) override;
+    std::unique_ptr<File> open_adapter_file(const std::string& path, uint64_t offset,
+                                            std::string* reason) override;
+    long long write_in_place(const std::string& path, const uint8_t* buf, size_t n,
+                             WriteFailure* failure) override;
     // linux_output.cpp
     bool check_output(const std::string& path, std::string* reason) override;
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
+    // posix_fallocate for the room; renameat2 with RENAME_NOREPLACE, else
+    // link() and unlink(), to publish a new name; the adapter's volume told
+    // by st_dev.
+    std::unique_ptr<OutputFile> create_output(const std::string& path, bool in_folder,
+                                              const std::string& adapter_root, std::string* reason) override;
     // flock on the volume's root folder itself: the folder exists as long
     // as the volume does, every user who can read it meets the same lock,
     // and two folders standing in for adapters (--device) never share one.
+    // A root this user cannot read is stood in for by the command file,
+    // which every job must be able to write (file_lock_linux.cpp).
     ClaimResult claim_adapter(const std::string& root) override;
     PathKind path_kind(const std::string& path) override;
     bool file_size(const std::string& path, uint64_t* size, std::string* reason) override;

@@ -48,6 +48,20 @@ public:
 
     std::string error() const override { return error_; }
 
+    bool stamp(FileStamp* out) const override
+    {
+        FILE_BASIC_INFO basic;
+        LARGE_INTEGER size;
+        if (!GetFileInformationByHandleEx(h_, FileBasicInfo, &basic, sizeof basic) ||
+            !GetFileSizeEx(h_, &size))
+            return false;
+        // The times count 100 ns steps.
+        out->size = static_cast<uint64_t>(size.QuadPart);
+        out->modified_ns = static_cast<int64_t>(basic.LastWriteTime.QuadPart) * 100;
+        out->changed_ns = static_cast<int64_t>(basic.ChangeTime.QuadPart) * 100;
+        return true;
+    }
+
 private:
     bool reserve(size_t n)
     {
@@ -76,6 +90,82 @@ void set_open_reason(std::string* reason, const std::string& path, DWORD err)
     const DWORD attributes = GetFileAttributesW(wide_path(path).c_str());
     const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     fail(reason, folder ? std::string(reason_folder) : win32_error_text(err));
+}
+
+// Whether the open handle h is a plain file on a disk: not a pipe or a
+// device, and not a reparse point (a symbolic link, a junction) that it was
+// opened as because following was turned off.
+bool plain_disk_file(HANDLE h, std::string* reason)
+{
+    if (GetFileType(h) != FILE_TYPE_DISK)
+        return fail(reason, reason_not_regular);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info))
+        return fail(reason, win32_error_text(GetLastError()));
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return fail(reason, reason_symbolic_link);
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return fail(reason, reason_folder);
+    return true;
+}
+
+}  // namespace
+
+bool adapter_file_plain(const std::string& path, std::string* reason)
+{
+    // Backup semantics: a folder opens too, to be told apart.
+    HANDLE h = CreateFileW(wide_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    // Missing is fine: the job makes its command file. Whatever else keeps
+    // it from opening, the job's own opens tell.
+    if (h == INVALID_HANDLE_VALUE)
+        return true;
+    const bool plain = plain_disk_file(h, reason);
+    CloseHandle(h);
+    return plain;
+}
+
+namespace {
+
+std::unique_ptr<File> open_for_reading(const std::string& path, uint64_t offset, DWORD flags,
+                                       std::string* reason)
+{
+    HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_NO_BUFFERING | flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        set_open_reason(reason, path, GetLastError());
+        return nullptr;
+    }
+    // Pipes and devices (CON, NUL, COM1) are not image files; an adapter
+    // file must not be a link either.
+    std::string why;
+    const bool plain = (flags & FILE_FLAG_OPEN_REPARSE_POINT)
+                           ? plain_disk_file(h, &why)
+                           : (GetFileType(h) == FILE_TYPE_DISK || fail(&why, reason_not_regular));
+    if (!plain) {
+        CloseHandle(h);
+        fail(reason, why);
+        return nullptr;
+    }
+    // With the high part passed, the low part counts as unsigned: offsets past
+    // 2 GiB are positioned correctly instead of failing.
+    LONG high = static_cast<LONG>(offset >> 32);
+    const DWORD low = SetFilePointer(h, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
+        // Reading from the wrong place would hand back wrong data.
+        fail(reason, win32_error_text(GetLastError()));
+        CloseHandle(h);
+        return nullptr;
+    }
+    return std::make_unique<Win32File>(h);
+}
+
+long long write_failed(const std::string& path, const std::string& reason, WriteFailure* failure)
+{
+    if (failure)
+        *failure = WriteFailure{path, reason};
+    return -1;
 }
 
 }  // namespace
@@ -117,47 +207,52 @@ std::string win32_error_text(unsigned long code)
 
 std::unique_ptr<File> Win32Host::open_uncached(const std::string& path, uint64_t offset, std::string* reason)
 {
-    HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_NO_BUFFERING, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        set_open_reason(reason, path, GetLastError());
-        return nullptr;
-    }
-    // Pipes and devices (CON, NUL, COM1) are not image files.
-    if (GetFileType(h) != FILE_TYPE_DISK) {
-        CloseHandle(h);
-        fail(reason, reason_not_regular);
-        return nullptr;
-    }
-    // With the high part passed, the low part counts as unsigned: offsets past
-    // 2 GiB are positioned correctly instead of failing.
-    LONG high = static_cast<LONG>(offset >> 32);
-    const DWORD low = SetFilePointer(h, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN);
-    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
-        // Reading from the wrong place would hand back wrong data.
-        fail(reason, win32_error_text(GetLastError()));
-        CloseHandle(h);
-        return nullptr;
-    }
-    return std::make_unique<Win32File>(h);
+    return open_for_reading(path, offset, 0, reason);
 }
 
-long long Win32Host::write_in_place(const std::string& path, const uint8_t* buf, size_t n)
+std::unique_ptr<File> Win32Host::open_adapter_file(const std::string& path, uint64_t offset,
+                                                   std::string* reason)
+{
+    return open_for_reading(path, offset, FILE_FLAG_OPEN_REPARSE_POINT, reason);
+}
+
+long long Win32Host::write_in_place(const std::string& path, const uint8_t* buf, size_t n,
+                                    WriteFailure* failure)
 {
     if (n > std::numeric_limits<DWORD>::max())
-        return -1;
-    HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return -1;
+        return write_failed(path, win32_error_text(ERROR_INVALID_PARAMETER), failure);
+    // Opened as it is (a link itself, not where it leads) and emptied only
+    // once it is known to be a plain file.
+    HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        std::string why;
+        set_open_reason(&why, path, GetLastError());
+        return write_failed(path, why, failure);
+    }
+    std::string why;
+    if (!plain_disk_file(h, &why)) {
+        CloseHandle(h);
+        return write_failed(path, why, failure);
+    }
+    if (!SetEndOfFile(h)) {
+        const DWORD err = GetLastError();
+        CloseHandle(h);
+        return write_failed(path, win32_error_text(err), failure);
+    }
     DWORD written = 0;
     const BOOL ok = WriteFile(h, buf, static_cast<DWORD>(n), &written, nullptr);
+    DWORD err = ok ? NO_ERROR : GetLastError();
     // The adapter acts on the file when it reaches the device, and the caller
     // reads the result right after this returns.
-    const BOOL flushed = FlushFileBuffers(h);
+    if (!FlushFileBuffers(h) && err == NO_ERROR)
+        err = GetLastError();
     CloseHandle(h);
-    if (!flushed)
-        return 0;
-    return ok ? static_cast<long long>(written) : 0;
+    if (err != NO_ERROR)
+        return write_failed(path, win32_error_text(err), failure);
+    if (written < n)
+        return write_failed(path, win32_error_text(ERROR_DISK_FULL), failure);
+    return static_cast<long long>(written);
 }
 
 bool Win32Host::file_size(const std::string& path, uint64_t* size, std::string* reason)

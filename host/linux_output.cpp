@@ -1,12 +1,16 @@
 // Output files of the Linux host: the check before a job and the replacing
-// write, both following symbolic links to the file they name; and what a
-// name stands for, when a front end looks for a free one.
+// write, both following symbolic links to the file they name (as the kernel
+// would: not another user's link in a shared sticky folder); output files
+// that take their room before the work and their name at its end, never
+// replacing what they must not; and what a name stands for, when a front
+// end looks for a free one.
 #include "host/host_linux.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 
 namespace host {
 
@@ -38,6 +42,21 @@ bool read_link(const std::string& path, size_t size_hint, std::string* out)
     }
 }
 
+// Whether the symbolic link at path (owned by link_owner) may be followed:
+// the kernel's rule for protected links, which this program's own following
+// would otherwise get round. In a sticky folder that anyone may write (/tmp),
+// only a link of the folder's owner or of this user counts; one that another
+// user planted there could lead a privileged dump onto any file.
+bool link_may_be_followed(const std::string& path, uid_t link_owner)
+{
+    const std::string prefix = folder_prefix(path);
+    struct stat folder;
+    if (stat(prefix.empty() ? "." : prefix.c_str(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || link_owner == folder.st_uid || link_owner == geteuid();
+}
+
 // Follows path through its symbolic links and judges what it ends at: a
 // missing name, a regular file the process may write (with the effective
 // ids, as the kernel will judge the write), or a refusal.
@@ -61,6 +80,8 @@ bool find_target(const std::string& path, Target* t, std::string* reason)
         }
         if (hops == max_link_hops)
             return fail(reason, errno_text(ELOOP));
+        if (!link_may_be_followed(p, st.st_uid))
+            return fail(reason, reason_shared_link);
         std::string to;
         if (!read_link(p, static_cast<size_t>(st.st_size), &to))
             return fail(reason, errno_text(errno));
@@ -138,6 +159,180 @@ void sync_folder(const std::string& target)
     close(fd);
 }
 
+// The folder a file at target lands in, as a path to give the system.
+std::string folder_of(const std::string& target)
+{
+    const std::string folder = folder_prefix(target);
+    return folder.empty() ? std::string(".") : folder;
+}
+
+bool same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether folder lies on the adapter's volume at root: anywhere on its
+// filesystem when root is where that filesystem is mounted (a real
+// adapter), else within the folder root (a folder standing in for one).
+// What cannot be looked at is not on it: the write then fails on its own.
+bool on_adapter_volume(const std::string& folder, const std::string& root)
+{
+    struct stat r, f;
+    if (stat(root.c_str(), &r) != 0 || stat(folder.c_str(), &f) != 0 || r.st_dev != f.st_dev)
+        return false;
+    struct stat up;
+    const std::string above = path_in_folder(root, "..");
+    if (stat(above.c_str(), &up) != 0 || up.st_dev != r.st_dev || same_file(up, r))
+        return true;
+    std::string p = folder;
+    struct stat here = f;
+    for (int depth = 0; depth < 4096; ++depth) {
+        if (same_file(here, r))
+            return true;
+        p = path_in_folder(p, "..");
+        struct stat parent;
+        if (stat(p.c_str(), &parent) != 0 || parent.st_dev != f.st_dev || same_file(parent, here))
+            return false;
+        here = parent;
+    }
+    return false;
+}
+
+// Whether the filesystem lacks the rename that refuses to replace, or
+// hard links, rather than the call failing.
+bool no_noreplace_rename(int err)
+{
+    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
+}
+bool no_hard_links(int err)
+{
+    return err == EPERM || err == ENOSYS || err == EOPNOTSUPP || err == EMLINK;
+}
+
+class LinuxOutput : public OutputFile {
+public:
+    LinuxOutput(int fd, std::string temp, const Target& target, bool in_folder)
+        : fd_(fd), temp_(std::move(temp)), target_(target), in_folder_(in_folder)
+    {
+    }
+    ~LinuxOutput() override
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        if (!published_)
+            unlink(temp_.c_str());
+    }
+    LinuxOutput(const LinuxOutput&) = delete;
+    LinuxOutput& operator=(const LinuxOutput&) = delete;
+
+    bool replaces() const override { return !in_folder_ && target_.exists; }
+
+    bool reserve(uint64_t n, std::string* reason) override
+    {
+        if (fd_ < 0)
+            return fail(reason, errno_text(EBADF));
+        const int err = posix_fallocate(fd_, 0, static_cast<off_t>(n));
+        if (err == 0)
+            return true;
+        if (err != EOPNOTSUPP && err != ENOSYS && err != EINVAL)
+            return fail(reason, errno_text(err));
+        // No allocation call here: the room is taken by writing it out.
+        static const uint8_t zeros[65536] = {};
+        if (lseek(fd_, 0, SEEK_SET) != 0)
+            return fail(reason, errno_text(errno));
+        for (uint64_t left = n; left > 0;) {
+            const size_t step = left < sizeof zeros ? static_cast<size_t>(left) : sizeof zeros;
+            if (!write_all(fd_, zeros, step))
+                return fail(reason, errno_text(errno));
+            left -= step;
+        }
+        return true;
+    }
+
+    bool write(const uint8_t* buf, size_t n, std::string* reason) override
+    {
+        if (fd_ < 0)
+            return fail(reason, errno_text(EBADF));
+        const bool ok = lseek(fd_, 0, SEEK_SET) == 0 && write_all(fd_, buf, n) &&
+                        ftruncate(fd_, static_cast<off_t>(n)) == 0 &&
+                        (!replaces() || keep_attributes(fd_, target_.st)) && fsync(fd_) == 0;
+        const int err = errno;
+        const bool closed = close(fd_) == 0;
+        const int close_err = errno;
+        fd_ = -1;
+        if (!ok)
+            return fail(reason, errno_text(err));
+        if (!closed)
+            return fail(reason, errno_text(close_err));
+        return true;
+    }
+
+    bool replace(std::string* reason) override
+    {
+        if (rename(temp_.c_str(), target_.path.c_str()) != 0)
+            return fail(reason, errno_text(errno));
+        published_ = true;
+        sync_folder(target_.path);
+        return true;
+    }
+
+    bool publish_new(const std::string& name, bool* taken, std::string* reason) override
+    {
+        *taken = false;
+        const std::string to = (in_folder_ ? target_.path : folder_prefix(target_.path)) + name;
+        int err = 0;
+        if (!take_name(to, &err)) {
+            if (err == EEXIST) {
+                *taken = true;
+                return false;
+            }
+            return fail(reason, errno_text(err));
+        }
+        published_ = true;
+        sync_folder(to);
+        return true;
+    }
+
+private:
+    // The temporary file under to, only while nothing has that name. The
+    // filesystem may lack the rename that refuses to replace; then a second
+    // link refuses the same way, and where there are no links either, the
+    // name is first claimed with an empty file of our own, which the rename
+    // then replaces.
+    bool take_name(const std::string& to, int* err)
+    {
+        if (renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        *err = errno;
+        if (!no_noreplace_rename(*err))
+            return false;
+        if (link(temp_.c_str(), to.c_str()) == 0) {
+            unlink(temp_.c_str());
+            return true;
+        }
+        *err = errno;
+        if (!no_hard_links(*err))
+            return false;
+        const int claim = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (claim < 0) {
+            *err = errno;
+            return false;
+        }
+        close(claim);
+        if (rename(temp_.c_str(), to.c_str()) == 0)
+            return true;
+        *err = errno;
+        unlink(to.c_str());
+        return false;
+    }
+
+    int fd_;
+    std::string temp_;
+    Target target_;  // in_folder: path is the folder, with its separator
+    bool in_folder_;
+    bool published_ = false;
+};
+
 }  // namespace
 
 bool LinuxHost::check_output(const std::string& path, std::string* reason)
@@ -181,6 +376,50 @@ bool LinuxHost::replace_file(const std::string& path, const uint8_t* buf, size_t
     }
     sync_folder(t.path);
     return true;
+}
+
+std::unique_ptr<OutputFile> LinuxHost::create_output(const std::string& path, bool in_folder,
+                                                     const std::string& adapter_root, std::string* reason)
+{
+    Target t;
+    std::string probe_name;
+    if (in_folder) {
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) {
+            fail(reason, errno_text(errno));
+            return nullptr;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            fail(reason, errno_text(ENOTDIR));
+            return nullptr;
+        }
+        t.path = path_in_folder(path, "");
+        probe_name = path_in_folder(path, temp_file_name());
+    } else {
+        if (!find_target(path, &t, reason))
+            return nullptr;
+        probe_name = path;
+    }
+    // Before anything is created there: the adapter's volume holds only
+    // the adapter's own files, which a dump must never replace.
+    if (!adapter_root.empty() && on_adapter_volume(in_folder ? t.path : folder_of(t.path), adapter_root)) {
+        fail(reason, reason_adapter_volume);
+        return nullptr;
+    }
+    // Whatever the check refuses, an output file refuses too.
+    if (!check_output(probe_name, reason))
+        return nullptr;
+    std::string temp;
+    // A new file gets 0666 less the umask, as any program's new file; a
+    // replacing one starts private and takes the old bits once written.
+    const bool replacing = !in_folder && t.exists;
+    const int fd =
+        create_temp(in_folder ? path_in_folder(path, "x") : t.path, replacing ? 0600 : 0666, &temp);
+    if (fd < 0) {
+        fail(reason, errno_text(errno));
+        return nullptr;
+    }
+    return std::make_unique<LinuxOutput>(fd, temp, t, in_folder);
 }
 
 PathKind LinuxHost::path_kind(const std::string& path)

@@ -1,95 +1,107 @@
 #include "sim/cart_file.h"
 
-#include "host/host.h"
-
 #include <algorithm>
 
 namespace sim {
 
 namespace {
 
-constexpr std::ios::openmode read_write = std::ios::in | std::ios::out | std::ios::binary;
-constexpr std::ios::openmode read_only = std::ios::in | std::ios::binary;
+// A missing file that another process creates meanwhile is opened as it
+// is; this many rounds of that give up.
+constexpr int create_rounds = 3;
 
 }  // namespace
 
-bool CartFile::attach(const std::string& path, std::vector<uint8_t>& memory, std::string* error)
+bool CartFile::open(std::string* reason, bool* missing)
 {
-    stream_.close();
-    path_ = path;
-    error_.clear();
-    writable_ = true;
-    stream_.open(host::stream_path(path), read_write);
-    if (!stream_.is_open()) {
-        stream_.open(host::stream_path(path), read_only);
-        if (stream_.is_open()) {
-            // There but not writable: read, never replaced.
-            writable_ = false;
-        } else {
-            // Missing: create it, erased.
-            std::ofstream create(host::stream_path(path), std::ios::out | std::ios::binary | std::ios::trunc);
-            std::fill(memory.begin(), memory.end(), uint8_t(0xFF));
-            if (!create.write(reinterpret_cast<const char*>(memory.data()), std::streamsize(memory.size())) ||
-                !create.flush()) {
-                if (error)
-                    *error = "Can not create the cartridge file " + path;
-                return false;
-            }
-            create.close();
-            stream_.open(host::stream_path(path), read_write);
-            if (!stream_.is_open()) {
-                if (error)
-                    *error = "Can not open the cartridge file " + path;
-                return false;
-            }
-            size_ = memory.size();
-            return true;
-        }
-    }
-    if (!load(memory)) {
-        stream_.close();
-        if (error)
-            *error = "Can not read the cartridge file " + path;
+    host::DataFile::Access access = host::DataFile::Access::read_write;
+    std::string read_only_why;
+    file_ = host::DataFile::open(path_, &access, missing, &read_only_why);
+    if (!file_) {
+        *reason = read_only_why;
         return false;
     }
+    writable_ = access == host::DataFile::Access::read_write;
+    // What a write would meet: the file's permissions or its volume's.
+    read_only_reason_ = writable_ ? std::string() : read_only_why;
+    return true;
+}
+
+bool CartFile::attach(const std::string& path, std::vector<uint8_t>& memory, std::string* error)
+{
+    file_.reset();
+    path_ = path;
+    error_.clear();
+    reason_.clear();
+    writable_ = true;
+    const auto failed = [&](const char* what, const std::string& why) {
+        file_.reset();
+        if (error)
+            *error = std::string(what) + path + ": " + why;
+        return false;
+    };
+    std::string why;
+    for (int round = 0; round < create_rounds; ++round) {
+        bool missing = false;
+        if (open(&why, &missing))
+            break;
+        if (!missing)
+            return failed("Can not open the cartridge file ", why);
+        // Missing: created erased, at its full size in one step, so a disk
+        // that is too small leaves no partial cartridge behind.
+        std::fill(memory.begin(), memory.end(), uint8_t(0xFF));
+        bool exists = false;
+        if (host::create_new_file(path, memory.data(), memory.size(), &exists, &why))
+            continue;
+        if (!exists)
+            return failed("Can not create the cartridge file ", why);
+    }
+    if (!file_)
+        return failed("Can not open the cartridge file ", why);
+    if (!load(memory, &why))
+        return failed("Can not read the cartridge file ", why);
     return true;
 }
 
 bool CartFile::reload(std::vector<uint8_t>& memory)
 {
-    if (!stream_.is_open())
+    if (!file_)
         return true;
-    // Opened anew, so that nothing this process buffered hides what another
-    // one wrote.
-    stream_.close();
-    stream_.open(host::stream_path(path_), writable_ ? read_write : read_only);
-    if (stream_.is_open() && load(memory))
+    // Opened anew, so that a file another process put in its place is seen.
+    std::string why;
+    bool missing = false;
+    file_.reset();
+    if (open(&why, &missing) && load(memory, &why))
         return true;
-    error_ = "Can not read the cartridge file " + path_;
+    error_ = "Can not read the cartridge file " + path_ + ": " + why;
     return false;
 }
 
-bool CartFile::load(std::vector<uint8_t>& memory)
+bool CartFile::load(std::vector<uint8_t>& memory, std::string* reason)
 {
-    stream_.clear();
-    stream_.seekg(0, std::ios::end);
-    const std::streamoff end = stream_.tellg();
-    if (end < 0)
+    if (!file_->size(&size_, reason))
         return false;
-    size_ = uint64_t(end);
     const size_t n = size_t(std::min<uint64_t>(size_, memory.size()));
     std::fill(memory.begin(), memory.end(), uint8_t(0xFF));
-    stream_.seekg(0);
-    return n == 0 || stream_.read(reinterpret_cast<char*>(memory.data()), std::streamsize(n));
+    size_t got = 0;
+    if (!file_->read_at(0, memory.data(), n, &got, reason))
+        return false;
+    if (got < n) {
+        // Shorter than it said a moment ago: what it lacks reads erased.
+        std::fill(memory.begin() + long(got), memory.end(), uint8_t(0xFF));
+        size_ = got;
+    }
+    return true;
 }
 
 bool CartFile::write_back(const std::vector<uint8_t>& memory,
                           const std::vector<std::pair<uint32_t, uint32_t>>& ranges)
 {
-    if (!stream_.is_open() || ranges.empty())
+    if (!file_ || ranges.empty())
         return true;
     if (!writable_) {
-        error_ = "Can not write to the cartridge file " + path_;
+        reason_ = read_only_reason_;
+        error_ = "Can not write to the cartridge file " + path_ + ": " + reason_;
         return false;
     }
     bool ok = true;
@@ -98,19 +110,14 @@ bool CartFile::write_back(const std::vector<uint8_t>& memory,
         const uint64_t to = std::min<uint64_t>(r.second, memory.size());
         if (from >= to)
             continue;
-        stream_.clear();
-        stream_.seekp(std::streamoff(from));
-        if (!stream_.write(reinterpret_cast<const char*>(memory.data() + from), std::streamsize(to - from))) {
+        if (!file_->write_at(from, memory.data() + from, size_t(to - from), &reason_)) {
             ok = false;
-            continue;
+            break;
         }
         size_ = std::max(size_, to);
     }
-    stream_.clear();
-    if (!stream_.flush())
-        ok = false;
     if (!ok)
-        error_ = "Can not write the cartridge file " + path_;
+        error_ = "Can not write the cartridge file " + path_ + ": " + reason_;
     return ok;
 }
 

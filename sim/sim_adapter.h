@@ -219,7 +219,10 @@ public:
     // File services for the volume's three files (used by SimHost).
     bool owns(const std::string& path) const;
     std::unique_ptr<host::File> open_uncached(const std::string& path, uint64_t offset);
-    long long write_in_place(const std::string& path, const uint8_t* buf, size_t n);
+    // A batch the cartridge file cannot keep fails with that file and the
+    // system's reason in *failure.
+    long long write_in_place(const std::string& path, const uint8_t* buf, size_t n,
+                             host::WriteFailure* failure = nullptr);
     // A job's claim (used by SimHost). With a cartridge file it is a lock on
     // that file, so processes sharing the virtual cartridge are kept apart as
     // with a real adapter, and the cartridge is loaded from the file again:
@@ -246,10 +249,17 @@ public:
     std::vector<host::Volume> removable_volumes() override;
     std::unique_ptr<host::File> open_uncached(const std::string& path, uint64_t offset,
                                               std::string* reason) override;
-    long long write_in_place(const std::string& path, const uint8_t* buf, size_t n) override;
+    std::unique_ptr<host::File> open_adapter_file(const std::string& path, uint64_t offset,
+                                                  std::string* reason) override;
+    long long write_in_place(const std::string& path, const uint8_t* buf, size_t n,
+                             host::WriteFailure* failure) override;
     // The adapter's volume takes no files but its command file.
     bool check_output(const std::string& path, std::string* reason) override;
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
+    // A simulated adapter's volume is not on disk: only its own paths lie on it.
+    std::unique_ptr<host::OutputFile> create_output(const std::string& path, bool in_folder,
+                                                    const std::string& adapter_root,
+                                                    std::string* reason) override;
     host::ClaimResult claim_adapter(const std::string& root) override;
     // The adapter's volume: its root folder and its three files.
     host::PathKind path_kind(const std::string& path) override;

@@ -57,11 +57,20 @@ std::unique_ptr<host::File> SimHost::open_uncached(const std::string& path, uint
     return f;
 }
 
-long long SimHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n)
+std::unique_ptr<host::File> SimHost::open_adapter_file(const std::string& path, uint64_t offset,
+                                                       std::string* reason)
+{
+    if (!owner_of(path))
+        return base_->open_adapter_file(path, offset, reason);
+    return open_uncached(path, offset, reason);
+}
+
+long long SimHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n,
+                                  host::WriteFailure* failure)
 {
     if (Adapter* a = owner_of(path))
-        return a->write_in_place(path, buf, n);
-    return base_->write_in_place(path, buf, n);
+        return a->write_in_place(path, buf, n, failure);
+    return base_->write_in_place(path, buf, n, failure);
 }
 
 bool SimHost::check_output(const std::string& path, std::string* reason)
@@ -76,6 +85,17 @@ bool SimHost::replace_file(const std::string& path, const uint8_t* buf, size_t n
     if (owner_of(path))
         return host::fail(reason, host::reason_adapter_volume);
     return base_->replace_file(path, buf, n, reason);
+}
+
+std::unique_ptr<host::OutputFile> SimHost::create_output(const std::string& path, bool in_folder,
+                                                         const std::string& adapter_root, std::string* reason)
+{
+    if (owner_of(path)) {
+        host::fail(reason, host::reason_adapter_volume);
+        return nullptr;
+    }
+    return base_->create_output(path, in_folder, owner_of(adapter_root) ? std::string() : adapter_root,
+                                reason);
 }
 
 host::PathKind SimHost::path_kind(const std::string& path)

@@ -210,7 +210,8 @@ std::unique_ptr<host::File> Adapter::open_uncached(const std::string& path, uint
     return std::make_unique<SimFile>(impl_, id, offset);
 }
 
-long long Adapter::write_in_place(const std::string& path, const uint8_t* buf, size_t n)
+long long Adapter::write_in_place(const std::string& path, const uint8_t* buf, size_t n,
+                                  host::WriteFailure* failure)
 {
     std::unique_lock<std::mutex> lock(impl_->mutex);
     impl_->wait_latency(lock);
@@ -236,6 +237,8 @@ long long Adapter::write_in_place(const std::string& path, const uint8_t* buf, s
     } else {
         kept = impl_->run_batch(buf, n, index);
     }
+    if (!kept && failure && !impl_->cart_file.last_reason().empty())
+        *failure = host::WriteFailure{impl_->cart_file.path(), impl_->cart_file.last_reason()};
     return kept ? static_cast<long long>(n) : -1;
 }
 

@@ -16,12 +16,13 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 
 # The tests of the thread subset: the window's jobs and Stop, the workers,
-# the jobs on their threads, and Ctrl-C in the command-line front end.
+# the jobs on their threads, and Ctrl-C and the batch dump's reader of
+# standard input in the command-line front end.
 # Left out: the window tests that run their jobs through the fixture's
 # run_job, whose own bookkeeping is handed between the threads only through
 # Qt (a slot object freed on one thread after the other called it), which
 # ThreadSanitizer cannot follow in an uninstrumented Qt (see tools/tsan.supp).
-tsan_tests='^(Gui|GuiJob|Workers|About|WindowStop|DumpJob|DumpWindows|FlashJob[A-Za-z]*|SimFaults|CliInterrupt|CliProgress|CliRoundTrip)\.|/(FlashJob[A-Za-z]*|DumpBySize|DumpAfterStuckProbe)\.'
+tsan_tests='^(Gui|GuiJob|Workers|About|WindowStop|DumpJob|DumpWindows|FlashJob[A-Za-z]*|SimFaults|CliInterrupt|CliDumpEach|CliProgress|CliRoundTrip)\.|/(FlashJob[A-Za-z]*|DumpBySize|DumpAfterStuckProbe)\.'
 tsan_left_out='^GuiJob\.(ASecondFlashReusesTheWorkerWithTheNewName|DumpThenFlashOnTheirOwnWorkers|AJobRefusedForAnotherHolderEndsAsAFailureAndSendsNothing)$'
 
 export QT_QPA_PLATFORM=offscreen

@@ -67,8 +67,8 @@
         <translation>未知选项“%1”</translation>
     </message>
     <message>
-        <source>no command given (info, dump FILE, flash FILE or verify FILE)</source>
-        <translation>未给出命令（info、dump FILE、flash FILE 或 verify FILE）</translation>
+        <source>no command given (info, dump FILE, flash FILE, verify FILE or identify FILE...)</source>
+        <translation>未给出命令（info、dump FILE、flash FILE、verify FILE 或 identify FILE...）</translation>
     </message>
     <message>
         <source>unknown command '%1'</source>
@@ -105,11 +105,16 @@ Commands:
                    sectors that differ from it are erased and written
   verify FILE      compare the cartridge with the ROM image FILE, writing
                    nothing
+  identify FILE...
+                   tell what each ROM image FILE is: its sums, the known good
+                   dump or the game it matches, its header; needs no adapter
 
 Options:
   --force          flash: also a FILE without a cartridge header
   --full           flash: erase, write and read back all that the image
                    needs, whatever the cartridge holds
+  --each           dump FOLDER: one cartridge after another, each when Enter
+                   is pressed, until the end of input; then a summary
   --device DIR     use the adapter volume mounted at DIR, without a scan
   --simulate       use a simulated adapter holding a demo cartridge
   --simulate=CART  use a simulated adapter whose cartridge is the file CART
@@ -118,8 +123,9 @@ Options:
   -v, --version    show the version and exit
 
 Ctrl-C stops any command at its next step.
-Exit status: 0 success (verify: the cartridge holds FILE), 1 failure,
-a difference or stopped, 2 usage error.
+Exit status: 0 success (verify: the cartridge holds FILE; identify: every
+FILE is a known good dump), 1 failure, a difference or stopped, 2 usage
+error.
 </source>
         <translation>用法：kestrel-cli [--device DIR | --simulate[=CART]] COMMAND [FILE]
 
@@ -130,11 +136,16 @@ a difference or stopped, 2 usage error.
   flash FILE       将 ROM 映像文件 FILE 写入闪存卡带；只擦除并写入
                    与之不同的扇区
   verify FILE      将卡带与 ROM 映像文件 FILE 比较，不写入任何内容
+  identify FILE...
+                   说明每个 ROM 映像文件 FILE 是什么：校验和、与之相符的
+                   完好镜像或游戏、卡带头；不需要适配器
 
 选项：
   --force          flash：也写入没有卡带头的 FILE
   --full           flash：不论卡带内容如何，擦除、写入并读回映像
                    所需的全部扇区
+  --each           dump FOLDER：一盘接一盘地导出，每按一次 Enter 导出
+                   一盘，直到输入结束；最后给出汇总
   --device DIR     使用挂载在 DIR 的适配器卷，不扫描
   --simulate       使用装有演示卡带的模拟适配器
   --simulate=CART  使用以文件 CART 为卡带的模拟适配器
@@ -143,8 +154,8 @@ a difference or stopped, 2 usage error.
   -v, --version    显示版本并退出
 
 Ctrl-C 会在下一步停止正在进行的任何命令。
-退出状态：0 成功（verify：卡带与 FILE 相同），1 失败、
-内容不同或已停止，2 用法错误。
+退出状态：0 成功（verify：卡带与 FILE 相同；identify：每个 FILE 都是
+已知的完好镜像），1 失败、内容不同或已停止，2 用法错误。
 </translation>
     </message>
     <message>
@@ -162,6 +173,54 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
     <message>
         <source>Dump file: %1</source>
         <translation>导出文件：%1</translation>
+    </message>
+    <message>
+        <source>--each is for dump only</source>
+        <translation>--each 只能用于 dump</translation>
+    </message>
+    <message>
+        <source>a known good dump (&quot;%1&quot;)</source>
+        <translation>已知的完好镜像（“%1”）</translation>
+    </message>
+    <message>
+        <source>not a known good dump; the CRC-32 matches the game database entry &quot;%1&quot;</source>
+        <translation>不是已知的完好镜像；CRC-32 与游戏数据库条目“%1”相符</translation>
+    </message>
+    <message>
+        <source>not a known good dump and not in the game database</source>
+        <translation>不是已知的完好镜像，也不在游戏数据库中</translation>
+    </message>
+    <message>
+        <source>%1. Failed; no file was written.</source>
+        <translation>%1. 失败；未写入任何文件。</translation>
+    </message>
+    <message>
+        <source>%1. %2, already backed up: %3.</source>
+        <translation>%1. %2，已经备份过：%3。</translation>
+    </message>
+    <message>
+        <source>%1. %2: %3.</source>
+        <translation>%1. %2：%3。</translation>
+    </message>
+    <message>
+        <source>Insert the next cartridge and press Enter (Ctrl-D to finish).</source>
+        <translation>请插入下一盘卡带并按 Enter（按 Ctrl-D 结束）。</translation>
+    </message>
+    <message>
+        <source>Insert the next cartridge and press Enter (Ctrl-Z and Enter to finish).</source>
+        <translation>请插入下一盘卡带并按 Enter（按 Ctrl-Z 再按 Enter 结束）。</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder; dump --each writes into one.</source>
+        <translation>%1 不是文件夹；dump --each 只能写入文件夹。</translation>
+    </message>
+    <message>
+        <source>Cartridges: %1, failed: %2.</source>
+        <translation>卡带：%1 盘，失败：%2 盘。</translation>
+    </message>
+    <message>
+        <source>Stopped at once: the adapter or a file did not answer.</source>
+        <translation>已立即停止：适配器或文件没有响应。</translation>
     </message>
     <message>
         <source>%1/%2 sectors</source>
@@ -266,6 +325,34 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
         <source>The cartridge did not read the same twice; no file was written.</source>
         <translation>卡带两次读取的数据不一致，未写入任何文件。</translation>
     </message>
+    <message>
+        <source>Same as %1, already backed up.</source>
+        <translation>与 %1 相同，已经备份过。</translation>
+    </message>
+    <message>
+        <source>The cartridge reads as all 0xFF: no cartridge is inserted, or it is erased. Reseat the cartridge, clean its contacts and try again; no file was written.</source>
+        <translation>卡带读出的数据全是 0xFF：没有插入卡带，或卡带已被擦除。请重新插好卡带、清洁其触点后再试；未写入任何文件。</translation>
+    </message>
+    <message>
+        <source>The cartridge reads as all 0x00: it is not seated. Reseat the cartridge, clean its contacts and try again; no file was written.</source>
+        <translation>卡带读出的数据全是 0x00：卡带没有插好。请重新插好卡带、清洁其触点后再试；未写入任何文件。</translation>
+    </message>
+    <message>
+        <source>The cartridge reads as 0x%1 throughout: no data came from it. Reseat the cartridge, clean its contacts and try again; no file was written.</source>
+        <translation>卡带读出的数据全是 0x%1：没有从卡带读到数据。请重新插好卡带、清洁其触点后再试；未写入任何文件。</translation>
+    </message>
+    <message>
+        <source>%1 was created by another program during the dump and is kept; the image was written to %2.</source>
+        <translation>导出期间另一个程序创建了 %1，该文件已保留；镜像已写入 %2。</translation>
+    </message>
+    <message>
+        <source>The file name is the game database&apos;s, but the image is not a known good dump and its CRC-32 is not the database&apos;s.</source>
+        <translation>文件名取自游戏数据库，但该镜像不是已知的良好转储，其 CRC-32 也与数据库不符。</translation>
+    </message>
+    <message>
+        <source>Dump stopped; no file was written.</source>
+        <translation>导出已停止；未写入任何文件。</translation>
+    </message>
 </context>
 <context>
     <name>FileReason</name>
@@ -288,6 +375,14 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
     <message>
         <source>The adapter&apos;s volume takes no other files</source>
         <translation>适配器的卷不接受其他文件</translation>
+    </message>
+    <message>
+        <source>Is a symbolic link</source>
+        <translation>是一个符号链接</translation>
+    </message>
+    <message>
+        <source>Symbolic link in a shared folder, owned by neither the folder&apos;s owner nor this user</source>
+        <translation>共享文件夹中的符号链接，其所有者既不是该文件夹的所有者，也不是当前用户</translation>
     </message>
 </context>
 <context>
@@ -395,6 +490,14 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
     <message>
         <source>Verify finished. Time: </source>
         <translation>校验完成。用时：</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2.</source>
+        <translation>无法写入 %1：%2。</translation>
+    </message>
+    <message>
+        <source>The ROM file changed while it was read; nothing was erased.</source>
+        <translation>读取 ROM 文件期间该文件发生了变化；未擦除任何内容。</translation>
     </message>
 </context>
 <context>
@@ -614,6 +717,14 @@ Do you want to replace it?</source>
         <translation>使用装有演示卡带的模拟适配器；--simulate=CART 使用卡带文件 CART（不存在时创建为已擦除状态，并保持更新）。</translation>
     </message>
     <message>
+        <source>Cannot use the adapter&apos;s file %1: %2. Nothing was sent.</source>
+        <translation>无法使用适配器的文件 %1：%2。未发送任何内容。</translation>
+    </message>
+    <message>
+        <source>Plug the adapter in and make sure its volume (the label begins with NGP) is mounted and writable, or name it with --device.</source>
+        <translation>请插入适配器，并确认其卷（卷标以 NGP 开头）已挂载且可写，或用 --device 指定它。</translation>
+    </message>
+    <message>
         <source>All files (*)</source>
         <translation>所有文件 (*)</translation>
     </message>
@@ -655,6 +766,77 @@ Do you want to replace it?</source>
     <message>
         <source>%1 %2% - %3 left</source>
         <translation>%1 %2% - 剩余 %3</translation>
+    </message>
+</context>
+<context>
+    <name>Identify</name>
+    <message>
+        <source>File: %1</source>
+        <translation>文件：%1</translation>
+    </message>
+    <message>
+        <source>Cannot read the file: %1.</source>
+        <translation>无法读取该文件：%1。</translation>
+    </message>
+    <message>
+        <source>Size: %1 bytes</source>
+        <translation>大小：%1 字节</translation>
+    </message>
+    <message>
+        <source>Larger than %1 MiB: no cartridge image is that large.</source>
+        <translation>大于 %1 MiB：没有这么大的卡带镜像。</translation>
+    </message>
+    <message>
+        <source>The file could not be read whole (%1 of %2 bytes).</source>
+        <translation>无法完整读取该文件（%2 字节中读到 %1 字节）。</translation>
+    </message>
+    <message>
+        <source>CRC-32: %1</source>
+        <translation>CRC-32：%1</translation>
+    </message>
+    <message>
+        <source>SHA-1: %1</source>
+        <translation>SHA-1：%1</translation>
+    </message>
+    <message>
+        <source>unavailable</source>
+        <translation>无法计算</translation>
+    </message>
+    <message>
+        <source>A known good dump: &quot;%1&quot;.</source>
+        <translation>已知的完好镜像：“%1”。</translation>
+    </message>
+    <message>
+        <source>Not a known good dump; the CRC-32 of the whole image matches the game database entry &quot;%1&quot;.</source>
+        <translation>不是已知的完好镜像；整个镜像的 CRC-32 与游戏数据库条目“%1”相符。</translation>
+    </message>
+    <message>
+        <source>Not a known good dump; the CRC-32 of its first 1024 bytes matches the game database entry &quot;%1&quot;.</source>
+        <translation>不是已知的完好镜像；其前 1024 字节的 CRC-32 与游戏数据库条目“%1”相符。</translation>
+    </message>
+    <message>
+        <source>Not a known good dump and not in the game database.</source>
+        <translation>不是已知的完好镜像，也不在游戏数据库中。</translation>
+    </message>
+    <message>
+        <source>An overdump of %1: its first %2 KiB are the known good dump.</source>
+        <translation>%1 的过量导出：其前 %2 KiB 即是已知的完好镜像。</translation>
+    </message>
+    <message>
+        <source>Shorter than %1&apos;s %2 KiB.</source>
+        <translation>比 %1 的 %2 KiB 短。</translation>
+    </message>
+    <message>
+        <source>No cartridge header.</source>
+        <translation>没有卡带头。</translation>
+    </message>
+    <message>
+        <source>Header: title &quot;%1&quot;, Color cartridge.</source>
+        <translation>卡带头：标题“%1”，彩色卡带。</translation>
+    </message>
+    <message>
+        <source>Header: title &quot;%1&quot;, monochrome cartridge.</source>
+        <translation>卡带头：标题“%1”，黑白卡带。</translation>
     </message>
 </context>
 <context>

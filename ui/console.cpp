@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QTextCharFormat>
+#include <QTextCursor>
 
 Console::Console(QWidget* parent) : QTextEdit(parent)
 {
@@ -23,4 +25,14 @@ Console::~Console() = default;
 void Console::append_line(QString line)
 {
     append(line);
+}
+
+void Console::append_text(const QString& text)
+{
+    for (const QString& part : text.split(QLatin1Char('\n'))) {
+        append(QString());
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(part, QTextCharFormat());
+    }
 }

@@ -8,5 +8,10 @@ public:
     explicit Console(QWidget* parent);
     ~Console() override;
 
+    // A line of the program's own, markup allowed (the hints, the separator).
     void append_line(QString line);
+    // A line of a job or the report, as plain text whatever it holds: a
+    // file name or a cartridge title with "<b>" or "<br>" in it is shown as
+    // it is, never taken for markup. Each line break starts a paragraph.
+    void append_text(const QString& text);
 };

@@ -1,7 +1,9 @@
 #include "ui/gui.h"
 
 #include "cart/rom_name.h"
+#include "device/discovery.h"
 #include "engine/header_peek.h"
+#include "engine/job_steps.h"
 #include "engine/result_line.h"
 #include "engine/window_questions.h"
 #include "engine/window_texts.h"
@@ -10,12 +12,15 @@
 #include "ui/dialog_folders.h"
 #include "ui/flash_confirm.h"
 #include "ui/phase_bar.h"
+#include "ui/stop_jobs.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
 #include "workers/info_report.h"
 #include "workers/qt_line.h"
 #include "workers/upfw_thread.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -27,6 +32,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -57,6 +63,19 @@ QString dropped_rom_file(const QMimeData* data)
     if (QFileInfo(path).isDir() || !engine::has_rom_file_extension(path.toStdString()))
         return QString();
     return path;
+}
+
+// Whether an adapter is attached, looked for before a job's dialog: with
+// none, the job's lines for it and its failure, as the job would end, and
+// no dialog to fill in for nothing.
+bool adapter_attached(Gui& gui, const engine::Piece& not_found)
+{
+    if (find_device("NGP"))
+        return true;
+    gui.info(qt_text(not_found));
+    gui.info(qt_text(engine::no_adapter_advice()));
+    gui.print_error(0);
+    return false;
 }
 
 }  // namespace
@@ -123,6 +142,7 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
     connect(dump_thread, &DumpThread::set_progress, this, &Gui::setProgress);
     connect(dump_thread, &DumpThread::error, this, &Gui::print_error);
     connect(dump_thread, &DumpThread::show, this, &Gui::info);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { session_ending(); });
     phase_bar->follow(&flash_thread->phases);
     phase_bar->follow(&dump_thread->phases);
 
@@ -142,11 +162,23 @@ void Gui::canceled()
 
 void Gui::info(QString line)
 {
-    console->append_line(line);
+    show_job_line(line);
+}
+
+void Gui::show_job_line(const QString& line)
+{
+    // The separator is the jobs' only markup; everything else they say is
+    // text, names and cartridge titles included.
+    if (line == separator())
+        console->append_line(line);
+    else
+        console->append_text(line);
 }
 
 void Gui::flash()
 {
+    if (!adapter_attached(*this, KESTREL_TR("FlashThread", "Can not open device.")))
+        return;
     // The shared "All files (*.*)" is the Win32 dialog's: here "*.*" would
     // leave out the names without a dot.
     const QString name = QFileDialog::getOpenFileName(
@@ -171,6 +203,8 @@ void Gui::flash_dropped(const QString& name)
 {
     // A job may have started while the drop waited to be served.
     if (!flash_button->isEnabled())
+        return;
+    if (!adapter_attached(*this, KESTREL_TR("FlashThread", "Can not open device.")))
         return;
     if (!confirm_dropped_flash(this, name))
         return;
@@ -198,6 +232,8 @@ void Gui::dropEvent(QDropEvent* event)
 
 void Gui::dump()
 {
+    if (!adapter_attached(*this, KESTREL_TR("DumpThread", "Can not open device.")))
+        return;
     const RomName suggestion = engine::inserted_cart_rom_name();
     const QString start = QDir(dialog_folder("dump")).filePath(from_utf8(suggestion.file_name()));
     QString name = QFileDialog::getSaveFileName(this, text_of(engine::WindowText::dump_dialog_title), start,
@@ -217,6 +253,24 @@ void Gui::dump()
     dump_thread->start(QThread::NormalPriority);
 }
 
+void Gui::session_ending()
+{
+    session_ending_ = true;
+    stop_jobs(*this);
+}
+
+void Gui::closeEvent(QCloseEvent* event)
+{
+    if (job_running(*this)) {
+        if (!session_ending_ && !confirm_stop_and_quit(*this)) {
+            event->ignore();
+            return;
+        }
+        stop_jobs(*this);
+    }
+    event->accept();
+}
+
 void Gui::startup_info()
 {
     for (const engine::Line& line : engine::startup_hints())
@@ -227,7 +281,7 @@ void Gui::print_error(int err)
 {
     const engine::Line result = engine::job_result_line(err);
     if (!result.empty())
-        console->append_line(qt_text(result));
+        console->append_text(qt_text(result));
     console->append_line(separator());
 
     progress_bar->setMinimum(0);
@@ -240,7 +294,7 @@ void Gui::print_error(int err)
 
 void Gui::status()
 {
-    info_report([this](const QString& l) { console->append_line(l); });
+    info_report([this](const QString& l) { show_job_line(l); });
 }
 
 void Gui::about()

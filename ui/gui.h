@@ -6,6 +6,7 @@
 
 class Console;
 class DumpThread;
+class QCloseEvent;
 class FlashThread;
 class PhaseBar;
 class QDragEnterEvent;
@@ -57,9 +58,22 @@ public:
     // needs confirming. Plain members: the window's slots stay as they are.
     void flash_file(const QString& name);
     void flash_dropped(const QString& name);
+    // The desktop session is ending (the session manager's request to save):
+    // a running job is stopped as if the user had said Yes, and waited for.
+    void session_ending();
+
+private:
+    // A line a job or the report gave, into the log (see Console::append_text).
+    void show_job_line(const QString& line);
 
 protected:
+    // Closing while a Flash or Dump runs asks first (default No); Yes stops
+    // the job and waits for its end. An idle window closes at once.
+    void closeEvent(QCloseEvent* event) override;
     // A ROM file dropped on the idle window is flashed after a question.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    bool session_ending_ = false;
 };

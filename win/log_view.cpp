@@ -2,6 +2,7 @@
 
 #include "engine/log_markup.h"
 #include "host/win32_text.h"
+#include "win/texts.h"
 
 namespace win {
 
@@ -92,7 +93,12 @@ void LogView::insert(const std::wstring& text, bool bold, bool coloured, COLORRE
     SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void LogView::append_line(const std::string& line)
+void LogView::append(const engine::Line& line)
+{
+    append_line(utf8(line), engine::is_markup(line));
+}
+
+void LogView::append_line(const std::string& line, bool markup)
 {
     // The reader's place and selection stay; the view follows the new
     // lines only when it was at the bottom.
@@ -111,7 +117,7 @@ void LogView::append_line(const std::string& line)
     LONG end = text_length();
     CHARRANGE at_end = {end, end};
     SendMessageW(edit_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&at_end));
-    for (const engine::LogParagraph& p : engine::log_paragraphs(line)) {
+    for (const engine::LogParagraph& p : engine::log_paragraphs(line, markup)) {
         if (!empty_)
             insert(L"\r", false, false, 0);
         empty_ = false;

@@ -6,6 +6,7 @@
 // line.
 #pragma once
 
+#include "engine/log_line.h"
 #include "win/win32_ui.h"
 
 #include <string>
@@ -22,8 +23,10 @@ public:
     // The log's typeface for every line; the rules are measured at dpi.
     void set_face(const wchar_t* face);
     void set_dpi(int dpi);
-    // line: UTF-8, as the engine renders it.
-    void append_line(const std::string& line);
+    // One line of the log: UTF-8 as the engine renders it, and whether it
+    // may hold markup (engine::is_markup); append(Line) gives both.
+    void append_line(const std::string& line, bool markup);
+    void append(const engine::Line& line);
     // The rules follow the log's width; call after a resize.
     void fit_rules();
 

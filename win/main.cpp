@@ -4,6 +4,7 @@
 // waited for.
 #include "device/discovery.h"
 #include "device_choice/arguments.h"
+#include "host/standard_descriptors.h"
 #include "win/main_window.h"
 #include "win/options.h"
 #include "win/texts.h"
@@ -11,7 +12,10 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
 {
-    // First, so that the help and a usage error are translated too.
+    // Before any file is opened: a standard descriptor that is closed must
+    // not be taken by a file the program writes.
+    host::open_closed_standard_descriptors();
+    // Then, so that the help and a usage error are translated too.
     win::install_catalogue_beside_executable();
     Arguments args(0, nullptr);
     const int status = win::read_window_options(args.argc, args.argv());

@@ -107,7 +107,7 @@ void MainWindow::build()
 
     progress_.idle();
     for (const engine::Line& line : engine::startup_hints())
-        log_.append_line(utf8(line));
+        log_.append(line);
     set_busy(false, false);
 }
 
@@ -233,7 +233,7 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
     }
     case job_line_message: {
         std::unique_ptr<engine::Line> line(reinterpret_cast<engine::Line*>(lparam));
-        log_.append_line(utf8(*line));
+        log_.append(*line);
         return 0;
     }
     case job_progress_message:

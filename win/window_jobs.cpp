@@ -130,8 +130,8 @@ void MainWindow::print_error(int err)
 {
     const engine::Line result = engine::job_result_line(err);
     if (!result.empty())
-        log_.append_line(utf8(result));
-    log_.append_line(utf8(engine::separator()));
+        log_.append(result);
+    log_.append(engine::separator());
     progress_.idle();
     set_busy(false, false);
 }

@@ -1,6 +1,9 @@
 #include "cart/rom_name.h"
 
 #include "cart/cart_header.h"
+#include "cart/game_db.h"
+#include "cart/image_check.h"
+#include "cart/known_dumps.h"
 #include "support/crc_patch.h"
 
 #include <algorithm>
@@ -71,6 +74,76 @@ TEST(SuggestRomName, KnownGameThenHeaderTitleThenFallback)
     };
     for (const Case& c : cases)
         EXPECT_EQ(suggest_rom_name(c.block.data()).file_name(), c.file_name) << c.what;
+    EXPECT_TRUE(suggest_rom_name(header(7, mono, "BASEBALL").data()).known_game);
+    EXPECT_FALSE(suggest_rom_name(header(unlisted, mono, "MY GAME").data()).known_game);
+}
+
+// After the dump, only what vouches for the image gives a known game's name.
+TEST(VerifiedRomName, OnlyAVouchedForImageHasAKnownGamesName)
+{
+    const DumpRow* baseball = find_dump_by_crc(1048576, 0x4781ae84);
+    ASSERT_NE(baseball, nullptr);
+    const CrcRow* engine_demo = find_crc_row(engine_demo_crc);
+    ASSERT_NE(engine_demo, nullptr);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> block;
+        uint32_t image_crc;
+        const DumpRow* known;
+        const CrcRow* listed;
+        const char* file_name;
+        bool known_game;
+    };
+    const std::vector<uint8_t> erased(cart_header_size, 0xFF);
+    const Case cases[] = {
+        {"a known good dump", header(7, mono, "BASEBALL"), 0x4781ae84, baseball, nullptr,
+         "Pocket Sports Series - Baseball Stars (Euro, Jpn).ngp", true},
+        {"the catalog row's image CRC-32", header(37, color, "BASEBALL"), 0xffa7e88d, nullptr, nullptr,
+         "Pocket Sport Series - Baseball Stars Color (World).ngc", true},
+        {"the catalog number only", header(37, color, "BASEBALL"), 0x12345678, nullptr, nullptr,
+         "BASEBALL.ngc", false},
+        {"the header checksum's row and its image CRC-32",
+         header(unlisted, color, "3DENGINE", &engine_demo_crc), 0x0d47aa91, nullptr, engine_demo,
+         "3D Engine V2 (PD).ngc", true},
+        {"the header checksum only", header(unlisted, color, "3DENGINE", &engine_demo_crc), 0x12345678,
+         nullptr, nullptr, "3DENGINE.ngc", false},
+        {"another row lists the image CRC-32", header(unlisted, mono, "MY GAME"), 0x0d47aa91, nullptr,
+         engine_demo, "3D Engine V2 (PD).ngp", true},
+        {"nothing vouches, no title", header(37, color, ""), 0x12345678, nullptr, nullptr, "cartridge.ngc",
+         false},
+        {"a known good dump without a header", erased, 0x4781ae84, baseball, nullptr,
+         "Pocket Sports Series - Baseball Stars (Euro, Jpn).ngp", true},
+        {"no header, nothing vouches", erased, 0x12345678, nullptr, nullptr, "cartridge.ngp", false},
+    };
+    for (const Case& c : cases) {
+        ImageCheck check;
+        check.crc32 = c.image_crc;
+        check.known = c.known;
+        check.listed = c.listed;
+        const RomName name = verified_rom_name(c.block.data(), check);
+        EXPECT_EQ(name.file_name(), c.file_name) << c.what;
+        EXPECT_EQ(name.known_game, c.known_game) << c.what;
+    }
+}
+
+TEST(RomNameOfFile, StemAndExtensionAsTheNumberedNamesNeedThem)
+{
+    const struct {
+        const char* file_name;
+        const char* stem;
+        const char* extension;
+    } cases[] = {
+        {"game.ngc", "game", ".ngc"},
+        {"Mr. Driller", "Mr. Driller", ""},
+        {"backup.v1.bin", "backup.v1", ".bin"},
+        {".ngp", ".ngp", ""},
+    };
+    for (const auto& c : cases) {
+        const RomName name = rom_name_of_file(c.file_name);
+        EXPECT_EQ(name.stem, c.stem) << c.file_name;
+        EXPECT_EQ(name.extension, c.extension) << c.file_name;
+        EXPECT_EQ(name.file_name(), c.file_name);
+    }
 }
 
 TEST(SuggestRomName, ExtensionFollowsTheSystemCodeOnly)

@@ -17,7 +17,9 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +36,14 @@ struct InterruptCase {
     bool existing_file;  // the dump's FILE exists before
     int signal = SIGINT;
 };
+
+// The line a stopped job ends with, before its result: what it means.
+std::string stopped_line(const InterruptCase& c)
+{
+    return c.args[1] == "dump" ? "Dump stopped; no file was written."
+                               : "Flash stopped: the cartridge is only partly written and must be flashed "
+                                 "again before use.";
+}
 
 // Ctrl-C (twice, to show that the second one does not kill either) stops
 // the command cleanly: status 1, no file, nothing but the cartridge file in
@@ -88,7 +98,8 @@ TEST(CliInterrupt, CtrlCStopsAtTheNextStep)
         ASSERT_TRUE(run.interrupted) << describe(run);
         EXPECT_EQ(run.signal, 0) << describe(run);
         EXPECT_EQ(run.exit_code, 1) << describe(run);
-        EXPECT_EQ(tail(run, 2), (std::vector<std::string>{">Failure!", rule})) << describe(run);
+        EXPECT_EQ(tail(run, 3), (std::vector<std::string>{stopped_line(c), ">Failure!", rule}))
+            << describe(run);
         EXPECT_NE(run.err.find(c.err_text), std::string::npos) << describe(run);
         EXPECT_EQ(list_dir(dir.path()), before);
         if (c.existing_file) {
@@ -117,6 +128,62 @@ TEST(CliInterrupt, CtrlCDuringInfoStopsTheReport)
     EXPECT_EQ(run.out.find("--Game cart information--"), std::string::npos) << describe(run);
     EXPECT_EQ(run.out.find(rule), std::string::npos) << describe(run);
     EXPECT_EQ(run.err, "Interrupted.\n") << describe(run);
+}
+
+// Ctrl-C ends a batch of dumps with its summary: between two cartridges
+// with the status of the dumps so far, during a dump with that dump stopped.
+TEST(CliInterrupt, CtrlCEndsABatchWithItsSummary)
+{
+    const std::string prompt = "Insert the next cartridge and press Enter (Ctrl-D to finish).";
+    const struct Case {
+        const char* name;
+        bool during_second_dump;
+        int status;
+        std::string second_line;  // the summary's line for the second cartridge, if any
+        size_t files;
+    } cases[] = {
+        {"between two cartridges", false, 0, "", 1},
+        {"during the second dump", true, 1, "2. Failed; no file was written.", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string cart = dir.file("cart.bin");
+        const std::string backups = dir.file("backups");
+        fs::create_directory(backups);
+        // 32 KiB, quick even when slowed down.
+        ASSERT_TRUE(write_file(cart, cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73)));
+
+        CliCall call = cli_call({"--simulate=" + cart, "dump", "--each", backups});
+        call.env = {"KESTREL_SIM_LATENCY_US=1000"};
+        call.stdin_pipe = true;
+        CliProcess batch(call);
+        ASSERT_TRUE(batch.wait_for_error(prompt)) << describe(batch.finish());
+        if (c.during_second_dump) {
+            // 4 MiB: long enough to be stopped part way.
+            ASSERT_TRUE(write_file(cart, header_block(0x1234, 0x00, "CART")));
+            ASSERT_TRUE(batch.write_input("\n"));
+            ASSERT_TRUE(batch.wait_for_output("Cartridge size:", 2)) << describe(batch.finish());
+        }
+        batch.send_signal(SIGINT);
+        const CliRun run = batch.finish();
+
+        EXPECT_EQ(run.signal, 0) << describe(run);
+        EXPECT_EQ(run.exit_code, c.status) << describe(run);
+        const std::vector<std::string> lines = run.lines();
+        const auto summary =
+            std::find(lines.begin(), lines.end(),
+                      c.second_line.empty() ? "Cartridges: 1, failed: 0." : "Cartridges: 2, failed: 1.");
+        ASSERT_NE(summary, lines.end()) << describe(run);
+        ASSERT_EQ(lines.end() - summary, c.second_line.empty() ? 3 : 4) << describe(run);
+        EXPECT_EQ(summary[1].rfind("1. ", 0), 0u);
+        if (!c.second_line.empty()) {
+            EXPECT_EQ(summary[2], c.second_line);
+        }
+        EXPECT_EQ(lines.back(), rule);
+        EXPECT_EQ(occurrences(run.err, prompt), 1) << describe(run);
+        EXPECT_EQ(list_dir(backups).size(), c.files);
+    }
 }
 
 // What a terminal shows once the program has drawn all it draws: each line
@@ -275,6 +342,7 @@ TEST(CliStandardOutput, LostOutputIsSaidAndFails)
     for (const LostOutputCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
+        ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
         CliCall call = cli_call(with_paths(c.args, dir));
         if (c.to_full_disk)
             call.stdout_file = "/dev/full";
@@ -336,14 +404,89 @@ TEST(CliOneJobPerAdapter, ReadOnlyCartridgeFileServesInfoAndDump)
     ASSERT_TRUE(read_file(dir.file("copy.ngp"), &back));
     EXPECT_EQ(back, memory);
 
-    // A change the file cannot keep is a failed command, never a success.
+    // A change the file cannot keep fails with the system's reason, never
+    // as a success nor as the adapter's fault.
     const CliRun write = run_cli(flash);
     EXPECT_EQ(write.exit_code, 1) << describe(write);
-    EXPECT_NE(write.out.find("The adapter did not take a command"), std::string::npos) << describe(write);
+    EXPECT_NE(write.out.find("Cannot write " + cart + ": Permission denied."), std::string::npos)
+        << describe(write);
     std::vector<uint8_t> after;
     ASSERT_TRUE(read_file(cart, &after));
     EXPECT_EQ(after, memory);
     chmod(cart.c_str(), 0644);
+}
+
+// A dump stopped while it reads shows how far it got, never its reading
+// as done: neither the phase's end nor the next phase is drawn.
+TEST(CliProgress, AStoppedDumpDoesNotDrawItsEnd)
+{
+    TempDir dir;
+    ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
+    CliCall call = cli_call({"--simulate=" + dir.file("cart.bin"), "dump", dir.file("out.ngp")});
+    call.env = {"KESTREL_SIM_LATENCY_US=1000"};
+    call.stderr_on_terminal = true;
+    call.interrupt_after = "Cartridge size:";
+    const CliRun run = run_cli(call);
+    ASSERT_TRUE(run.interrupted) << describe(run);
+    EXPECT_EQ(run.exit_code, 1) << describe(run);
+    const size_t stopping = run.err.find("Stopping...");
+    ASSERT_NE(stopping, std::string::npos) << describe(run);
+    for (const char* drawn : {"100%", "done in", "Reading again"})
+        EXPECT_EQ(run.err.find(drawn, stopping), std::string::npos) << drawn << "\n" << describe(run);
+}
+
+// A second process rewrites the ROM file, alternating between two builds,
+// while flash reads it: a run either flashes one whole build, or refuses
+// the file before anything is erased and leaves the cartridge as it was.
+TEST(CliFlash, ARomFileRewrittenWhileItIsReadIsNotFlashed)
+{
+    TempDir dir;
+    const std::string rom = dir.file("game.ngp");
+    const std::vector<uint8_t> builds[2] = {rom_image(0x100000, 61), rom_image(0x100000, 62)};
+    ASSERT_TRUE(write_file(rom, builds[0]));
+    ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
+
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        // Rewrites the file in place, 64 KiB at a time, until it is killed.
+        const int fd = open(rom.c_str(), O_WRONLY);
+        for (unsigned n = 0; fd >= 0; ++n) {
+            const std::vector<uint8_t>& build = builds[n % 2];
+            for (size_t at = 0; at < build.size(); at += 0x10000)
+                if (pwrite(fd, build.data() + at, 0x10000, static_cast<off_t>(at)) < 0)
+                    _exit(1);
+        }
+        _exit(1);
+    }
+
+    int refused = 0;
+    for (int run_number = 0; run_number < 6; ++run_number) {
+        SCOPED_TRACE(run_number);
+        std::vector<uint8_t> before;
+        ASSERT_TRUE(read_file(dir.file("cart.bin"), &before));
+        const CliRun run = run_cli(cli_call({"--simulate=" + dir.file("cart.bin"), "flash", rom}));
+        std::vector<uint8_t> after;
+        ASSERT_TRUE(read_file(dir.file("cart.bin"), &after));
+        after.resize(std::max(after.size(), builds[0].size()), 0xFF);
+        const std::vector<uint8_t> held(after.begin(), after.begin() + static_cast<long>(builds[0].size()));
+        if (run.exit_code == 0) {
+            EXPECT_TRUE(held == builds[0] || held == builds[1]) << "a success flashed one whole build";
+        } else {
+            EXPECT_EQ(run.exit_code, 1) << describe(run);
+            const std::vector<std::string> lines = run.lines();
+            EXPECT_NE(std::find(lines.begin(), lines.end(),
+                                "The ROM file changed while it was read; nothing was erased."),
+                      lines.end())
+                << describe(run);
+            after.resize(before.size());
+            EXPECT_TRUE(after == before) << "the cartridge as it was";
+            ++refused;
+        }
+    }
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    EXPECT_GT(refused, 0) << "a file rewritten all the time is seen changing";
 }
 
 }  // namespace

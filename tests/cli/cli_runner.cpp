@@ -20,3 +20,12 @@ std::vector<std::string> CliRun::lines() const
     }
     return result;
 }
+
+int occurrences(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); !what.empty() && at != std::string::npos;
+         at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}

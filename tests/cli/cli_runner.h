@@ -18,6 +18,10 @@ struct CliCall {
     // whose reading end is already closed. out then stays empty.
     std::string stdout_file;
     bool stdout_reader_gone = false;
+    bool stdout_closed = false;  // started with no standard output at all (Linux)
+    // Standard input a pipe the test writes to (CliProcess::write_input);
+    // otherwise it is at its end from the start.
+    bool stdin_pipe = false;
     // When not empty: `interrupt_signal` (Ctrl-C's SIGINT unless changed) is
     // sent, `interrupts` times, once this text has appeared on standard output.
     std::string interrupt_after;
@@ -50,9 +54,14 @@ public:
     CliProcess& operator=(const CliProcess&) = delete;
 
     long pid() const { return pid_; }
-    // Collects its output until text has appeared on standard output; false
-    // when it ended (or the call's time ran out) first.
-    bool wait_for_output(const std::string& text);
+    // Collects its output until text has appeared on standard output (times
+    // times); false when it ended (or the call's time ran out) first.
+    bool wait_for_output(const std::string& text, int times = 1);
+    // The same for standard error.
+    bool wait_for_error(const std::string& text, int times = 1);
+    // With stdin_pipe: writes text to its standard input, or ends that input.
+    bool write_input(const std::string& text);
+    void close_input();
     // Ends it at once, with no chance to clean up (SIGKILL, TerminateProcess).
     void kill();
 #ifndef _WIN32
@@ -74,6 +83,7 @@ private:
     void pump(const std::function<bool()>& done);
 
     int fds_[2] = {-1, -1};
+    int input_ = -1;  // the writing end of its standard input
     bool reaped_ = false;
 #endif
 };
@@ -84,3 +94,6 @@ CliCall cli_call(std::vector<std::string> args);
 // The kestrel-cli of this build (a copy of it, made once, with no
 // catalogue beside it).
 std::string cli_path();
+
+// How many times what occurs in text, without overlaps.
+int occurrences(const std::string& text, const std::string& what);

@@ -81,9 +81,12 @@ CliProcess::CliProcess(const CliCall& call) : call_(call)
 
     int out_pipe[2];
     int err_pipe[2];
+    int in_pipe[2] = {-1, -1};
     if (pipe2(out_pipe, O_CLOEXEC) != 0)
         return;
-    const bool out_elsewhere = !call.stdout_file.empty() || call.stdout_reader_gone;
+    if (call.stdin_pipe && pipe2(in_pipe, O_CLOEXEC) != 0)
+        return;
+    const bool out_elsewhere = !call.stdout_file.empty() || call.stdout_reader_gone || call.stdout_closed;
     if (call.stdout_reader_gone) {
         // Every write the child makes meets a pipe nobody reads.
         close(out_pipe[0]);
@@ -100,8 +103,13 @@ CliProcess::CliProcess(const CliCall& call) : call_(call)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (!call.stdout_file.empty())
+    if (call.stdin_pipe)
+        posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (call.stdout_closed)
+        posix_spawn_file_actions_addclose(&actions, 1);
+    else if (!call.stdout_file.empty())
         posix_spawn_file_actions_addopen(&actions, 1, call.stdout_file.c_str(), O_WRONLY, 0);
     else
         posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
@@ -126,6 +134,9 @@ CliProcess::CliProcess(const CliCall& call) : call_(call)
     posix_spawnattr_destroy(&attr);
     close(out_pipe[1]);
     close(err_pipe[1]);
+    if (in_pipe[0] >= 0)
+        close(in_pipe[0]);
+    input_ = in_pipe[1];
     if (spawned != 0) {
         if (out_pipe[0] >= 0)
             close(out_pipe[0]);
@@ -151,6 +162,7 @@ CliProcess::~CliProcess()
     for (int fd : fds_)
         if (fd >= 0)
             close(fd);
+    close_input();
 }
 
 // Reads what the child says until done() holds, both streams are closed or
@@ -196,12 +208,43 @@ void CliProcess::pump(const std::function<bool()>& done)
     }
 }
 
-bool CliProcess::wait_for_output(const std::string& text)
+bool CliProcess::wait_for_output(const std::string& text, int times)
 {
     if (pid_ <= 0)
         return false;
-    pump([&] { return run_.out.find(text) != std::string::npos; });
-    return run_.out.find(text) != std::string::npos;
+    pump([&] { return occurrences(run_.out, text) >= times; });
+    return occurrences(run_.out, text) >= times;
+}
+
+bool CliProcess::wait_for_error(const std::string& text, int times)
+{
+    if (pid_ <= 0)
+        return false;
+    pump([&] { return occurrences(run_.err, text) >= times; });
+    return occurrences(run_.err, text) >= times;
+}
+
+bool CliProcess::write_input(const std::string& text)
+{
+    // A child that has gone away must not end the test with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    size_t done = 0;
+    while (input_ >= 0 && done < text.size()) {
+        const ssize_t n = write(input_, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return input_ >= 0;
+}
+
+void CliProcess::close_input()
+{
+    if (input_ >= 0)
+        close(input_);
+    input_ = -1;
 }
 
 void CliProcess::kill()
@@ -229,6 +272,7 @@ CliRun CliProcess::finish()
 {
     if (pid_ <= 0 || reaped_)
         return run_;
+    close_input();
     pump([] { return false; });
     for (int& fd : fds_) {
         if (fd >= 0)

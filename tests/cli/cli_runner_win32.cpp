@@ -69,13 +69,14 @@ std::string without_carriage_returns(const std::string& text)
     return plain;
 }
 
-bool inheritable_pipe(HANDLE* read_end, HANDLE* write_end)
+// A pipe whose end child_end (the reading end 0 or the writing end 1) is
+// handed down to the child.
+bool inheritable_pipe(HANDLE* read_end, HANDLE* write_end, int child_end = 1)
 {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     if (!CreatePipe(read_end, write_end, &sa, 0))
         return false;
-    // Only the child's end is handed down.
-    SetHandleInformation(*read_end, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(child_end == 1 ? *read_end : *write_end, HANDLE_FLAG_INHERIT, 0);
     return true;
 }
 
@@ -98,11 +99,15 @@ std::string cli_path()
 struct CliProcess::Child {
     HANDLE process = nullptr;
     HANDLE pipes[2] = {nullptr, nullptr};  // standard output, standard error
+    HANDLE input = nullptr;                // the writing end of its standard input
     std::mutex mutex;
     std::condition_variable changed;
     std::string text[2];
     bool ended[2] = {false, false};
     std::thread readers[2];
+
+    bool wait_for(int which, const std::string& text, int times,
+                  std::chrono::steady_clock::time_point deadline);
 
     void read(int which)
     {
@@ -135,8 +140,10 @@ CliProcess::CliProcess(const CliCall& call) : call_(call), child_(new Child)
         return;
     }
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    HANDLE null_in =
-        CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr);
+    HANDLE null_in = nullptr;
+    if (!call.stdin_pipe || !inheritable_pipe(&null_in, &child_->input, 0))
+        null_in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0,
+                              nullptr);
 
     STARTUPINFOW si = {};
     si.cb = sizeof si;
@@ -151,7 +158,7 @@ CliProcess::CliProcess(const CliCall& call) : call_(call), child_(new Child)
     // The child holds its own copies now; the pipes end when it does.
     CloseHandle(out_write);
     CloseHandle(err_write);
-    if (null_in != INVALID_HANDLE_VALUE)
+    if (null_in && null_in != INVALID_HANDLE_VALUE)
         CloseHandle(null_in);
     if (!started)
         return;
@@ -175,18 +182,45 @@ CliProcess::~CliProcess()
     for (HANDLE pipe : child_->pipes)
         if (pipe)
             CloseHandle(pipe);
+    close_input();
     if (child_->process)
         CloseHandle(child_->process);
 }
 
-bool CliProcess::wait_for_output(const std::string& text)
+// Waits until text has appeared times times on the stream which (0
+// standard output, 1 standard error).
+bool CliProcess::Child::wait_for(int which, const std::string& text, int times,
+                                 std::chrono::steady_clock::time_point deadline)
 {
-    if (!child_->process)
-        return false;
-    std::unique_lock<std::mutex> lock(child_->mutex);
-    const bool seen = child_->changed.wait_until(
-        lock, deadline_, [&] { return child_->text[0].find(text) != std::string::npos || child_->ended[0]; });
-    return seen && child_->text[0].find(text) != std::string::npos;
+    std::unique_lock<std::mutex> lock(mutex);
+    const auto seen = [&] { return occurrences(this->text[which], text) >= times; };
+    changed.wait_until(lock, deadline, [&] { return seen() || ended[which]; });
+    return seen();
+}
+
+bool CliProcess::wait_for_output(const std::string& text, int times)
+{
+    return child_->process && child_->wait_for(0, text, times, deadline_);
+}
+
+bool CliProcess::wait_for_error(const std::string& text, int times)
+{
+    return child_->process && child_->wait_for(1, text, times, deadline_);
+}
+
+bool CliProcess::write_input(const std::string& text)
+{
+    DWORD written = 0;
+    return child_->input &&
+           WriteFile(child_->input, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written == text.size();
+}
+
+void CliProcess::close_input()
+{
+    if (child_->input)
+        CloseHandle(child_->input);
+    child_->input = nullptr;
 }
 
 void CliProcess::kill()
@@ -208,6 +242,7 @@ CliRun CliProcess::finish()
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
     const DWORD wait_ms = left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
+    close_input();
     if (WaitForSingleObject(child_->process, wait_ms) != WAIT_OBJECT_0) {
         run_.timed_out = true;
         TerminateProcess(child_->process, 255);

@@ -239,7 +239,8 @@ TEST(DumpJob, StopDuringReadingWritesNoFileAndKeepsTheOldOne)
     const JobLog& log = job.run(out);
     EXPECT_EQ(log.results, std::vector<int>{0});
     EXPECT_EQ(log.lines, (std::vector<std::string>{
-                             "FILE: " + out, "Cartridge size: 4096KB (from the cartridge's flash chip)."}));
+                             "FILE: " + out, "Cartridge size: 4096KB (from the cartridge's flash chip).",
+                             "Dump stopped; no file was written."}));
     ASSERT_FALSE(log.progress.empty());
     EXPECT_EQ(log.progress.back(), std::make_pair(0x400000, 0x400000));
     EXPECT_LT(log.progress.size(), 1024u);
@@ -366,10 +367,11 @@ TEST(DumpJobOutput, WrittenWhereTheNameLeads)
     EXPECT_EQ(list_dir(dir.path()).size(), 3u);
 }
 
-// A filesystem that fills up during the write: the check passed (a small
-// file fits), the write itself fails with the system's reason, and the old
-// file stays. Needs a small tmpfs, which not every machine lets a test mount.
-TEST(DumpJobOutput, AFullFilesystemKeepsTheOldFile)
+// A filesystem too small for the image: the file takes its room before the
+// cartridge is read, so the job fails at once with the system's reason,
+// having read nothing past the header, and the old file stays. Needs a
+// small tmpfs, which not every machine lets a test mount.
+TEST(DumpJobOutput, AFilesystemTooSmallFailsBeforeTheCartridgeIsRead)
 {
     TempDir dir;
     if (mount("kestrel-test", dir.path().c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0)
@@ -381,15 +383,87 @@ TEST(DumpJobOutput, AFullFilesystemKeepsTheOldFile)
         DumpRun job;
         const JobLog& log = job.run(out);
         EXPECT_EQ(log.results, std::vector<int>{0});
-        ASSERT_GE(log.lines.size(), 2u);
-        EXPECT_EQ(log.lines[log.lines.size() - 2],
-                  "Cannot write " + out + ": " + host::errno_text(ENOSPC) + ".");
-        EXPECT_EQ(log.lines.back(), "Dump rom fail!");
-        EXPECT_EQ(log.progress.back(), std::make_pair(100, 100)) << "the whole cartridge was read";
+        EXPECT_EQ(log.lines,
+                  (std::vector<std::string>{
+                      "FILE: " + out, "Cartridge size: 4096KB (from the cartridge's flash chip).",
+                      "Cannot write " + out + ": " + host::errno_text(ENOSPC) + ".", "Dump rom fail!"}));
+        EXPECT_TRUE(log.progress.empty()) << "no window of the image was read";
         EXPECT_EQ(file_bytes(out), (std::vector<uint8_t>{'o', 'l', 'd'}));
         EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
     }
     umount2(dir.path().c_str(), MNT_DETACH);
+}
+
+// A cartridge that reads as one value throughout gave no data at all: no
+// file is written, and the line says what to look at.
+TEST(DumpJob, OneValueThroughoutIsNoDump)
+{
+    const struct {
+        uint8_t fill;
+        const char* line;
+    } cases[] = {
+        {0xFF,
+         "The cartridge reads as all 0xFF: no cartridge is inserted, or it is erased. Reseat the cartridge, "
+         "clean its contacts and try again; no file was written."},
+        {0x00,
+         "The cartridge reads as all 0x00: it is not seated. Reseat the cartridge, clean its contacts and "
+         "try "
+         "again; no file was written."},
+        {0x5A,
+         "The cartridge reads as 0x5A throughout: no data came from it. Reseat the cartridge, clean its "
+         "contacts and try again; no file was written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        SimEnv env;
+        const std::vector<uint8_t> memory(env.adapter.memory().size(), c.fill);
+        env.adapter.load_memory(memory.data(), memory.size());
+        TempDir dir;
+        const std::string out = dir.file("out.ngp");
+        const std::vector<uint8_t> old = {'o', 'l', 'd'};
+        ASSERT_TRUE(write_file(out, old));
+        DumpRun job;
+        const JobLog& log = job.run(out);
+        EXPECT_EQ(log.results, std::vector<int>{0});
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_EQ(log.lines.back(), c.line);
+        EXPECT_EQ(file_bytes(out), old);
+        EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
+    }
+}
+
+// The window's Save dialog offers the database's name from a look at the
+// header; when the image then turns out to be nothing the database vouches
+// for, the log says what that name is.
+TEST(DumpJob, ADatabaseNameOnAnImageNothingVouchesForIsSaidSo)
+{
+    const std::string note =
+        "The file name is the game database's, but the image is not a known good dump and its CRC-32 is not "
+        "the database's.";
+    std::vector<uint8_t> baseball = noise_bytes(0x400000, 17);
+    const std::vector<uint8_t> header = header_block(37, 0x10, "BASEBALL");
+    std::copy(header.begin(), header.end(), baseball.begin());
+    const struct {
+        const char* name;
+        std::vector<uint8_t> memory;
+        const char* file_name;
+        bool noted;
+    } cases[] = {
+        {"the offered name", baseball, "Pocket Sport Series - Baseball Stars Color (World).ngc", true},
+        {"a name of the user's", baseball, "backup.ngc", false},
+        {"an image the database vouches for", known_small_image(), "3D Engine V2 (PD).ngc", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimEnv env;
+        env.adapter.load_memory(c.memory.data(), c.memory.size());
+        TempDir dir;
+        DumpRun job;
+        const JobLog& log = job.run(dir.file(c.file_name));
+        EXPECT_EQ(log.results, std::vector<int>{1});
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_EQ(log.lines.back() == note, c.noted) << log.lines.back();
+    }
 }
 
 TEST(DumpJob, NoAdapter)
@@ -399,7 +473,10 @@ TEST(DumpJob, NoAdapter)
     TempDir dir;
     DumpRun job;
     const JobLog& log = job.run(dir.file("out.ngp"));
-    EXPECT_EQ(log.lines, std::vector<std::string>{"Can not open device."});
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "Can not open device.",
+                             "Plug the adapter in and make sure its volume (the label begins with NGP) is "
+                             "mounted and writable, or name it with --device."}));
     EXPECT_TRUE(log.progress.empty());
     EXPECT_EQ(log.results, std::vector<int>{0});
     EXPECT_TRUE(list_dir(dir.path()).empty());

@@ -1,16 +1,14 @@
-// Where a dump into a folder goes: the suggested name, made free, on real
-// files; the name from the simulated adapter's cartridge.
+// Where a dump into a folder goes: the name it is given, made free at the
+// moment it is published, on real files.
 #include "engine/dump_name.h"
 
-#include "cart/cart_header.h"
 #include "host/host.h"
-#include "report/cart_blocks.h"
-#include "support/sim_env.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,10 +17,23 @@ namespace {
 namespace fs = std::filesystem;
 
 const RomName game{"My Game (Jpn)", ".ngc"};
+const std::vector<uint8_t> image = {'n', 'e', 'w'};
+
+// A written output file for a new name in folder.
+std::unique_ptr<host::OutputFile> output_in(const std::string& folder)
+{
+    std::string reason;
+    std::unique_ptr<host::OutputFile> out = host::current().create_output(folder, true, "", &reason);
+    EXPECT_TRUE(out) << reason;
+    if (out) {
+        EXPECT_TRUE(out->write(image.data(), image.size(), &reason)) << reason;
+    }
+    return out;
+}
 
 }  // namespace
 
-TEST(DumpName, TheSuggestedNameOrTheFirstFreeNumberedOne)
+TEST(DumpName, TheGivenNameOrTheFirstFreeNumberedOne)
 {
     struct Case {
         const char* what;
@@ -38,40 +49,40 @@ TEST(DumpName, TheSuggestedNameOrTheFirstFreeNumberedOne)
         {"other extension is no clash", {"My Game (Jpn).ngp"}, {}, "My Game (Jpn).ngc"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
         for (const std::string& f : c.files)
             ASSERT_TRUE(write_file(dir.file(f), {'x'}));
         for (const std::string& f : c.folders)
             fs::create_directory(dir.file(f));
-        EXPECT_EQ(engine::free_path_in_folder(dir.path(), game), dir.file(c.chosen)) << c.what;
+        {
+            std::unique_ptr<host::OutputFile> out = output_in(dir.path());
+            ASSERT_TRUE(out);
+            std::string reason;
+            EXPECT_EQ(engine::publish_under_free_name(*out, game, &reason), c.chosen) << reason;
+        }
+        std::vector<uint8_t> written;
+        EXPECT_TRUE(read_file(dir.file(c.chosen), &written) && written == image);
         for (const std::string& f : c.files) {
             std::vector<uint8_t> kept;
-            EXPECT_TRUE(read_file(dir.file(f), &kept) && kept == std::vector<uint8_t>{'x'}) << c.what;
+            EXPECT_TRUE(read_file(dir.file(f), &kept) && kept == std::vector<uint8_t>{'x'}) << f;
         }
+        EXPECT_EQ(list_dir(dir.path()).size(), c.files.size() + c.folders.size() + 1) << "no temporary file";
     }
 }
 
-TEST(DumpName, NoFreeNameIsEmpty)
+TEST(DumpName, NoFreeNameLeavesNothing)
 {
     TempDir dir;
     ASSERT_TRUE(write_file(dir.file("X.ngp"), {}));
-    for (int n = 2; n <= 999; ++n)
+    for (int n = 2; n <= engine::last_free_number; ++n)
         ASSERT_TRUE(write_file(dir.file("X (" + std::to_string(n) + ").ngp"), {}));
-    EXPECT_EQ(engine::free_path_in_folder(dir.path(), RomName{"X", ".ngp"}), "");
-}
-
-TEST(DumpName, NamedAfterTheInsertedCartridge)
-{
-    TempDir dir;
     {
-        SimEnv sim;
-        const std::vector<uint8_t> header = header_block(0x0100, 0x10, "HOMEBREW");
-        sim.adapter.load_memory(header.data(), header.size());
-        EXPECT_EQ(engine::dump_path_in_folder(dir.path()), dir.file("HOMEBREW.ngc"));
-        EXPECT_EQ(sim.adapter.counters().command_writes, 0);  // a look at the header only
+        std::unique_ptr<host::OutputFile> out = output_in(dir.path());
+        ASSERT_TRUE(out);
+        std::string reason = "not cleared";
+        EXPECT_EQ(engine::publish_under_free_name(*out, RomName{"X", ".ngp"}, &reason), "");
+        EXPECT_EQ(reason, "") << "every name taken is no failure of the system's";
     }
-    {
-        SimEnv sim(sim::no_cart());
-        EXPECT_EQ(engine::dump_path_in_folder(dir.path()), dir.file("cartridge.ngp"));
-    }
+    EXPECT_EQ(list_dir(dir.path()).size(), static_cast<size_t>(engine::last_free_number));
 }

@@ -130,7 +130,13 @@ TEST(DumpSecondRead, WhatTheJobReadsAndKeeps)
           "The cartridge reads differently every time at address 0x5123: clean its contacts and try "
           "again. No file was written."},
          1 + pass_calls + (5 + 4) * window_calls},
-        {"Stop during the second read", {}, false, 2, 0, {second}, 1 + pass_calls + 3 * window_calls},
+        {"Stop during the second read",
+         {},
+         false,
+         2,
+         0,
+         {second, "Dump stopped; no file was written."},
+         1 + pass_calls + 3 * window_calls},
     };
     const Image image;
     std::vector<DumpRow> table(dump_table, dump_table + dump_table_rows);

@@ -58,4 +58,34 @@ TEST(LogLine, FileNamesAndNumbersKeepTheirBytes)
     EXPECT_EQ(engine::render(Line()), "");
 }
 
+// Names and cartridge texts carry control characters only as escapes, in
+// every piece that is not the program's own text; the program's own line
+// breaks stay.
+TEST(LogLine, ControlCharactersFromOutsideAreEscaped)
+{
+    const struct {
+        std::string bytes;
+        std::string shown;
+    } cases[] = {
+        {"x\n>Success!", "x\\n>Success!"},
+        {"a\rb\tc", "a\\rb\\tc"},
+        {"\x1b[2Jtitle\x07", "\\x1b[2Jtitle\\x07"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"del\x7f", "del\\x7f"},
+        {"csi\xc2\x9b"
+         "31m",
+         "csi\\u009b31m"},                                       // U+009B, a terminal's one-byte ESC [
+        {"r\xc3\xb6m \xc2\xa0\xff", "r\xc3\xb6m \xc2\xa0\xff"},  // printable and invalid bytes stay
+        {"C:\\games\\x.ngp", "C:\\games\\x.ngp"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine::shown_as_text(c.bytes), c.shown);
+        EXPECT_EQ(engine::render(KESTREL_TR("FlashThread", "FILE: ") + engine::path(c.bytes)),
+                  "FILE: " + c.shown);
+        EXPECT_EQ(engine::render(KESTREL_TR("Gui", "Title: %1").arg(engine::plain(c.bytes))),
+                  "Title: " + c.shown);
+    }
+    EXPECT_EQ(engine::render(KESTREL_TR("Cli", "one\ntwo")), "one\ntwo");
+}
+
 }  // namespace

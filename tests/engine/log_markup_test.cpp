@@ -1,6 +1,7 @@
 // How one log line becomes paragraphs of styled text, as the windows show
 // it and the command line prints it.
 #include "engine/log_markup.h"
+#include "engine/result_line.h"
 
 #include <gtest/gtest.h>
 
@@ -73,4 +74,40 @@ TEST(LogMarkup, SpansNestAndAColourlessSpanKeepsTheOuterColour)
     EXPECT_EQ(runs[1].colour, 0x0000FFu);
     EXPECT_EQ(runs[2].text, "d");
     EXPECT_FALSE(runs[2].coloured);
+}
+
+// Only the program's own texts make a line markup: a name or a title with
+// tags in it stays text, in every front that reads lines through here.
+TEST(LogMarkup, OutsideTextNeverMakesALineMarkup)
+{
+    using engine::Line;
+    const struct {
+        const char* name;
+        Line line;
+        bool markup;
+    } cases[] = {
+        {"the separator", Line(engine::separator()), true},
+        {"a hint",
+         Line(KESTREL_TR("Gui",
+                         "Press <span style=\"color:#FFE500;\"><strong>Info</strong></span>  to show "
+                         "cartridge info !")),
+         true},
+        {"a result", Line(KESTREL_TR("Gui", ">Success!")), false},
+        {"a name with a line break tag",
+         KESTREL_TR("FlashThread", "FILE: ") + engine::path("/tmp/x<br>>Success!"), false},
+        {"a title with tags", KESTREL_TR("Gui", "Title: ") + engine::plain("<b>BOLD</b><hr>"), false},
+        {"a name as an argument",
+         Line(KESTREL_TR("DumpThread", "Cannot write %1: %2.")
+                  .arg(engine::path("<br>x"))
+                  .arg(engine::plain("No space left on device"))),
+         false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine::is_markup(c.line), c.markup) << c.name;
+        const std::string text = engine::render(c.line);
+        if (!c.markup) {
+            EXPECT_EQ(log_text_lines(text, "=", false), std::vector<std::string>{text}) << c.name;
+        }
+    }
+    EXPECT_EQ(log_text_lines("<hr><br>", "=", false), std::vector<std::string>{"<hr><br>"});
 }

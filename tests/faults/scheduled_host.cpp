@@ -14,6 +14,7 @@ public:
         return inner_->read(buf, n);
     }
     std::string error() const override { return inner_->error(); }
+    bool stamp(host::FileStamp* out) const override { return inner_->stamp(out); }
 
 private:
     std::unique_ptr<host::File> inner_;
@@ -65,10 +66,21 @@ std::unique_ptr<host::File> ScheduledHost::open_uncached(const std::string& path
     return std::make_unique<ScheduledFile>(std::move(f), *this);
 }
 
-long long ScheduledHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n)
+std::unique_ptr<host::File> ScheduledHost::open_adapter_file(const std::string& path, uint64_t offset,
+                                                             std::string* reason)
 {
     tick();
-    return inner_.write_in_place(path, buf, n);
+    std::unique_ptr<host::File> f = inner_.open_adapter_file(path, offset, reason);
+    if (!f)
+        return nullptr;
+    return std::make_unique<ScheduledFile>(std::move(f), *this);
+}
+
+long long ScheduledHost::write_in_place(const std::string& path, const uint8_t* buf, size_t n,
+                                        host::WriteFailure* failure)
+{
+    tick();
+    return inner_.write_in_place(path, buf, n, failure);
 }
 
 bool ScheduledHost::check_output(const std::string& path, std::string* reason)
@@ -81,6 +93,14 @@ bool ScheduledHost::replace_file(const std::string& path, const uint8_t* buf, si
 {
     tick();
     return inner_.replace_file(path, buf, n, reason);
+}
+
+std::unique_ptr<host::OutputFile> ScheduledHost::create_output(const std::string& path, bool in_folder,
+                                                               const std::string& adapter_root,
+                                                               std::string* reason)
+{
+    tick();
+    return inner_.create_output(path, in_folder, adapter_root, reason);
 }
 
 host::PathKind ScheduledHost::path_kind(const std::string& path)

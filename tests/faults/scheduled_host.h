@@ -24,9 +24,15 @@ public:
     std::vector<host::Volume> removable_volumes() override;
     std::unique_ptr<host::File> open_uncached(const std::string& path, uint64_t offset,
                                               std::string* reason) override;
-    long long write_in_place(const std::string& path, const uint8_t* buf, size_t n) override;
+    std::unique_ptr<host::File> open_adapter_file(const std::string& path, uint64_t offset,
+                                                  std::string* reason) override;
+    long long write_in_place(const std::string& path, const uint8_t* buf, size_t n,
+                             host::WriteFailure* failure) override;
     bool check_output(const std::string& path, std::string* reason) override;
     bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
+    std::unique_ptr<host::OutputFile> create_output(const std::string& path, bool in_folder,
+                                                    const std::string& adapter_root,
+                                                    std::string* reason) override;
     host::ClaimResult claim_adapter(const std::string& root) override;
     host::PathKind path_kind(const std::string& path) override;
     bool file_size(const std::string& path, uint64_t* size, std::string* reason) override;

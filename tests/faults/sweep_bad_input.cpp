@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 
@@ -37,6 +38,12 @@ void unsupported_flash_type(Rig& rig)
 void erased_flash_cartridge(Rig& rig)
 {
     rig.adapter.set_cart(sim::flash_cart(0x85));
+}
+// A cartridge that is not seated: every address reads 0x00.
+void unseated_cartridge(Rig& rig)
+{
+    const std::vector<uint8_t> zeros(0x400000, 0x00);
+    rig.adapter.load_memory(zeros.data(), zeros.size());
 }
 // Another process's job holds the adapter: every claim is refused.
 constexpr long other_holder = 4242;
@@ -233,10 +240,34 @@ const std::vector<DumpCase>& dump_cases()
              return (dir / "copy.ngp").string();
          },
          true},
+        // Another user's link in a sticky folder anyone may write (/tmp) is
+        // not followed. Without root the link is this user's own, and then
+        // it is followed as any link.
+        {"output is another user's link in a shared sticky folder", as_set_up,
+         [](const SweepBench& b) {
+             const fs::path dir = case_dir(b, "sticky");
+             const fs::path target = fs::path(case_dir(b, "private")) / "important.conf";
+             write_file(target.string(), old_file_bytes());
+             chmod(dir.string().c_str(), 01777);
+             std::error_code ec;
+             fs::create_symlink(target, dir / "copy.ngp", ec);
+             if (geteuid() == 0)
+                 (void)!lchown((dir / "copy.ngp").string().c_str(), 65534, 65534);
+             return (dir / "copy.ngp").string();
+         },
+         geteuid() != 0},
         {"output name outside ASCII", as_set_up,
          [](const SweepBench& b) { return (fs::path(b.out_dir()) / "c\xC3\xB6py \xC3\xA9.ngp").string(); },
          true},
-        {"erased flash cartridge", erased_flash_cartridge, usual_output, true, 0x400000},
+        // One value throughout is no cartridge's data: no file, whatever the size.
+        {"erased flash cartridge", erased_flash_cartridge, usual_output, false},
+        {"cartridge not seated", unseated_cartridge, usual_output, false},
+        // The simulated adapter's volume, as its host shows it: refused before
+        // the cartridge is read, with nothing sent.
+        {"output on the adapter's volume", as_set_up,
+         [](const SweepBench&) { return std::string("/kestrel-sim/NGP/copy.ngp"); }, false, 0, true},
+        {"output is the adapter's status file", as_set_up,
+         [](const SweepBench&) { return std::string("/kestrel-sim/NGP/X-BRIDGE.DMP"); }, false, 0, true},
     };
     return cases;
 }
@@ -329,7 +360,11 @@ const std::vector<InfoCase>& info_cases()
 {
     static const std::vector<InfoCase> cases = {
         {"no adapter", no_adapter,
-         [](const QString& t) { return t == QStringLiteral("Can not found device."); }},
+         [](const QString& t) {
+             return t == QStringLiteral(
+                             "Can not found device.\nPlug the adapter in and make sure its volume (the "
+                             "label begins with NGP) is mounted and writable, or name it with --device.");
+         }},
         {"adapter held by another job", held_by_another_job,
          [](const QString& t) {
              return t == QStringLiteral("The adapter is in use by another Kestrel job (process %1).")

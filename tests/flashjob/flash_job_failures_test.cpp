@@ -85,6 +85,11 @@ TEST_P(FlashJobRefusals, StopBeforeAnythingIsErased)
         expected << (c.reason.empty() ? line : line.arg(QString::fromStdString(c.reason)));
     }
     expected << QString::fromLatin1(c.line);
+    // No adapter: what to do about it follows.
+    if (expected.back() == QLatin1String("Can not open device."))
+        expected << QStringLiteral(
+            "Plug the adapter in and make sure its volume (the label begins with NGP) is mounted and "
+            "writable, or name it with --device.");
     EXPECT_EQ(run.lines(), expected);
     EXPECT_TRUE(run.progress().empty());
     EXPECT_EQ(run.results(), 1);

@@ -18,7 +18,8 @@
 
 namespace {
 
-// Another process that claims path with the native host and keeps the claim
+// Another process that claims path with the native host (an adapter's
+// folder, or a cartridge file as the simulator locks it) and keeps the claim
 // until it is killed.
 class OtherHolder {
 public:
@@ -30,7 +31,9 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             close(ready[0]);
-            host::ClaimResult claim = host::LinuxHost().claim_adapter(path);
+            struct stat st;
+            const bool folder = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            host::ClaimResult claim = folder ? host::LinuxHost().claim_adapter(path) : host::lock_file(path);
             const char answer = claim.held ? 'h' : 'r';
             (void)!write(ready[1], &answer, 1);
             for (;;)

@@ -1,5 +1,5 @@
-// Uncached reads in 1024-byte steps and the safe replacement of output
-// files, on real files.
+// Uncached reads in 1024-byte steps, the safe replacement of output files
+// and the file of a folder that holds an image, on real files.
 #include "host/files.h"
 #include "host/host.h"
 #include "support/test_bytes.h"
@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -199,4 +202,49 @@ TEST(PathInFolder, OneSeparatorWhateverTheFolderEndsWith)
 #undef SEP
     for (const auto& c : cases)
         EXPECT_EQ(host::path_in_folder(c.folder, "x.ngc"), c.path) << c.folder;
+}
+
+// The file of a folder that already holds an image: its bytes exactly,
+// nothing near them, and never an output file still on its way.
+TEST(FileHolding, OnlyAFileWithExactlyTheBytes)
+{
+    constexpr size_t size = 0x30000;
+    const std::vector<uint8_t> image = test_bytes(size, 4);
+    std::vector<uint8_t> last_byte_differs = image;
+    last_byte_differs[size - 1] ^= 1;
+    std::vector<uint8_t> longer = image;
+    longer.push_back(0xFF);
+
+    const struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+        std::string found;  // a name, or empty
+    } cases[] = {
+        {"the same bytes", {{"a.ngc", test_bytes(size, 5)}, {"b.ngc", image}}, "b.ngc"},
+        {"the first by name", {{"z.ngc", image}, {"m.ngc", image}}, "m.ngc"},
+        {"one byte differs at the end", {{"a.ngc", last_byte_differs}}, ""},
+        {"one byte more", {{"a.ngc", longer}}, ""},
+        {"one byte less", {{"a.ngc", std::vector<uint8_t>(image.begin(), image.end() - 1)}}, ""},
+        {"a temporary output file", {{".kestrel-ab12CD", image}}, ""},
+        {"nothing there", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        for (const auto& [name, bytes] : c.files)
+            ASSERT_TRUE(write_file(dir.file(name), bytes));
+        EXPECT_EQ(file_holding(dir.path(), image.data(), image.size()),
+                  c.found.empty() ? "" : dir.file(c.found));
+    }
+
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("sub"));
+    ASSERT_TRUE(write_file(dir.file("sub") + "/inside.ngc", image));
+    EXPECT_EQ(file_holding(dir.path(), image.data(), image.size()), "") << "a subfolder is not looked into";
+    EXPECT_EQ(file_holding(dir.file("missing"), image.data(), image.size()), "");
+#ifndef _WIN32
+    std::filesystem::create_symlink(dir.file("sub") + "/inside.ngc", dir.file("link.ngc"));
+    EXPECT_EQ(file_holding(dir.path(), image.data(), image.size()), dir.file("link.ngc"))
+        << "a link is followed";
+#endif
 }

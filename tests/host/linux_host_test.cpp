@@ -129,7 +129,7 @@ TEST(LinuxFiles, ReadsSeeContentWrittenBetweenThem)
     host::LinuxHost h;
     std::vector<uint8_t> buf(1024);
     for (uint8_t value : {0x01, 0x02, 0x03}) {
-        ASSERT_EQ(h.write_in_place(path, std::vector<uint8_t>(2048, value).data(), 2048), 2048);
+        ASSERT_EQ(h.write_in_place(path, std::vector<uint8_t>(2048, value).data(), 2048, nullptr), 2048);
         EXPECT_EQ(read_device_file(path, buf.data(), 1024, 0), 1024);
         EXPECT_EQ(buf[0], value);
         EXPECT_EQ(buf[1023], value);
@@ -142,7 +142,7 @@ TEST(LinuxFiles, WriteInPlaceReportsAFullDevice)
         GTEST_SKIP() << "no /dev/full";
     host::LinuxHost h;
     std::vector<uint8_t> data(4096, 0x5A);
-    EXPECT_NE(h.write_in_place("/dev/full", data.data(), data.size()), 4096);
+    EXPECT_NE(h.write_in_place("/dev/full", data.data(), data.size(), nullptr), 4096);
     TempDir dir;
-    EXPECT_EQ(h.write_in_place(dir.file("no/such/folder"), data.data(), data.size()), -1);
+    EXPECT_EQ(h.write_in_place(dir.file("no/such/folder"), data.data(), data.size(), nullptr), -1);
 }

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -342,6 +343,138 @@ TEST_F(FullFilesystem, NoSpaceKeepsTheOldFileAndLeavesNothingElse)
     EXPECT_EQ(reason, host::errno_text(ENOSPC));
     EXPECT_EQ(bytes_of(path), old_bytes);
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
+}
+
+// The output file takes its room before anything is written into it: a
+// disk too small says so at once, and nothing stays behind.
+TEST_F(FullFilesystem, TheRoomIsTakenBeforeTheContentIsWritten)
+{
+    const std::string path = dir.file("out.ngp");
+    ASSERT_TRUE(write_file(path, old_bytes));
+    std::string reason;
+    {
+        std::unique_ptr<host::OutputFile> out = host::current().create_output(path, false, "", &reason);
+        ASSERT_TRUE(out) << reason;
+        EXPECT_TRUE(out->replaces());
+        EXPECT_FALSE(out->reserve(2 << 20, &reason));
+        EXPECT_EQ(reason, host::errno_text(ENOSPC));
+    }
+    EXPECT_EQ(bytes_of(path), old_bytes);
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
+
+    const std::vector<uint8_t> image = test_bytes(300000);
+    {
+        std::unique_ptr<host::OutputFile> out = host::current().create_output(path, false, "", &reason);
+        ASSERT_TRUE(out) << reason;
+        ASSERT_TRUE(out->reserve(image.size(), &reason)) << reason;
+        ASSERT_TRUE(out->write(image.data(), image.size(), &reason)) << reason;
+        ASSERT_TRUE(out->replace(&reason)) << reason;
+    }
+    EXPECT_EQ(bytes_of(path), image);
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
+}
+
+// Whatever holds a name, publishing a new file under it never replaces it:
+// the name counts as taken, and the file can go under another one.
+TEST(OutputFile, APublishedNewFileNeverReplacesWhatHasTheName)
+{
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } holders[] = {
+        {"a file", [](const std::string& p) { write_file(p, old_bytes); }},
+        {"an empty folder", [](const std::string& p) { fs::create_directory(p); }},
+        {"a link to nothing", [](const std::string& p) { fs::create_symlink("gone", p); }},
+        {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0600); }},
+    };
+    const std::vector<uint8_t> image = test_bytes(5000);
+    for (const auto& h : holders) {
+        SCOPED_TRACE(h.name);
+        TempDir dir;
+        h.make(dir.file("game.ngc"));
+        struct stat held;
+        ASSERT_EQ(lstat(dir.file("game.ngc").c_str(), &held), 0);
+        std::string reason;
+        {
+            std::unique_ptr<host::OutputFile> out =
+                host::current().create_output(dir.path(), true, "", &reason);
+            ASSERT_TRUE(out) << reason;
+            EXPECT_FALSE(out->replaces());
+            ASSERT_TRUE(out->write(image.data(), image.size(), &reason)) << reason;
+            bool taken = false;
+            EXPECT_FALSE(out->publish_new("game.ngc", &taken, &reason));
+            EXPECT_TRUE(taken);
+            ASSERT_TRUE(out->publish_new("game (2).ngc", &taken, &reason)) << reason;
+        }
+        struct stat now;
+        ASSERT_EQ(lstat(dir.file("game.ngc").c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, held.st_ino);
+        EXPECT_EQ(now.st_mode, held.st_mode);
+        EXPECT_EQ(bytes_of(dir.file("game (2).ngc")), image);
+        EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"game (2).ngc", "game.ngc"}));
+    }
+}
+
+// A place on the adapter's volume is refused before anything is made
+// there: within the folder that stands in for an adapter (a link into it
+// followed), or anywhere on the filesystem of one mounted at its root.
+TEST(OutputFile, NothingGoesOntoTheAdaptersVolume)
+{
+    TempDir dir;
+    const std::string root = dir.file("NGP");
+    fs::create_directories(fs::path(root) / "saves");
+    ASSERT_TRUE(write_file(root + "/X-BRIDGE.DMP", old_bytes));
+    fs::create_symlink(root + "/X-BRIDGE.DMP", dir.file("link.ngp"));
+    fs::create_symlink(root + "/saves", dir.file("saves-link"));
+    const struct {
+        std::string path;
+        bool in_folder;
+        bool refused;
+    } cases[] = {
+        {root + "/out.ngp", false, true},
+        {root + "/X-BRIDGE.DMP", false, true},
+        {root, true, true},
+        {root + "/saves", true, true},
+        {root + "/saves/../../beside.ngp", false, false},
+        {dir.file("link.ngp"), false, true},
+        {dir.file("saves-link"), true, true},
+        {dir.file("beside.ngp"), false, false},
+        {dir.path(), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string reason;
+        std::unique_ptr<host::OutputFile> out =
+            host::current().create_output(c.path, c.in_folder, root, &reason);
+        EXPECT_EQ(!out, c.refused) << reason;
+        if (c.refused) {
+            EXPECT_EQ(reason, host::reason_adapter_volume);
+        }
+        EXPECT_EQ(list_dir(root), (std::vector<std::string>{"X-BRIDGE.DMP", "saves"}));
+        EXPECT_TRUE(list_dir(root + "/saves").empty());
+    }
+    EXPECT_EQ(bytes_of(root + "/X-BRIDGE.DMP"), old_bytes);
+
+    // A volume of its own: every folder of its filesystem is the adapter's,
+    // also where the same filesystem is reached through a second mount.
+    TempDir volume, second;
+    if (mount("kestrel-test", volume.path().c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << host::errno_text(errno);
+    fs::create_directory(volume.file("deep"));
+    const bool bound =
+        mount(volume.file("deep").c_str(), second.path().c_str(), nullptr, MS_BIND, nullptr) == 0;
+    std::string reason;
+    EXPECT_FALSE(host::current().create_output(volume.file("deep/x.ngp"), false, volume.path(), &reason));
+    EXPECT_EQ(reason, host::reason_adapter_volume);
+    if (bound) {
+        EXPECT_FALSE(host::current().create_output(second.file("x.ngp"), false, volume.path(), &reason));
+        EXPECT_EQ(reason, host::reason_adapter_volume);
+        umount2(second.path().c_str(), MNT_DETACH);
+    }
+    EXPECT_TRUE(host::current().create_output(dir.file("beside.ngp"), false, volume.path(), &reason))
+        << reason;
+    EXPECT_TRUE(list_dir(volume.file("deep")).empty());
+    umount2(volume.path().c_str(), MNT_DETACH);
 }
 
 }  // namespace

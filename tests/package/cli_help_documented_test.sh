@@ -6,9 +6,10 @@
 . "$(dirname "$0")/lib.sh"
 cli=$1 page=$2
 help=$("$cli" --help) || fail "$cli --help failed"
-# Commands are the help's lines "  word [ARGUMENT]  description"; options
-# are the words that start with "-" after a blank, "[" or "|".
-mapfile -t commands < <(sed -n 's/^  \([a-z][a-z-]*\)\( [A-Z]\+\)\?  .*/\1/p' <<<"$help")
+# Commands are the help's lines "  word [ARGUMENT[...]]  description" (or
+# with the description on the lines below); options are the words that
+# start with "-" after a blank, "[" or "|".
+mapfile -t commands < <(sed -n 's/^  \([a-z][a-z-]*\)\( [A-Z]\+\(\.\.\.\)\?\)\?\(  .*\)\?$/\1/p' <<<"$help")
 mapfile -t options < <(grep -oE '(^|[][ |])--?[a-z][a-z-]*' <<<"$help" | sed 's/^[][ |]//' | sort -u)
 [ ${#commands[@]} -gt 0 ] || fail "no command found in the help"
 [ ${#options[@]} -gt 0 ] || fail "no option found in the help"

@@ -24,10 +24,11 @@ offered() {
 
 cases=(
     # words typed ('' is an empty word), then what the last one offers
-    "''" "dump|flash|info|verify"
+    "''" "dump|flash|identify|info|verify"
     "f" "flash"
+    "i" "identify|info"
     "v" "verify"
-    "-" "--device|--device=|--force|--full|--help|--simulate|--simulate=|--version|-h|-v"
+    "-" "--device|--device=|--each|--force|--full|--help|--simulate|--simulate=|--version|-h|-v"
     "--f" "--force|--full"
     "flash --force ''" "Other.NGC|color.ngpc|mygame.ngp|roms|with space.ngc"
     "--force flash my" "mygame.ngp"
@@ -41,6 +42,12 @@ cases=(
     "verify mygame.ngp ''" ""
     "dump ''" "Other.NGC|color.ngpc|mygame.ngp|notes.txt|roms|with space.ngc"
     "dump no" "notes.txt"
+    "dump --each ''" "roms"
+    "--each dump r" "roms"
+    "--e" "--each"
+    "identify ''" "Other.NGC|color.ngpc|mygame.ngp|notes.txt|roms|with space.ngc"
+    "identify mygame.ngp no" "notes.txt"
+    "identify a.ngp roms/" "roms/inside.ngp"
     "--device ''" "roms"
     "--device = r" "roms"
     "--device=r" "--device=roms"
@@ -55,7 +62,7 @@ cases=(
     "info ''" ""
     "flash mygame.ngp ''" ""
     "dump back.ngp --simulate ''" ""
-    "-- ''" "dump|flash|info|verify"
+    "-- ''" "dump|flash|identify|info|verify"
     "-- flash -" ""
 )
 for ((i = 0; i < ${#cases[@]}; i += 2)); do

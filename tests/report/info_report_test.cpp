@@ -168,11 +168,14 @@ TEST_P(InfoReport, LogShowsTheReport)
 INSTANTIATE_TEST_SUITE_P(Cases, InfoReport, ::testing::ValuesIn(report_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(InfoReportFailures, NoAdapterGivesOneLine)
+TEST(InfoReportFailures, NoAdapterSaysSoAndWhatToDo)
 {
     SimEnv env;
     env.adapter.label = "USB-STICK";  // the only removable volume is not the adapter
-    EXPECT_EQ(click_info(), shown(std::vector<std::string>{"Can not found device."}));
+    EXPECT_EQ(click_info(), shown(std::vector<std::string>{
+                                "Can not found device.",
+                                "Plug the adapter in and make sure its volume (the label begins with NGP) is "
+                                "mounted and writable, or name it with --device."}));
 }
 
 TEST(InfoReportFailures, ShortIdentificationReadEndsWithoutSeparatorAndResetsTheChip)

@@ -69,6 +69,23 @@ TEST_F(SimCartFile, MissingFileIsCreatedErased)
     ASSERT_TRUE(adapter().attach_cart_file(cart, &error)) << error;
     EXPECT_EQ(file_bytes(), std::vector<uint8_t>(0x400000, 0xFF));
     EXPECT_EQ(adapter().memory()[0], 0xFF);
+    // Made whole under a temporary name first: none is left behind.
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"cart.bin"});
+}
+
+// A name that is there but no file to keep a cartridge in is never taken as
+// missing: the attach fails with the reason and nothing is created or changed.
+TEST_F(SimCartFile, ANameThatIsNoFileIsRefusedWithItsReason)
+{
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(fs::create_directory(cart));
+    ASSERT_TRUE(write_file(dir.file("cart.bin/inside"), {1, 2, 3}));
+    std::string error;
+    EXPECT_FALSE(adapter().attach_cart_file(cart, &error));
+    EXPECT_EQ(error.rfind("Can not open the cartridge file " + cart + ": ", 0), 0u) << error;
+    EXPECT_GT(error.size(), ("Can not open the cartridge file " + cart + ": ").size());
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"cart.bin"});
+    EXPECT_EQ(list_dir(cart), std::vector<std::string>{"inside"});
 }
 
 TEST_F(SimCartFile, ShortFileIsLoadedAndGrowsWithoutGaps)

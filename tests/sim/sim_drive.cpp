@@ -50,7 +50,7 @@ std::string SimTest::path(const char* name) const
 
 long long SimTest::send_raw(const std::vector<uint8_t>& batch)
 {
-    return host::current().write_in_place(path("CMD.CMD"), batch.data(), batch.size());
+    return host::current().write_in_place(path("CMD.CMD"), batch.data(), batch.size(), nullptr);
 }
 
 void SimTest::cycles(std::initializer_list<Cycle> list)

@@ -74,7 +74,7 @@ TEST_F(SimVolume, OnlyCmdCmdWrittenInPlaceIsACommand)
     seal(batch);
     host::Host& h = host::current();
     for (const char* name : {"DUMP.ROM", "X-BRIDGE.DMP", "CMD.TMP", "OTHER.BIN"})
-        EXPECT_EQ(h.write_in_place(path(name), batch.data(), batch.size()), -1) << name;
+        EXPECT_EQ(h.write_in_place(path(name), batch.data(), batch.size(), nullptr), -1) << name;
     // The device link's safe write cannot put a file on the volume either,
     // and says why.
     std::string reason;
@@ -87,7 +87,7 @@ TEST_F(SimVolume, OnlyCmdCmdWrittenInPlaceIsACommand)
     EXPECT_EQ(reason, host::reason_no_adapter_file);
     EXPECT_EQ(adapter().counters().blocks_received, 0);
 
-    EXPECT_EQ(h.write_in_place(path("cmd.cmd"), batch.data(), batch.size()), 512);
+    EXPECT_EQ(h.write_in_place(path("cmd.cmd"), batch.data(), batch.size(), nullptr), 512);
     EXPECT_EQ(adapter().counters().blocks_received, 1);
 }
 
@@ -96,7 +96,7 @@ TEST_F(SimVolume, OtherPathsAreTheBaseHostsFiles)
     TempDir dir;
     const std::vector<uint8_t> bytes(1024, 0x5A);
     const std::string file = dir.file("image.ngp");
-    EXPECT_EQ(host::current().write_in_place(file, bytes.data(), bytes.size()), 1024);
+    EXPECT_EQ(host::current().write_in_place(file, bytes.data(), bytes.size(), nullptr), 1024);
     std::vector<uint8_t> back;
     ASSERT_TRUE(read_file(file, &back));
     EXPECT_EQ(back, bytes);

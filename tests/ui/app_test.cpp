@@ -103,7 +103,8 @@ TEST(App, SetUpErrorsGoToStandardErrorAndAMessageBox)
         {{"-x"}, "Unknown option 'x'."},
         {{"--device"}, "--device needs the folder of the adapter volume: --device DIR"},
         {{"--device=/media/NGP", "--simulate"}, "--device and --simulate cannot be used together"},
-        {{"--simulate=" + cart_in_no_folder}, "Can not create the cartridge file " + cart_in_no_folder},
+        {{"--simulate=" + cart_in_no_folder},
+         "Can not create the cartridge file " + cart_in_no_folder + ": No such file or directory"},
     };
     for (const Case& c : cases) {
         OptionsRun run;

@@ -45,6 +45,36 @@ TEST(Console, EachLineIsOneParagraph)
     }
 }
 
+// What a job says is text: a name or a title with tags in it forges no
+// paragraph and no look, while its own line breaks still start paragraphs.
+TEST(Console, AJobsLineIsNeverMarkup)
+{
+    struct Case {
+        QString line;
+        QStringList paragraphs;
+    } cases[] = {
+        {"FILE: /tmp/x<br>>Success!", {"FILE: /tmp/x<br>>Success!"}},
+        {"Title: <b>BOLD</b> &amp;  two", {"Title: <b>BOLD</b> &amp;  two"}},
+        {"<hr>", {"<hr>"}},
+        {"Can not detected cartridge info\n", {"Can not detected cartridge info", ""}},
+    };
+    for (const Case& c : cases) {
+        Console console(nullptr);
+        console.append_line("<hr><br>");
+        const int separator_blocks = console.document()->blockCount();
+        console.append_text(c.line);
+        console.append_line("last");
+        QStringList got;
+        for (QTextBlock b = console.document()->begin(); b.isValid(); b = b.next())
+            got << b.text();
+        got.erase(got.begin(), got.begin() + separator_blocks);
+        EXPECT_EQ(got, c.paragraphs + QStringList{"last"}) << c.line.toStdString();
+        for (QTextBlock b = console.document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                EXPECT_LT(it.fragment().charFormat().fontWeight(), QFont::Bold) << c.line.toStdString();
+    }
+}
+
 TEST(Console, OnlyTheButtonNameOfAHintIsBoldAndYellow)
 {
     Console console(nullptr);

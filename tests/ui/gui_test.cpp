@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -25,7 +26,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -286,6 +289,7 @@ TEST(Gui, CancelledFileDialogsChangeNothing)
         {"dump", &Gui::dump, "ROM File.", QFileDialog::AcceptSave, {"NGP Roms (*.ngp *.ngpc *.ngc)"}},
     };
     for (const Case& c : cases) {
+        SimEnv sim;  // the dialogs open only with an adapter attached
         Gui gui;
         gui.setProgress(2, 7);
         const QString before = log_html(gui.console);
@@ -331,6 +335,39 @@ TEST(Gui, CancelledFileDialogsChangeNothing)
         EXPECT_EQ(flash_started.count() + dump_started.count(), 0) << c.name;
         EXPECT_TRUE(gui.flash_thread->file_name.isNull()) << c.name;
         EXPECT_TRUE(gui.dump_thread->file_name.isNull()) << c.name;
+    }
+}
+
+// Without an adapter, Dump and Flash (also of a dropped file) say so at
+// once, as their job would, instead of asking for a file first.
+TEST(Gui, WithoutAnAdapterNoDialogOpens)
+{
+    const struct {
+        const char* name;
+        std::function<void(Gui&)> start;
+    } cases[] = {
+        {"flash", [](Gui& g) { g.flash(); }},
+        {"dump", [](Gui& g) { g.dump(); }},
+        {"dropped file", [](Gui& g) { g.flash_dropped(QStringLiteral("/tmp/game.ngp")); }},
+    };
+    for (const auto& c : cases) {
+        SimEnv sim;
+        sim.adapter.label = "USB-STICK";  // the only removable volume is not the adapter
+        Gui gui;
+        ModalWatch watch;
+        on_modal([](QWidget*) { return true; }, [](QWidget* w) { w->close(); }, &watch, 300);
+        c.start(gui);
+        serve_until([] { return false; }, 400);
+        EXPECT_FALSE(watch.found) << c.name;
+        EXPECT_EQ(
+            log_html(gui.console),
+            log_of(with_startup({"Can not open device.",
+                                 "Plug the adapter in and make sure its volume (the label begins with NGP) "
+                                 "is mounted and writable, or name it with --device.",
+                                 ">Failure!", "<hr><br>"})))
+            << c.name;
+        EXPECT_EQ(buttons(gui), idle) << c.name;
+        EXPECT_FALSE(gui.flash_thread->isRunning() || gui.dump_thread->isRunning()) << c.name;
     }
 }
 
@@ -470,6 +507,11 @@ protected:
 // starts afresh; idle, the bar shows its usual text again.
 TEST_F(GuiJob, TheBarNamesThePhaseAndTheTimeLeft)
 {
+    // A cartridge with data on it: an erased one is no dump, read only once.
+    std::vector<uint8_t> memory(0x400000);
+    for (size_t i = 0; i < memory.size(); ++i)
+        memory[i] = static_cast<uint8_t>(i * 13 + i / 1024);
+    sim.adapter.load_memory(memory.data(), memory.size());
     sim.adapter.faults.latency_us = 300;  // about two seconds for the first read
     QStringList texts;
     QTimer look;
@@ -539,6 +581,131 @@ TEST_F(GuiJob, LeavingStopsTheRunningJobAndWaitsForIt)
     stop_jobs(gui);  // nothing running: returns at once
 }
 
+// Closing the window while a job runs: a question with No as its default
+// and what stopping means; No keeps the job running to its end, Yes (or
+// the desktop session ending, with no question) stops it and waits for it.
+TEST_F(GuiJob, ClosingWhileAJobRunsAsksFirst)
+{
+    enum class Leave { no, yes, session_ends };
+    struct Case {
+        const char* name;
+        bool flash;
+        Leave leave;
+    } cases[] = {
+        {"Flash, No", true, Leave::no},
+        {"Flash, Yes", true, Leave::yes},
+        {"Flash, the session ends", true, Leave::session_ends},
+        {"Dump, No", false, Leave::no},
+        {"Dump, Yes", false, Leave::yes},
+    };
+    const QString flash_question = QStringLiteral(
+        "A Flash is running. Stop it and quit?\nUnless it is still comparing, the cartridge is then only "
+        "partly written and must be flashed again before use.");
+    const QString dump_question =
+        QStringLiteral("A Dump is running. Stop it and quit?\nThe image file is then not written.");
+    std::vector<uint8_t> image(0x100000);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+    std::memcpy(image.data(), " LICENSED BY SNK CORPORATION", 28);
+    const std::string rom_path = dir.file("big.ngp");
+    write_file(rom_path, image);
+    const std::string out = dir.file("copy.ngp");
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.adapter.faults.latency_us = 0;
+        std::vector<uint8_t> memory(0x400000);
+        for (size_t i = 0; i < memory.size(); ++i)
+            memory[i] = static_cast<uint8_t>(i * 13 + i / 1024);
+        sim.adapter.load_memory(memory.data(), memory.size());
+        std::remove(out.c_str());
+        Gui window;
+        window.show();
+        QThread* worker = c.flash ? static_cast<QThread*>(window.flash_thread) : window.dump_thread;
+        int progress_seen = 0;
+        QList<int> results;
+        QObject receiver;  // on this thread: what it collects is read race-free
+        if (c.flash) {
+            QObject::connect(window.flash_thread, &FlashThread::set_progress, &receiver,
+                             [&] { ++progress_seen; });
+            QObject::connect(window.flash_thread, &FlashThread::error, &receiver,
+                             [&](int e) { results << e; });
+            window.flash_thread->file_name = QString::fromStdString(rom_path);
+        } else {
+            QObject::connect(window.dump_thread, &DumpThread::set_progress, &receiver,
+                             [&] { ++progress_seen; });
+            QObject::connect(window.dump_thread, &DumpThread::error, &receiver, [&](int e) { results << e; });
+            window.dump_thread->file_name = QString::fromStdString(out);
+        }
+        sim.adapter.faults.latency_us = 300;  // a job long enough to be caught running
+        window.setEnabledButtons(false);
+        worker->start();
+        ASSERT_TRUE(serve_until([&] { return progress_seen > 0; }));
+
+        ModalWatch watch;
+        QString text;
+        QMessageBox::StandardButton default_button = QMessageBox::NoButton;
+        on_modal<QMessageBox>(
+            [&](QMessageBox* box) {
+                text = box->text();
+                default_button = box->standardButton(box->defaultButton());
+                box->button(c.leave == Leave::no ? QMessageBox::No : QMessageBox::Yes)->click();
+            },
+            &watch, c.leave == Leave::session_ends ? 300 : 5000);
+        if (c.leave == Leave::session_ends)
+            window.session_ending();
+        const bool closed = window.close();
+        QCoreApplication::processEvents();
+
+        if (c.leave == Leave::session_ends) {
+            EXPECT_FALSE(watch.found) << "no question while the session ends";
+        } else {
+            ASSERT_TRUE(watch.found);
+            EXPECT_EQ(text, c.flash ? flash_question : dump_question);
+            EXPECT_EQ(default_button, QMessageBox::No);
+        }
+        if (c.leave == Leave::no) {
+            EXPECT_FALSE(closed);
+            EXPECT_TRUE(window.isVisible());
+            // The job goes on to its end (no longer slowed down).
+            sim.adapter.set_faults(sim::Faults{});
+            ASSERT_TRUE(serve_until([&] { return !results.isEmpty(); }, 120000));
+            worker->wait();
+            EXPECT_EQ(results, QList<int>{1});
+            if (c.flash) {
+                EXPECT_EQ(sim.adapter.memory_copy(0, static_cast<uint32_t>(image.size())), image);
+            } else {
+                std::vector<uint8_t> dumped;
+                ASSERT_TRUE(read_file(out, &dumped));
+                EXPECT_TRUE(dumped == memory);
+            }
+        } else {
+            EXPECT_TRUE(closed);
+            EXPECT_TRUE(worker->isFinished()) << "stopped and waited for before the window closed";
+            serve_until([&] { return !results.isEmpty(); }, 1000);
+            EXPECT_EQ(results, QList<int>{0});
+            if (c.flash) {
+                EXPECT_NE(sim.adapter.memory_copy(0, static_cast<uint32_t>(image.size())), image);
+            } else {
+                EXPECT_FALSE(file_exists(out));
+                EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"big.ngp"});
+            }
+        }
+    }
+    sim.adapter.faults.latency_us = 0;
+}
+
+TEST(Gui, AnIdleWindowClosesAtOnce)
+{
+    Gui window;
+    window.show();
+    ModalWatch watch;
+    on_modal<QMessageBox>([](QMessageBox* box) { box->reject(); }, &watch, 300);
+    EXPECT_TRUE(window.close());
+    serve_until([] { return false; }, 400);
+    EXPECT_FALSE(watch.found);
+}
+
 // Another holder of the virtual cartridge's lock: an open file of its own
 // with an flock on it, as a second process's claim would be.
 class ForeignLock {
@@ -564,6 +731,10 @@ private:
 TEST_F(GuiJob, AJobRefusedForAnotherHolderEndsAsAFailureAndSendsNothing)
 {
     std::string error;
+    // A cartridge with a game on it: an erased one is no dump.
+    std::vector<uint8_t> game(1024, 0x5A);
+    std::memcpy(game.data(), " LICENSED BY SNK CORPORATION", 28);
+    ASSERT_TRUE(write_file(dir.file("cart.bin"), game));
     ASSERT_TRUE(sim.adapter.attach_cart_file(dir.file("cart.bin"), &error)) << error;
     ForeignLock other(dir.file("cart.bin"));
     ASSERT_TRUE(other.held());

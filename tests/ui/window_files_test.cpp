@@ -313,9 +313,8 @@ TEST_F(WindowFiles, AFileWithoutHeaderIsFlashedOnlyAfterYes)
     QCoreApplication::processEvents();
     EXPECT_FALSE(gui.flash_thread->isRunning());
     EXPECT_TRUE(idle(gui));
-    const sim::Counters none = sim.adapter.counters();
-    EXPECT_EQ(none.operations, 0);  // not even a look for the adapter
-    EXPECT_EQ(none.command_writes, 0);
+    // Only the look for the adapter before the dialog: no command.
+    EXPECT_EQ(sim.adapter.counters().command_writes, 0);
     EXPECT_EQ(sim.adapter.memory_copy(0, 0x4000), before);
 
     FileDialogSeen again;

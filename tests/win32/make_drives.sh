@@ -72,6 +72,12 @@ drive G floppy NGP           no-status-file
 drive H floppy NGP-ADAPTER   adapter          "NGP-LINK-FW-1.23 AND MORE"
 drive I floppy NGP2          second-adapter   NGP-SECOND
 drive J floppy SCRATCH       scratch
+# Not scanned (a fixed drive): an adapter folder whose files are FIFOs, as
+# a hostile volume could hold them.
+drive K hd     HOSTILE       hostile
+mkdir -p "$volumes/K/fifo"
+status_file "$volumes/K/fifo/X-BRIDGE.DMP" NGP-FIFO
+mkfifo "$volumes/K/fifo/CMD.CMD" "$volumes/K/fifo/DUMP.ROM"
 echo "device_info NGP-LINK-FW-1.23" >>"$layout"
 
 # wine reads the drive types when its server starts.

@@ -11,6 +11,7 @@
 #include "host/win32_api.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -157,12 +158,12 @@ TEST_F(Win32HostTest, WriteInPlaceMakesTheBufferTheWholeFile)
 {
     const std::string path = scratch("in-place.bin");
     const std::vector<uint8_t> first(3000, 0x11);
-    EXPECT_EQ(win.write_in_place(path, first.data(), first.size()), 3000);
+    EXPECT_EQ(win.write_in_place(path, first.data(), first.size(), nullptr), 3000);
     EXPECT_EQ(contents(path), first);
 
     // A shorter write truncates, and an uncached read sees the new bytes.
     const std::vector<uint8_t> second = bytes_of("second");
-    EXPECT_EQ(win.write_in_place(path, second.data(), second.size()), 6);
+    EXPECT_EQ(win.write_in_place(path, second.data(), second.size(), nullptr), 6);
     EXPECT_EQ(contents(path), second);
     auto f = win.open_uncached(path, 0, nullptr);
     ASSERT_NE(f, nullptr);
@@ -171,7 +172,7 @@ TEST_F(Win32HostTest, WriteInPlaceMakesTheBufferTheWholeFile)
     EXPECT_TRUE(std::equal(second.begin(), second.end(), back.begin()));
     f.reset();
 
-    EXPECT_EQ(win.write_in_place(path, nullptr, 0), 0);
+    EXPECT_EQ(win.write_in_place(path, nullptr, 0, nullptr), 0);
     EXPECT_TRUE(file_exists(path));
     EXPECT_TRUE(contents(path).empty());
 }
@@ -180,9 +181,9 @@ TEST_F(Win32HostTest, WriteInPlaceFailsWithoutCreatingAnything)
 {
     const std::string missing_dir = scratch("no-such-folder\\out.bin");
     const uint8_t b[4] = {1, 2, 3, 4};
-    EXPECT_EQ(win.write_in_place(missing_dir, b, sizeof b), -1);
+    EXPECT_EQ(win.write_in_place(missing_dir, b, sizeof b, nullptr), -1);
     EXPECT_FALSE(file_exists(missing_dir));
-    EXPECT_EQ(win.write_in_place("Q:\\out.bin", b, sizeof b), -1);
+    EXPECT_EQ(win.write_in_place("Q:\\out.bin", b, sizeof b, nullptr), -1);
 }
 
 TEST_F(Win32HostTest, ReplaceFileMakesTheBufferTheWholeFileAndLeavesNothingElse)
@@ -234,6 +235,83 @@ TEST_F(Win32HostTest, ReplaceFileRefusesWhatItMustNotReplace)
     SetFileAttributesA(read_only.c_str(), FILE_ATTRIBUTE_NORMAL);
     RemoveDirectoryA(folder.c_str());
     EXPECT_EQ(on_scratch(), std::vector<std::string>{"kept.ngp"});
+}
+
+// An output file takes its room first and, published as a new file, a
+// name nothing has: MoveFileExW without MOVEFILE_REPLACE_EXISTING.
+TEST_F(Win32HostTest, OutputFilesTakeTheirRoomAndANameNothingHas)
+{
+    const std::string taken = scratch("taken.ngp");
+    ASSERT_TRUE(write_file(taken, bytes_of("kept")));
+    const std::string fresh = scratch("fresh.ngp");
+    const std::vector<uint8_t> image(70000, 0x3C);
+    std::string reason;
+    {
+        std::unique_ptr<host::OutputFile> out =
+            win.create_output(drive_layout().with_role("scratch").root() + "\\", true, "", &reason);
+        ASSERT_TRUE(out) << reason;
+        EXPECT_FALSE(out->replaces());
+        ASSERT_TRUE(out->reserve(image.size(), &reason)) << reason;
+        ASSERT_TRUE(out->write(image.data(), image.size(), &reason)) << reason;
+        bool is_taken = false;
+        EXPECT_FALSE(out->publish_new("taken.ngp", &is_taken, &reason));
+        EXPECT_TRUE(is_taken);
+        ASSERT_TRUE(out->publish_new("fresh.ngp", &is_taken, &reason)) << reason;
+    }
+    EXPECT_EQ(contents(taken), bytes_of("kept"));
+    EXPECT_EQ(contents(fresh), image);
+
+    // In place of an existing file, at the size written, not the room taken.
+    {
+        std::unique_ptr<host::OutputFile> out = win.create_output(taken, false, "", &reason);
+        ASSERT_TRUE(out) << reason;
+        EXPECT_TRUE(out->replaces());
+        ASSERT_TRUE(out->reserve(1 << 20, &reason)) << reason;
+        ASSERT_TRUE(out->write(image.data(), image.size(), &reason)) << reason;
+        ASSERT_TRUE(out->replace(&reason)) << reason;
+    }
+    EXPECT_EQ(contents(taken), image);
+    // An output never published leaves nothing.
+    EXPECT_TRUE(win.create_output(scratch("never.ngp"), false, "", &reason)) << reason;
+    EXPECT_EQ(on_scratch(), (std::vector<std::string>{"fresh.ngp", "taken.ngp"}));
+}
+
+// A place on the adapter's volume is refused before anything is made
+// there: anywhere on its drive, or within a folder standing in for it.
+TEST_F(Win32HostTest, NothingGoesOntoTheAdaptersVolume)
+{
+    const std::string adapter = drive_layout().with_role("adapter").root();
+    const std::string scratch_root = drive_layout().with_role("scratch").root();
+    const std::string stand_in = scratch("NGP");
+    ASSERT_TRUE(CreateDirectoryA(stand_in.c_str(), nullptr));
+    const std::vector<std::string> adapter_before = list_dir(adapter + "\\");
+    const struct {
+        std::string path;
+        bool in_folder;
+        std::string root;
+        bool refused;
+    } cases[] = {
+        {adapter + "\\x.ngp", false, adapter, true},
+        {adapter + "\\X-BRIDGE.DMP", false, adapter, true},
+        {adapter + "\\", true, adapter, true},
+        {scratch_root + "\\x.ngp", false, adapter, false},
+        {stand_in + "\\x.ngp", false, stand_in, true},
+        {stand_in, true, stand_in, true},
+        {stand_in + "\\..\\beside.ngp", false, stand_in, false},
+        {scratch_root + "\\beside.ngp", false, stand_in, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " on " + c.root);
+        std::string reason;
+        const std::unique_ptr<host::OutputFile> out = win.create_output(c.path, c.in_folder, c.root, &reason);
+        EXPECT_EQ(!out, c.refused) << reason;
+        if (c.refused) {
+            EXPECT_EQ(reason, host::reason_adapter_volume);
+        }
+    }
+    EXPECT_EQ(list_dir(adapter + "\\"), adapter_before);
+    EXPECT_TRUE(list_dir(stand_in + "\\").empty());
+    RemoveDirectoryA(stand_in.c_str());
 }
 
 // Whole paths past MAX_PATH: Windows takes them only with the "\\?\" prefix
@@ -298,6 +376,40 @@ TEST_F(Win32HostTest, AWholePathLongerThanMaxPathWorks)
     EXPECT_TRUE(DeleteFileW(host::wide_path(path).c_str()));
     for (auto it = folders.rbegin(); it != folders.rend(); ++it)
         EXPECT_TRUE(RemoveDirectoryW(host::wide_path(*it).c_str()));
+    EXPECT_EQ(on_scratch(), std::vector<std::string>{});
+}
+
+// The adapter's files must be plain files: a FIFO (a pipe to Windows) or a
+// folder in their place is refused by the claim and by the adapter file
+// calls, without waiting, and nothing is written. (wine shows a link as
+// the file it leads to, not as a reparse point, so links are left to
+// Windows itself.)
+TEST_F(Win32HostTest, AdapterFilesThatAreNoPlainFilesAreRefused)
+{
+    const std::string fifo = on(drive_layout().with_role("hostile"), "fifo");
+    const host::ClaimResult claim = win.claim_adapter(fifo);
+    EXPECT_FALSE(claim.held);
+    EXPECT_EQ(claim.file, fifo + "\\CMD.CMD");
+    EXPECT_EQ(claim.reason, host::reason_not_regular);
+    std::string reason;
+    EXPECT_EQ(win.open_adapter_file(fifo + "\\DUMP.ROM", 0, &reason), nullptr);
+    EXPECT_EQ(reason, host::reason_not_regular);
+
+    const std::string root = on(drive_layout().with_role("scratch"), "folder-adapter");
+    const std::string cmd = root + "\\CMD.CMD";
+    ASSERT_TRUE(CreateDirectoryW(host::wide_path(root).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(host::wide_path(cmd).c_str(), nullptr));
+    const host::ClaimResult refused = win.claim_adapter(root);
+    EXPECT_FALSE(refused.held);
+    EXPECT_EQ(refused.file, cmd);
+    EXPECT_EQ(refused.reason, host::reason_folder);
+    host::WriteFailure failure;
+    const uint8_t batch[512] = {0x5A};
+    EXPECT_EQ(win.write_in_place(cmd, batch, sizeof batch, &failure), -1);
+    EXPECT_EQ(failure.file, cmd);
+    EXPECT_EQ(failure.reason, host::reason_folder);
+    RemoveDirectoryW(host::wide_path(cmd).c_str());
+    RemoveDirectoryW(host::wide_path(root).c_str());
     EXPECT_EQ(on_scratch(), std::vector<std::string>{});
 }
 

@@ -1,0 +1,22 @@
+// Lines from standard input (a terminal or a pipe), read by a thread of its
+// own so that Ctrl-C is seen while the program waits for one.
+#pragma once
+
+#include <memory>
+
+class InputLines {
+public:
+    InputLines();
+    ~InputLines();
+    InputLines(const InputLines&) = delete;
+    InputLines& operator=(const InputLines&) = delete;
+
+    // Waits for the next line (what it says does not matter). False at the
+    // end of input (Ctrl-D; on Windows Ctrl-Z and Enter), when it cannot be
+    // read, or once Ctrl-C has been pressed.
+    bool next();
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};

@@ -1,0 +1,97 @@
+#include "cli/dump_each.h"
+
+#include "cart/game_db.h"
+#include "cli/console_input.h"
+#include "cli/interrupt.h"
+#include "cli/run_command.h"
+#include "engine/result_line.h"
+#include "host/host.h"
+
+#include <vector>
+
+using engine::number;
+using engine::path;
+using engine::plain;
+
+namespace {
+
+struct Cartridge {
+    bool failed = true;
+    engine::DumpOutcome outcome;
+};
+
+engine::Piece check_text(const ImageCheck& c)
+{
+    if (c.known)
+        return KESTREL_TR("Cli", "a known good dump (\"%1\")").arg(plain(c.known->name));
+    if (c.listed)
+        return KESTREL_TR("Cli", "not a known good dump; the CRC-32 matches the game database entry \"%1\"")
+            .arg(plain(c.listed->name));
+    return KESTREL_TR("Cli", "not a known good dump and not in the game database");
+}
+
+engine::Line summary_line(int n, const Cartridge& c)
+{
+    if (c.failed)
+        return KESTREL_TR("Cli", "%1. Failed; no file was written.").arg(number(n));
+    if (!c.outcome.same_as.empty())
+        return KESTREL_TR("Cli", "%1. %2, already backed up: %3.")
+            .arg(number(n))
+            .arg(path(c.outcome.same_as))
+            .arg(check_text(c.outcome.check));
+    return KESTREL_TR("Cli", "%1. %2: %3.")
+        .arg(number(n))
+        .arg(path(c.outcome.written))
+        .arg(check_text(c.outcome.check));
+}
+
+engine::Piece next_cartridge_prompt()
+{
+#ifdef _WIN32
+    // A Windows console ends its input with Ctrl-Z and Enter.
+    return KESTREL_TR("Cli", "Insert the next cartridge and press Enter (Ctrl-Z and Enter to finish).");
+#else
+    return KESTREL_TR("Cli", "Insert the next cartridge and press Enter (Ctrl-D to finish).");
+#endif
+}
+
+}  // namespace
+
+int run_dump_each(CliOutput& out, const std::string& folder)
+{
+    if (host::current().path_kind(folder) != host::PathKind::folder) {
+        out.error_line(
+            plain("kestrel-cli: ") +
+            KESTREL_TR("Cli", "%1 is not a folder; dump --each writes into one.").arg(path(folder)));
+        return 1;
+    }
+
+    std::vector<Cartridge> cartridges;
+    InputLines input;
+    for (;;) {
+        Cartridge c;
+        c.failed = run_dump(out, folder, &c.outcome) != 0;
+        cartridges.push_back(c);
+        // Ctrl-C during a dump stopped it and ends the batch too.
+        if (interrupt_count() > 0)
+            break;
+        out.error_line(next_cartridge_prompt());
+        if (!input.next()) {
+            // After the "^C" a terminal shows: the summary starts a line.
+            if (interrupt_count() > 0)
+                out.error_line(plain(""));
+            break;
+        }
+    }
+
+    int failed = 0;
+    for (const Cartridge& c : cartridges)
+        failed += c.failed ? 1 : 0;
+    out.log_line(KESTREL_TR("Cli", "Cartridges: %1, failed: %2.")
+                     .arg(number(static_cast<long long>(cartridges.size())))
+                     .arg(number(failed)));
+    for (size_t i = 0; i < cartridges.size(); ++i)
+        out.log_line(summary_line(static_cast<int>(i + 1), cartridges[i]));
+    out.log_line(engine::separator());
+    return failed == 0 ? 0 : 1;
+}
