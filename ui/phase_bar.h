@@ -1,9 +1,10 @@
 // The text on the window's progress bar while a job runs: the phase's name,
 // the percentage the bar shows and, once it can be told, the time left
-// ("Programming 42% - 0:36 left"). Idle, the bar shows its usual text.
+// ("Programming 42% - 0:36 left"), as engine::PhaseBarText words it. Idle,
+// the bar shows its usual text.
 #pragma once
 
-#include "engine/phase_watch.h"
+#include "engine/phase_bar_text.h"
 
 #include <QObject>
 #include <QTimer>
@@ -28,13 +29,9 @@ private:
     void finished();
     void update_text();
     int shown_percent() const;
-    QString phase_text() const;
 
     QProgressBar* bar_;
     // The time left counts down, and a stall shows, between the job's steps.
     QTimer tick_;
-    engine::PhaseWatch watch_;
-    // The phase has started and the bar not yet been set for it: it still
-    // shows where the phase before ended.
-    bool fresh_ = false;
+    engine::PhaseBarText text_;
 };

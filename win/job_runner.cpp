@@ -32,10 +32,18 @@ public:
         if (post(window_, job_line_message, 0, reinterpret_cast<LPARAM>(copy.get())))
             copy.release();
     }
-    // The bar takes the pairs alone so far; the phases are not shown yet.
-    void phase_started(engine::Phase, engine::Unit, long long) override {}
-    void phase_progress(long long) override {}
-    void phase_finished() override {}
+    // A phase's counts travel in LPARAM whole.
+    static_assert(sizeof(LPARAM) >= sizeof(long long), "a 64-bit build");
+    void phase_started(engine::Phase phase, engine::Unit unit, long long total) override
+    {
+        post(window_, job_phase_started_message,
+             MAKEWPARAM(static_cast<WORD>(phase), static_cast<WORD>(unit)), static_cast<LPARAM>(total));
+    }
+    void phase_progress(long long done) override
+    {
+        post(window_, job_phase_progress_message, 0, static_cast<LPARAM>(done));
+    }
+    void phase_finished() override { post(window_, job_phase_finished_message, 0, 0); }
     void progress(int ile, int max) override
     {
         post(window_, job_progress_message, static_cast<WPARAM>(static_cast<unsigned>(ile)),

@@ -1,6 +1,6 @@
 // Runs one job at a time on a thread of its own. The job reports through
-// a sink that posts its lines, its progress and, last, its result to the
-// window; Stop only sets the request the job reads between its steps.
+// a sink that posts its lines, its progress, its phases and, last, its
+// result to the window; Stop only sets the request the job reads between its steps.
 #pragma once
 
 #include "engine/sink.h"

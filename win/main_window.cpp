@@ -239,6 +239,16 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
     case job_progress_message:
         progress_.set(static_cast<int>(static_cast<unsigned>(wparam)), static_cast<int>(lparam));
         return 0;
+    case job_phase_started_message:
+        progress_.phase_started(static_cast<engine::Phase>(LOWORD(wparam)),
+                                static_cast<engine::Unit>(HIWORD(wparam)), static_cast<long long>(lparam));
+        return 0;
+    case job_phase_progress_message:
+        progress_.phase_progress(static_cast<long long>(lparam));
+        return 0;
+    case job_phase_finished_message:
+        progress_.phase_finished();
+        return 0;
     case job_end_message:
         job_ended(static_cast<int>(static_cast<unsigned>(wparam)));
         return 0;

@@ -11,11 +11,19 @@ enum : UINT {
     job_line_message = WM_APP + 1,
     // wParam: ile, lParam: max.
     job_progress_message,
+    // wParam: the engine::Phase (low word) and engine::Unit (high word),
+    // lParam: the phase's total.
+    job_phase_started_message,
+    // lParam: the running phase's units done.
+    job_phase_progress_message,
+    job_phase_finished_message,
     // wParam: the job's result. Always the job's last message.
     job_end_message,
     // lParam: a std::wstring* (the file) the window takes over; posted to
     // itself, to ask about a drop once the drop is over.
     dropped_file_message,
+    // Posted by the progress view to its bar: show what has arrived.
+    bar_refresh_message,
 };
 
 }  // namespace win

@@ -1,12 +1,15 @@
 #include "win/progress_view.h"
 
-#include <cstdint>
+#include "engine/stopwatch.h"
+#include "win/messages.h"
+#include "win/texts.h"
 
 namespace win {
 
 namespace {
 
-const COLORREF percent_colour = RGB(0, 0, 255);  // the Qt window's "color: blue"
+const COLORREF text_colour = RGB(0, 0, 255);  // the Qt window's "color: blue"
+const UINT_PTR tick_timer = 0x4B42;           // apart from the control's own timers
 
 }  // namespace
 
@@ -18,7 +21,7 @@ bool ProgressView::create(HWND parent, int id)
                            nullptr);
     if (!bar_)
         return false;
-    SetWindowSubclass(bar_, paint, 0, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(bar_, subclass_proc, 0, reinterpret_cast<DWORD_PTR>(this));
     idle();
     return true;
 }
@@ -39,7 +42,7 @@ void ProgressView::taskbar_ready(HWND window)
         }
     }
     window_ = window;
-    show_value();
+    show_taskbar();
 }
 
 void ProgressView::set(int ile, int max)
@@ -50,8 +53,28 @@ void ProgressView::set(int ile, int max)
         value_ = minimum_ - 1;  // a range that leaves the value out resets the bar
     if (ile >= minimum_ && ile <= maximum_)
         value_ = ile;
-    running_ = true;
-    show_value();
+    phase_.bar_set();
+    refresh_later();
+}
+
+void ProgressView::phase_started(engine::Phase phase, engine::Unit unit, long long total)
+{
+    phase_.started(phase, unit, total, engine::steady_seconds());
+    follow_tick();
+    refresh_later();
+}
+
+void ProgressView::phase_progress(long long done)
+{
+    phase_.advanced(done, engine::steady_seconds());
+    refresh_later();
+}
+
+void ProgressView::phase_finished()
+{
+    phase_.finished(engine::steady_seconds());
+    follow_tick();
+    refresh_later();
 }
 
 void ProgressView::idle()
@@ -59,8 +82,33 @@ void ProgressView::idle()
     minimum_ = 0;
     maximum_ = 1;
     value_ = 0;
-    running_ = false;
+    phase_.idle();
+    follow_tick();
     show_value();
+}
+
+// A job may report faster than the bar is drawn (under wine the control
+// paints itself at once for every new position): the bar shows the latest of
+// what has arrived once the messages before it are served, so it never
+// trails the job, and Stop is served as soon as it is clicked.
+void ProgressView::refresh_later()
+{
+    if (refresh_posted_)
+        return;
+    refresh_posted_ = PostMessageW(bar_, bar_refresh_message, 0, 0) != FALSE;
+    if (!refresh_posted_)
+        show_value();
+}
+
+void ProgressView::follow_tick()
+{
+    if (phase_.ticking() == ticking_)
+        return;
+    ticking_ = phase_.ticking();
+    if (ticking_)
+        SetTimer(bar_, tick_timer, engine::PhaseBarText::tick_ms, nullptr);
+    else
+        KillTimer(bar_, tick_timer);
 }
 
 void ProgressView::show_value()
@@ -69,55 +117,91 @@ void ProgressView::show_value()
     SendMessageW(bar_, PBM_SETRANGE32, static_cast<WPARAM>(minimum_),
                  maximum_ > minimum_ ? maximum_ : minimum_ + 1);
     SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(shown), 0);
-    // The percentage as the Qt bar writes it; none before a first value.
-    if (value_ < minimum_ || (minimum_ == 0 && maximum_ == 0)) {
-        percent_.clear();
-    } else {
-        const int64_t steps = static_cast<int64_t>(maximum_) - minimum_;
-        const int64_t p = steps > 0 ? (static_cast<int64_t>(value_) - minimum_) * 100 / steps : 100;
-        percent_ = std::to_wstring(p) + L"%";
+    show_text();
+    show_taskbar();
+}
+
+void ProgressView::show_text()
+{
+    // As the Qt bar: a reset bar shows no text, a running phase its own,
+    // else the percentage.
+    std::wstring text;
+    if (const std::optional<int> percent = engine::bar_percent(minimum_, maximum_, value_)) {
+        if (const std::optional<engine::Line> line = phase_.text(*percent, engine::steady_seconds()))
+            text = win::text(*line);
+        else
+            text = std::to_wstring(*percent) + L"%";
     }
+    if (text == text_)
+        return;
+    text_ = text;
+    SetWindowTextW(bar_, text_.c_str());
     InvalidateRect(bar_, nullptr, FALSE);
+}
+
+void ProgressView::show_taskbar()
+{
     if (!taskbar_ || !window_)
         return;
-    if (!running_) {
+    const engine::PhaseWatch& watch = phase_.watch();
+    if (!watch.active()) {
         taskbar_->SetProgressState(window_, TBPF_NOPROGRESS);
         return;
     }
     taskbar_->SetProgressState(window_, TBPF_NORMAL);
-    taskbar_->SetProgressValue(window_, static_cast<ULONGLONG>(shown - minimum_),
-                               static_cast<ULONGLONG>(maximum_ > minimum_ ? maximum_ - minimum_ : 1));
+    taskbar_->SetProgressValue(window_, static_cast<ULONGLONG>(watch.done()),
+                               static_cast<ULONGLONG>(watch.total() > 0 ? watch.total() : 1));
 }
 
-LRESULT CALLBACK ProgressView::paint(HWND bar, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
-                                     DWORD_PTR data)
+void ProgressView::paint()
 {
-    auto* self = reinterpret_cast<ProgressView*>(data);
-    if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(bar, paint, 0);
-    if (message != WM_PAINT)
-        return DefSubclassProc(bar, message, wparam, lparam);
-    // The bar as the control draws it, then the percentage over it, in one
-    // copy to the screen.
+    // The bar as the control draws it, then the text over it, in one copy
+    // to the screen.
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(bar, &ps);
+    HDC dc = BeginPaint(bar_, &ps);
     RECT area;
-    GetClientRect(bar, &area);
+    GetClientRect(bar_, &area);
     HDC memory = CreateCompatibleDC(dc);
     HBITMAP bitmap = CreateCompatibleBitmap(dc, area.right, area.bottom);
     HGDIOBJ old_bitmap = SelectObject(memory, bitmap);
-    DefSubclassProc(bar, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
-    HGDIOBJ old_font = SelectObject(memory, self->font_ ? self->font_ : GetStockObject(DEFAULT_GUI_FONT));
+    DefSubclassProc(bar_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    HGDIOBJ old_font = SelectObject(memory, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(memory, TRANSPARENT);
-    SetTextColor(memory, percent_colour);
-    DrawTextW(memory, self->percent_.c_str(), -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SetTextColor(memory, text_colour);
+    DrawTextW(memory, text_.c_str(), -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(memory, old_font);
     BitBlt(dc, 0, 0, area.right, area.bottom, memory, 0, 0, SRCCOPY);
     SelectObject(memory, old_bitmap);
     DeleteObject(bitmap);
     DeleteDC(memory);
-    EndPaint(bar, &ps);
-    return 0;
+    EndPaint(bar_, &ps);
+}
+
+LRESULT CALLBACK ProgressView::subclass_proc(HWND bar, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                             DWORD_PTR data)
+{
+    auto* self = reinterpret_cast<ProgressView*>(data);
+    switch (message) {
+    case WM_PAINT:
+        self->paint();
+        return 0;
+    case bar_refresh_message:
+        self->refresh_posted_ = false;
+        self->show_value();
+        return 0;
+    case WM_TIMER:
+        if (wparam != tick_timer)
+            break;
+        self->show_text();
+        return 0;
+    case WM_NCDESTROY:
+        KillTimer(bar, tick_timer);
+        RemoveWindowSubclass(bar, subclass_proc, 0);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(bar, message, wparam, lparam);
 }
 
 }  // namespace win

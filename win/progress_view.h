@@ -1,8 +1,10 @@
 // The progress of the running job, in one place: the progress bar with its
-// percentage written on it, as the Qt window's bar shows it, and the
-// taskbar button's progress.
+// text written on it, as the Qt window's bar shows it (the running phase,
+// its percentage and the time left, or the percentage alone when idle), and
+// the taskbar button's progress, which follows the running phase.
 #pragma once
 
+#include "engine/phase_bar_text.h"
 #include "win/win32_ui.h"
 
 #include <string>
@@ -18,7 +20,11 @@ public:
     // A job's progress pair: range 0 to max, value ile, as the Qt window's
     // bar takes them (a value outside the range leaves the value as it was).
     void set(int ile, int max);
-    // Range 0 to 1, value 0; no progress on the taskbar.
+    // The job's phases, as they arrive.
+    void phase_started(engine::Phase phase, engine::Unit unit, long long total);
+    void phase_progress(long long done);
+    void phase_finished();
+    // Range 0 to 1, value 0, the bar's usual text; no progress on the taskbar.
     void idle();
 
     // Once the shell says the taskbar button exists (TaskbarButtonCreated).
@@ -26,16 +32,26 @@ public:
     ~ProgressView();
 
 private:
-    static LRESULT CALLBACK paint(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK subclass_proc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    void paint();
+    void refresh_later();
     void show_value();
+    void show_text();
+    void show_taskbar();
+    // The tick runs while a phase does, so the time left moves between steps.
+    void follow_tick();
 
     HWND bar_ = nullptr;
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
     ITaskbarList3* taskbar_ = nullptr;
     int minimum_ = 0, maximum_ = 1, value_ = 0;
-    bool running_ = false;
-    std::wstring percent_;
+    engine::PhaseBarText phase_;
+    bool ticking_ = false;
+    bool refresh_posted_ = false;
+    // What the bar shows; also its window text, for WM_GETTEXT and screen
+    // readers.
+    std::wstring text_;
 };
 
 }  // namespace win

@@ -180,7 +180,9 @@ std::wstring window_text(HWND window)
     const LRESULT n = send(window, WM_GETTEXTLENGTH, 0, 0);
     if (n <= 0)
         return {};
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    // Room for a text that has grown since its length was asked (a progress
+    // bar's, while a job runs).
+    std::wstring text(static_cast<size_t>(n) + 256, L'\0');
     const LRESULT got = send(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
     text.resize(got > 0 ? static_cast<size_t>(got) : 0);
     return text;
@@ -244,6 +246,12 @@ std::string WindowProgram::log_text()
 {
     HWND log = window() ? FindWindowExW(window_, nullptr, L"RICHEDIT50W", nullptr) : nullptr;
     return log ? host::utf8_text(window_text(log)) : std::string();
+}
+
+std::string WindowProgram::bar_text()
+{
+    HWND bar = window() ? FindWindowExW(window_, nullptr, L"msctls_progress32", nullptr) : nullptr;
+    return bar ? host::utf8_text(window_text(bar)) : std::string();
 }
 
 std::vector<std::string> WindowProgram::log_lines()

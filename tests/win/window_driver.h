@@ -33,6 +33,10 @@ public:
     // Posted, so that a button opening a modal dialog does not hold the test.
     void click(const std::wstring& caption);
 
+    // The text on the progress bar (its window text, as a screen reader
+    // reads it).
+    std::string bar_text();
+
     // The log as WM_GETTEXT gives it, one string per line.
     std::vector<std::string> log_lines();
     std::string log_text();

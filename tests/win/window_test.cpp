@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 namespace {
 
@@ -138,6 +139,58 @@ TEST_F(Window, StopDuringASlowedFlashEndsItWithTheStopLine)
     ASSERT_TRUE(p.wait_for_line(">Failure!", 60000)) << p.log_text();
     EXPECT_TRUE(p.wait_for_line("Flash stopped", 1000, true)) << p.log_text();
     EXPECT_TRUE(wait_until([&] { return p.enabled(L"Flash") && !p.enabled(L"Stop"); }));
+    EXPECT_EQ(p.close_and_wait(), 0);
+}
+
+// As on the Qt window's bar: the running phase with the bar's percentage
+// and, once a few steps have run, the time left; then the next phase; idle
+// again, the percentage alone, once the job has ended (here stopped as soon
+// as the next phase showed).
+TEST_F(Window, TheBarNamesThePhaseAndTheTimeLeft)
+{
+    ASSERT_TRUE(write_file(dir.file("big.ngc"), rom_image(1024 * 1024, 11, "BIG BUILD")));
+    // About three seconds to compare: under wine the simulator sleeps in
+    // whole milliseconds.
+    WindowProgram& p = start(2000);
+    EXPECT_EQ(p.bar_text(), "0%");
+    p.click(L"Flash");
+    HWND open = p.dialog(L"Get ROM File.");
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(WindowProgram::choose_file(open, w(dir.file("big.ngc"))));
+    std::vector<std::string> texts;
+    bool stopped = false;
+    const bool ended = wait_until(
+        [&] {
+            const std::string text = p.bar_text();
+            if (texts.empty() || texts.back() != text)
+                texts.push_back(text);
+            if (!stopped && (text.rfind("Programming", 0) == 0 || text.rfind("Verifying", 0) == 0)) {
+                p.click(L"Stop");
+                stopped = true;
+            }
+            return holds(p.log_lines(), ">Failure!") || holds(p.log_lines(), ">Success!");
+        },
+        60000);
+    std::string seen;
+    for (const std::string& t : texts)
+        seen += t + "\n";
+    ASSERT_TRUE(ended) << seen << p.log_text();
+    EXPECT_TRUE(holds(p.log_lines(), ">Failure!")) << p.log_text();
+
+    const auto first = [&](const char* pattern) {
+        const std::regex re(pattern);
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (std::regex_match(texts[i], re))
+                return static_cast<int>(i);
+        return -1;
+    };
+    const int comparing = first("Comparing [0-9]+%");
+    const int comparing_left = first("Comparing [0-9]+% - 0:0[0-9] left");
+    const int next = first("(Programming|Verifying) [0-9]+%( - 0:0[0-9] left)?");
+    EXPECT_GE(comparing, 0) << seen;
+    EXPECT_GT(comparing_left, comparing) << seen;
+    EXPECT_GT(next, comparing_left) << seen;
+    EXPECT_TRUE(wait_until([&] { return p.bar_text() == "0%" && p.enabled(L"Flash"); })) << p.bar_text();
     EXPECT_EQ(p.close_and_wait(), 0);
 }
 
