@@ -44,7 +44,7 @@ Line tally_line(const Tally& t)
         .arg(number(t.sent));
 }
 
-int erase_unit(const EraseUnit& unit)
+EraseResult erase_unit(const EraseUnit& unit)
 {
     return unit.pair ? erase_sector_pair_at_once(unit.sector) : erase_sector(unit.sector);
 }
@@ -105,8 +105,8 @@ JobOutcome fast_flash(uint32_t size, Sink& sink)
         sink.phase_started(Phase::erasing, Unit::sectors, sectors_to_erase);
         for (int k = 0; k < unit_count; ++k) {
             const EraseUnit& unit = units[static_cast<size_t>(k)];
-            const int result = erase_unit(unit);
-            if (result != erase_done)
+            const EraseResult result = erase_unit(unit);
+            if (result != EraseResult::done)
                 return flash_failed(sink, erase_failed_line(result));
             sink.progress(k, unit_count);
             erased += unit.pair ? 2 : 1;

@@ -56,8 +56,8 @@ JobOutcome full_flash(int32_t image_size, Sink& sink)
     const int sectors_per_call = both_chips ? 2 : 1;
     sink.phase_started(Phase::erasing, Unit::sectors, steps);
     for (int i = 0; i < erase_calls; ++i) {
-        const int result = both_chips ? erase_sector_pair(i) : erase_sector(i);
-        if (result != erase_done)
+        const EraseResult result = both_chips ? erase_sector_pair(i) : erase_sector(i);
+        if (result != EraseResult::done)
             return flash_failed(sink, erase_failed_line(result));
         sink.progress(sectors_per_call * i, steps);
         sink.phase_progress(sectors_per_call * (i + 1));

@@ -47,9 +47,9 @@ Line link_failed_line()
                       "The adapter did not take a command; the cartridge was not written completely.");
 }
 
-Line erase_failed_line(int erase_result)
+Line erase_failed_line(EraseResult erase_result)
 {
-    if (erase_result == erase_timed_out)
+    if (erase_result == EraseResult::timed_out)
         return KESTREL_TR("FlashThread", "Erase did not finish.");
     return link_failed_line();
 }

@@ -6,6 +6,7 @@
 #include "engine/log_line.h"
 #include "engine/sink.h"
 #include "engine/stopwatch.h"
+#include "flash/erase.h"
 
 #include <cstdint>
 #include <string>
@@ -28,9 +29,9 @@ Line seconds_line(Piece label, const Stopwatch& clock);
 // A command that did not reach the adapter: the file that could not keep
 // it and why, when the host said so.
 Line link_failed_line();
-// An erase that did not end in erase_done: it never finished, or its
+// An erase that did not end in EraseResult::done: it never finished, or its
 // command did not reach the adapter.
-Line erase_failed_line(int erase_result);
+Line erase_failed_line(EraseResult erase_result);
 // The read-back differs (or could not be read) at address.
 Line verify_failed_line(uint32_t address);
 

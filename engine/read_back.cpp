@@ -73,8 +73,8 @@ bool second_chance(int s, uint32_t to, ScrambledHeader& header, int image_size, 
         if (attempt < tries_per_sector && look.programmable) {
             add_block_pieces(&pieces, rom_buffer, look.differing_blocks, sector_end(s));
         } else {
-            const int erased = erase_sector(s);
-            if (erased != erase_done) {
+            const EraseResult erased = erase_sector(s);
+            if (erased != EraseResult::done) {
                 flash_failed(sink, erase_failed_line(erased));
                 return false;
             }

@@ -40,77 +40,77 @@ bool send_erase_cycles(uint32_t base, uint32_t sector_address)
 // Toggle polling: while the chip erases, two successive reads differ.
 // Two failed reads are not two equal bytes, so a failed read ends the wait
 // as a link failure rather than as a finished erase.
-int wait_for_chip(uint32_t address, Clock::time_point deadline)
+EraseResult wait_for_chip(uint32_t address, Clock::time_point deadline)
 {
     for (;;) {
         bool ok = false;
         uint8_t first = cmd_read_byte(address, &ok);
         if (!ok)
-            return erase_link_failed;
+            return EraseResult::link_failed;
         uint8_t second = cmd_read_byte(address, &ok);
         if (!ok)
-            return erase_link_failed;
+            return EraseResult::link_failed;
         if (first == second)
-            return erase_done;
+            return EraseResult::done;
         if (Clock::now() >= deadline)
-            return erase_timed_out;
+            return EraseResult::timed_out;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
 // Both chips erase at once, so one deadline covers the pair.
-int wait_for_both_chips()
+EraseResult wait_for_both_chips()
 {
     Clock::time_point deadline = erase_deadline();
-    int result = wait_for_chip(0, deadline);
-    if (result != erase_done)
+    EraseResult result = wait_for_chip(0, deadline);
+    if (result != EraseResult::done)
         return result;
     return wait_for_chip(second_chip_base, deadline);
 }
 
 }  // namespace
 
-int erase_sector(int i)
+EraseResult erase_sector(int i)
 {
     build_sector_table();
     if (i < 0 || i >= sector_count)
-        return erase_bad_index;
+        return EraseResult::bad_index;
     uint32_t base = chip_base(i);
 
     if (!send_erase_cycles(base, sector_table[i]))
-        return erase_link_failed;
-    int result = wait_for_chip(base, erase_deadline());
+        return EraseResult::link_failed;
+    EraseResult result = wait_for_chip(base, erase_deadline());
 
     CycleBatch reset;
     add_cycles(reset, reset_cycles, reset_cycle_count, base);
-    if (!send_batch(reset) && result == erase_done)
-        return erase_link_failed;
+    if (!send_batch(reset) && result == EraseResult::done)
+        return EraseResult::link_failed;
     return result;
 }
 
-int erase_sector_pair(int i)
+EraseResult erase_sector_pair(int i)
 {
     build_sector_table();
     if (i < 0 || i >= chip_sector_count)
-        return erase_bad_index;
+        return EraseResult::bad_index;
 
     if (!send_erase_cycles(0, sector_table[i]))
-        return erase_link_failed;
+        return EraseResult::link_failed;
     if (!send_erase_cycles(second_chip_base, sector_table[chip_sector_count + i]))
-        return erase_link_failed;
+        return EraseResult::link_failed;
     return wait_for_both_chips();
 }
 
-int erase_sector_pair_at_once(int i)
+EraseResult erase_sector_pair_at_once(int i)
 {
     build_sector_table();
     if (i < 0 || i >= chip_sector_count)
-        return erase_bad_index;
+        return EraseResult::bad_index;
 
     CycleBatch both;
     add_erase_cycles(both, 0, sector_table[i]);
     add_erase_cycles(both, second_chip_base, sector_table[chip_sector_count + i]);
     if (!send_batch(both))
-        return erase_link_failed;
+        return EraseResult::link_failed;
     return wait_for_both_chips();
 }

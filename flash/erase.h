@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-enum EraseResult {
-    erase_done = 0,
-    erase_timed_out = 1,    // the chip did not finish within erase_timeout_ms
-    erase_link_failed = 2,  // a command did not reach the adapter or a status read failed
-    erase_bad_index = 3,    // no such sector; nothing was sent
+enum class EraseResult {
+    done,
+    timed_out,    // the chip did not finish within erase_timeout_ms
+    link_failed,  // a command did not reach the adapter or a status read failed
+    bad_index,    // no such sector; nothing was sent
 };
 
 // Upper bound for one sector erase (far above the chips' worst case of
@@ -15,13 +15,12 @@ enum EraseResult {
 extern uint32_t erase_timeout_ms;
 
 // Erases sector i (0..69): the erase cycles in one write, toggle polling at
-// the chip's base, then the reset cycles in one write. Returns an
-// EraseResult.
-int erase_sector(int i);
+// the chip's base, then the reset cycles in one write.
+EraseResult erase_sector(int i);
 // Erases sector i of chip 0 and sector 35 + i of chip 1 together (i 0..34):
-// polls chip 0, then chip 1; no reset follows. Returns an EraseResult.
-int erase_sector_pair(int i);
+// polls chip 0, then chip 1; no reset follows.
+EraseResult erase_sector_pair(int i);
 // The same pair with both chips' nine cycles in one write, so that the pair
 // costs one erase command batch rather than two: polls chip 0, then chip 1;
-// no reset follows. Returns an EraseResult.
-int erase_sector_pair_at_once(int i);
+// no reset follows.
+EraseResult erase_sector_pair_at_once(int i);

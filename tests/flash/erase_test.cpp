@@ -41,7 +41,7 @@ TEST_F(Erase, LastSectorOfChipZeroPollsChipBaseAndResets)
 {
     insert(quick_flash_cart());
     sector_table[34] = 0;  // the erase rebuilds the table before using it
-    EXPECT_EQ(erase_sector(34), erase_done);
+    EXPECT_EQ(erase_sector(34), EraseResult::done);
     std::vector<BusCycle> polls = {R(0), R(0)};
     EXPECT_EQ(bus_cycles(), erase_cycles(0, 0x1FC000) + polls + reset_cycles_at(0));
     EXPECT_EQ(command_writes(), 4);  // nine cycles, two reads, three cycles
@@ -50,7 +50,7 @@ TEST_F(Erase, LastSectorOfChipZeroPollsChipBaseAndResets)
 TEST_F(Erase, FirstSectorOfChipOneUsesItsOwnUnlockAddresses)
 {
     insert(quick_flash_cart());
-    EXPECT_EQ(erase_sector(35), erase_done);
+    EXPECT_EQ(erase_sector(35), EraseResult::done);
     std::vector<BusCycle> polls = {R(0x200000), R(0x200000)};
     EXPECT_EQ(bus_cycles(), erase_cycles(0x200000, 0x200000) + polls + reset_cycles_at(0x200000));
     EXPECT_EQ(command_writes(), 4);
@@ -59,7 +59,7 @@ TEST_F(Erase, FirstSectorOfChipOneUsesItsOwnUnlockAddresses)
 TEST_F(Erase, PairPollsBothChipsAndSendsNoReset)
 {
     insert(quick_flash_cart());
-    EXPECT_EQ(erase_sector_pair(0), erase_done);
+    EXPECT_EQ(erase_sector_pair(0), EraseResult::done);
     std::vector<BusCycle> polls = {R(0), R(0), R(0x200000), R(0x200000)};
     EXPECT_EQ(bus_cycles(), erase_cycles(0, 0) + erase_cycles(0x200000, 0x200000) + polls);
     EXPECT_EQ(command_writes(), 6);
@@ -68,7 +68,7 @@ TEST_F(Erase, PairPollsBothChipsAndSendsNoReset)
 TEST_F(Erase, PairAtOnceSendsBothChipsCyclesInOneWrite)
 {
     insert(quick_flash_cart());
-    EXPECT_EQ(erase_sector_pair_at_once(34), erase_done);
+    EXPECT_EQ(erase_sector_pair_at_once(34), EraseResult::done);
     std::vector<BusCycle> polls = {R(0), R(0), R(0x200000), R(0x200000)};
     EXPECT_EQ(bus_cycles(), erase_cycles(0, 0x1FC000) + erase_cycles(0x200000, 0x3FC000) + polls);
     const sim::Counters c = adapter().counters();
@@ -81,7 +81,7 @@ TEST_F(Erase, PairAtOnceSendsBothChipsCyclesInOneWrite)
 TEST_F(Erase, ChipStillErasingIsPolledUntilTwoReadsAgree)
 {
     insert(sim::flash_cart());  // the chip toggles for a few reads
-    EXPECT_EQ(erase_sector(3), erase_done);
+    EXPECT_EQ(erase_sector(3), EraseResult::done);
     int reads = 0;
     for (const BusCycle& c : bus_cycles()) {
         if (c.read) {
@@ -95,7 +95,7 @@ TEST_F(Erase, ChipStillErasingIsPolledUntilTwoReadsAgree)
 
 enum How { single, pair, pair_at_once };
 
-int erase_as(How how, int index)
+EraseResult erase_as(How how, int index)
 {
     switch (how) {
     case single:
@@ -136,7 +136,7 @@ TEST_F(Erase, ErasesExactlyTheSectorAndLeavesNeighboursAlone)
         std::vector<uint8_t> zeros(0x400000, 0x00);
         adapter().load_memory(zeros.data(), zeros.size());
 
-        EXPECT_EQ(erase_as(c.how, c.index), erase_done);
+        EXPECT_EQ(erase_as(c.how, c.index), EraseResult::done);
 
         std::vector<std::pair<uint32_t, uint32_t>> erased{{c.first, c.end}};
         if (c.how != single)
@@ -166,7 +166,7 @@ TEST_F(Erase, ChipThatNeverFinishesTimesOut)
         insert(sim::flash_cart());
         adapter().faults.erase_never_ends = true;
         erase_timeout_ms = 20;
-        EXPECT_EQ(erase_as(how, 2), erase_timed_out);
+        EXPECT_EQ(erase_as(how, 2), EraseResult::timed_out);
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(Erase, LinkFailureIsNeverTakenForAFinishedErase)
         SCOPED_TRACE(testing::Message() << name_of(c.how) << ", write " << c.failing_write);
         insert(quick_flash_cart());
         adapter().faults.fail_command_write_at = c.failing_write;
-        EXPECT_EQ(erase_as(c.how, 0), erase_link_failed);
+        EXPECT_EQ(erase_as(c.how, 0), EraseResult::link_failed);
     }
 }
 
@@ -196,22 +196,22 @@ TEST_F(Erase, AdapterGoneIsALinkFailure)
 {
     insert(sim::flash_cart());
     adapter().faults.fail_all_command_writes = true;
-    EXPECT_EQ(erase_sector(0), erase_link_failed);
-    EXPECT_EQ(erase_sector_pair(0), erase_link_failed);
+    EXPECT_EQ(erase_sector(0), EraseResult::link_failed);
+    EXPECT_EQ(erase_sector_pair(0), EraseResult::link_failed);
 
     insert(sim::flash_cart());
     adapter().faults.remove_after_ops = 0;
-    EXPECT_EQ(erase_sector(5), erase_link_failed);
+    EXPECT_EQ(erase_sector(5), EraseResult::link_failed);
 }
 
 TEST_F(Erase, IndexOutsideTheTableSendsNothing)
 {
     insert(sim::flash_cart());
-    EXPECT_EQ(erase_sector(-1), erase_bad_index);
-    EXPECT_EQ(erase_sector(70), erase_bad_index);
-    EXPECT_EQ(erase_sector_pair(35), erase_bad_index);
-    EXPECT_EQ(erase_sector_pair_at_once(-1), erase_bad_index);
-    EXPECT_EQ(erase_sector_pair_at_once(35), erase_bad_index);
+    EXPECT_EQ(erase_sector(-1), EraseResult::bad_index);
+    EXPECT_EQ(erase_sector(70), EraseResult::bad_index);
+    EXPECT_EQ(erase_sector_pair(35), EraseResult::bad_index);
+    EXPECT_EQ(erase_sector_pair_at_once(-1), EraseResult::bad_index);
+    EXPECT_EQ(erase_sector_pair_at_once(35), EraseResult::bad_index);
     EXPECT_EQ(command_writes(), 0);
 }
 

@@ -115,7 +115,7 @@ TEST_F(FastWrite, PiecesProgramThePlainImageIntoErasedSectors)
     std::memset(image.data() + 0x4000, 0xFF, 0x3000);  // padding inside sector 0
     std::memcpy(rom_buffer, image.data(), image.size());
 
-    ASSERT_EQ(erase_sector_pair_at_once(0), erase_done);
+    ASSERT_EQ(erase_sector_pair_at_once(0), EraseResult::done);
     std::vector<DataPiece> pieces;
     add_data_pieces(&pieces, rom_buffer, 0, sector_end(0));
     add_data_pieces(&pieces, rom_buffer, 0x200000, sector_end(35));
