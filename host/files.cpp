@@ -8,6 +8,10 @@
 #include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#include "host/win32_api.h"
+#endif
+
 namespace {
 
 constexpr uint32_t read_step = 1024;
@@ -28,6 +32,22 @@ bool holds(const std::filesystem::path& path, const uint8_t* buf, size_t n)
     }
     // Nothing more: the file may have grown since its size was taken.
     return in && in.peek() == std::ifstream::traits_type::eof();
+}
+
+// Whether entry is a regular file of the folder itself: a symbolic link (on
+// Windows any reparse point) leads to a file that may be anywhere and may
+// go, so it backs nothing up.
+bool plain_file(const std::filesystem::directory_entry& entry)
+{
+#ifdef _WIN32
+    // The library's link status follows reparse points here.
+    const DWORD attributes = GetFileAttributesW(entry.path().c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
+#else
+    std::error_code e;
+    return entry.symlink_status(e).type() == std::filesystem::file_type::regular;
+#endif
 }
 
 int read_all(std::unique_ptr<host::File> file, uint8_t* buf, uint32_t count, std::string* reason)
@@ -101,7 +121,7 @@ std::string file_holding(const std::string& folder, const uint8_t* buf, size_t n
     for (std::filesystem::directory_iterator entry(host::stream_path(folder), error), end;
          !error && entry != end; entry.increment(error)) {
         std::error_code e;
-        if (!entry->is_regular_file(e) || entry->file_size(e) != n || e)
+        if (!plain_file(*entry) || entry->file_size(e) != n || e)
             continue;
         if (entry->path().filename().u8string().compare(0, temporary.size(), temporary) == 0)
             continue;

@@ -42,6 +42,6 @@ int write_output_file(const std::string& path, const uint8_t* buf, int count, st
 
 // The file in folder whose whole content is the n bytes at buf, joined to
 // folder as path_in_folder joins it: the first by name of the regular files
-// there (links followed), leaving out the temporary files of output files
-// on their way. Empty when no file holds them or the folder cannot be read.
+// there (a symbolic link or reparse point is none), leaving out the
+// temporary files of output files on their way. Empty when no file holds them or the folder cannot be read.
 std::string file_holding(const std::string& folder, const uint8_t* buf, size_t n);

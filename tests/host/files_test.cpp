@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "host/win32_api.h"
+#include "host/win32_text.h"
+#else
 #include <unistd.h>
 #endif
 
@@ -243,8 +247,22 @@ TEST(FileHolding, OnlyAFileWithExactlyTheBytes)
     EXPECT_EQ(file_holding(dir.path(), image.data(), image.size()), "") << "a subfolder is not looked into";
     EXPECT_EQ(file_holding(dir.file("missing"), image.data(), image.size()), "");
 #ifndef _WIN32
+    // A link holds nothing in the folder: the file it leads to may be
+    // anywhere, and may go.
     std::filesystem::create_symlink(dir.file("sub") + "/inside.ngc", dir.file("link.ngc"));
-    EXPECT_EQ(file_holding(dir.path(), image.data(), image.size()), dir.file("link.ngc"))
-        << "a link is followed";
+    EXPECT_EQ(file_holding(dir.path(), image.data(), image.size()), "") << "a link is no backup";
+    ASSERT_TRUE(write_file(dir.file("copy.ngc"), image));
+    EXPECT_EQ(file_holding(dir.path(), image.data(), image.size()), dir.file("copy.ngc"));
+#else
+    // Nor is a reparse point, where the system lets this user make one.
+    const std::wstring target = host::wide_path(dir.file("sub") + "\\inside.ngc");
+    const std::wstring link = host::wide_path(dir.file("link.ngc"));
+    // Some systems answer success and make nothing.
+    if (!CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+        GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::printf("skipped: no symbolic link can be made here\n");
+        return;
+    }
+    EXPECT_EQ(file_holding(dir.path(), image.data(), image.size()), "") << "a reparse point is no backup";
 #endif
 }
