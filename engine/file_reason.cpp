@@ -21,6 +21,9 @@ Piece file_reason(const std::string& reason)
         {host::reason_shared_link,
          KESTREL_TR("FileReason",
                     "Symbolic link in a shared folder, owned by neither the folder's owner nor this user")},
+        {host::reason_sticky_file,
+         KESTREL_TR("FileReason",
+                    "File in a shared folder that only its owner or the folder's owner may replace")},
     };
     for (const Own& o : own)
         if (reason == o.reason)

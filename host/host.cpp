@@ -24,6 +24,8 @@ const char reason_adapter_volume[] = "The adapter's volume takes no other files"
 const char reason_symbolic_link[] = "Is a symbolic link";
 const char reason_shared_link[] =
     "Symbolic link in a shared folder, owned by neither the folder's owner nor this user";
+const char reason_sticky_file[] =
+    "File in a shared folder that only its owner or the folder's owner may replace";
 
 namespace {
 // Read by the worker thread of a running job; set before any job starts.

@@ -210,6 +210,7 @@ extern const char reason_no_adapter_file[];  // the adapter's volume has no such
 extern const char reason_adapter_volume[];   // the adapter's volume takes no other files
 extern const char reason_symbolic_link[];    // an adapter file that is a symbolic link
 extern const char reason_shared_link[];      // a link in a shared folder, planted by another user
+extern const char reason_sticky_file[];      // another user's file in a sticky folder, not replaceable
 
 // The adapter's files on its volume.
 extern const char command_file[];  // "CMD.CMD": the command blocks go in

@@ -1,6 +1,7 @@
 // Output files of the Linux host: the check before a job and the replacing
 // write, both following symbolic links to the file they name (as the kernel
-// would: not another user's link in a shared sticky folder); output files
+// would: not another user's link in a shared sticky folder, nor another
+// user's file there that the rename could not replace); output files
 // that take their room before the work and their name at its end, never
 // replacing what they must not; and what a name stands for, when a front
 // end looks for a free one.
@@ -9,7 +10,9 @@
 #include "host/new_file.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -59,6 +62,37 @@ bool link_may_be_followed(const std::string& path, uid_t link_owner)
     return !shared || link_owner == folder.st_uid || link_owner == geteuid();
 }
 
+// The folder a file at target lands in, as a path to give the system.
+std::string folder_of(const std::string& target)
+{
+    const std::string folder = folder_prefix(target);
+    return folder.empty() ? std::string(".") : folder;
+}
+
+// Whether this process may override file owners (CAP_FOWNER), as the
+// kernel asks of whoever replaces another user's file in a sticky folder.
+bool overrides_owners()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return geteuid() == 0;
+    return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
+}
+
+// Whether the existing file at path (with status file) may be replaced: in
+// a sticky folder the kernel lets only the file's owner, the folder's owner
+// or a privileged process rename over it, whatever the file's mode says.
+// Found out before the work, so that the rename at its end is not refused.
+bool may_replace(const std::string& path, const struct stat& file)
+{
+    struct stat folder;
+    if (stat(folder_of(path).c_str(), &folder) != 0 || !(folder.st_mode & S_ISVTX))
+        return true;  // an unreadable folder fails the temporary file on its own
+    const uid_t me = geteuid();
+    return file.st_uid == me || folder.st_uid == me || overrides_owners();
+}
+
 // Follows path through its symbolic links and judges what it ends at: a
 // missing name, a regular file the process may write (with the effective
 // ids, as the kernel will judge the write), or a refusal.
@@ -97,6 +131,8 @@ bool find_target(const std::string& path, Target* t, std::string* reason)
             return fail(reason, reason_not_regular);
         if (faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) != 0)
             return fail(reason, errno_text(errno));
+        if (!may_replace(p, t->st))
+            return fail(reason, reason_sticky_file);
     } else if (p.empty()) {
         return fail(reason, errno_text(ENOENT));
     } else if (p.back() == '/') {
@@ -132,13 +168,6 @@ bool keep_attributes(int fd, const struct stat& old)
         errno != EPERM)
         return false;
     return fchmod(fd, old.st_mode & 0777) == 0;
-}
-
-// The folder a file at target lands in, as a path to give the system.
-std::string folder_of(const std::string& target)
-{
-    const std::string folder = folder_prefix(target);
-    return folder.empty() ? std::string(".") : folder;
 }
 
 bool same_file(const struct stat& a, const struct stat& b)

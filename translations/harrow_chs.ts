@@ -384,6 +384,10 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
         <source>Symbolic link in a shared folder, owned by neither the folder&apos;s owner nor this user</source>
         <translation>共享文件夹中的符号链接，其所有者既不是该文件夹的所有者，也不是当前用户</translation>
     </message>
+    <message>
+        <source>File in a shared folder that only its owner or the folder&apos;s owner may replace</source>
+        <translation>共享文件夹中的文件，只有其所有者或该文件夹的所有者可以替换</translation>
+    </message>
 </context>
 <context>
     <name>FlashThread</name>

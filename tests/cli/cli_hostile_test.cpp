@@ -100,6 +100,7 @@ struct HostileCase {
     std::string err;  // in standard error, or
     std::string out;  // in standard output ({dir} replaced in both)
     bool unprivileged = false;
+    std::string absent = std::string();  // never in standard output
 };
 
 // Adapter folders and cartridge files that must be refused before anything
@@ -247,6 +248,24 @@ TEST(CliHostileFiles, RefusedWithTheReasonAndNothingTouched)
          "kestrel-cli: Can not open the cartridge file {dir}/closed/cart.bin: Permission denied",
          "",
          true},
+        // The kernel lets only the file's owner, the folder's owner or a
+        // privileged process replace a file in a sticky folder: the rename
+        // at the end would be refused, so the dump is, before any reading.
+        {"a dump onto another user's writable file in a sticky shared folder",
+         [precious](const TempDir& d) {
+             ASSERT_TRUE(fs::create_directory(d.file("shared")));
+             ASSERT_EQ(chmod(d.file("shared").c_str(), 01777), 0);
+             ASSERT_TRUE(write_file(d.file("shared/out.ngp"), precious));
+             ASSERT_EQ(chown(d.file("shared/out.ngp").c_str(), nobody - 1, nobody - 1), 0);
+             ASSERT_EQ(chmod(d.file("shared/out.ngp").c_str(), 0666), 0);
+         },
+         {"--simulate", "dump", "{dir}/shared/out.ngp"},
+         1,
+         "",
+         "Cannot write {dir}/shared/out.ngp: File in a shared folder that only its owner or the folder's "
+         "owner may replace.",
+         true,
+         "Cartridge size"},
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,6 +291,9 @@ TEST(CliHostileFiles, RefusedWithTheReasonAndNothingTouched)
         }
         if (!c.out.empty()) {
             EXPECT_NE(run.out.find(with_dir(c.out, dir)), std::string::npos) << describe(run);
+        }
+        if (!c.absent.empty()) {
+            EXPECT_EQ(run.out.find(c.absent), std::string::npos) << describe(run);
         }
         EXPECT_EQ(snapshot(dir.path()), before);
         chmod(dir.file("closed").c_str(), 0755);

@@ -231,6 +231,81 @@ TEST(SharedFolderLinks, AnotherUsersLinkInAStickyFolderIsRefused)
     }
 }
 
+// What create_output answers for path in a child process running as uid
+// (without a change of user when that is this process's own): "made", or
+// the reason of its refusal.
+std::string output_answer(const std::string& path, uid_t uid)
+{
+    int answer[2];
+    if (pipe(answer) != 0)
+        return "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(answer[0]);
+        if (uid != geteuid() &&
+            (setgroups(0, nullptr) != 0 || setresgid(uid, uid, uid) != 0 || setresuid(uid, uid, uid) != 0))
+            _exit(2);
+        std::string reason;
+        const bool made = host::LinuxHost().create_output(path, false, "", &reason) != nullptr;
+        const std::string text = made ? "made" : reason;
+        (void)!write(answer[1], text.data(), text.size());
+        _exit(0);
+    }
+    close(answer[1]);
+    std::string text;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(answer[0], buf, sizeof buf)) > 0)
+        text.append(buf, static_cast<size_t>(n));
+    close(answer[0]);
+    waitpid(pid, nullptr, 0);
+    return text;
+}
+
+struct StickyFileCase {
+    const char* name;
+    mode_t folder_mode;
+    uid_t folder_owner;
+    uid_t file_owner;
+    uid_t user;  // who asks for the output file
+    bool made;
+};
+
+// The kernel's rule for files in sticky folders: only the file's owner, the
+// folder's owner or a privileged process may replace one there, whatever
+// its mode lets others write. Another output file is refused at once,
+// before the work, not by the rename at its end.
+TEST(StickyFolderFiles, AnotherUsersFileIsRefusedBeforeAnythingIsMade)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files and folders to other users";
+    const uid_t other = nobody - 1;
+    const std::vector<StickyFileCase> cases = {
+        {"another user's file in a sticky shared folder", 01777, 0, other, nobody, false},
+        {"my own file in a sticky shared folder", 01777, 0, nobody, nobody, true},
+        {"another user's file in my sticky folder", 01777, nobody, other, nobody, true},
+        {"another user's file in a shared folder that is not sticky", 0777, 0, other, nobody, true},
+        {"another user's file, as a privileged process", 01777, nobody, other, 0, true},
+    };
+    for (const StickyFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        const std::string shared = dir.file("shared");
+        ASSERT_TRUE(fs::create_directory(shared));
+        ASSERT_EQ(chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
+        ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
+        const std::string file = shared + "/game.ngc";
+        ASSERT_TRUE(write_file(file, precious));
+        ASSERT_EQ(chown(file.c_str(), c.file_owner, c.file_owner), 0);
+        ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+
+        EXPECT_EQ(output_answer(file, c.user), c.made ? "made" : host::reason_sticky_file);
+        EXPECT_EQ(bytes_of(file), precious);
+        EXPECT_EQ(list_dir(shared), std::vector<std::string>{"game.ngc"});
+    }
+}
+
 // A process started with standard output closed: the null device takes
 // descriptor 1, so the next file opened is not written to by the log.
 TEST(StandardDescriptors, ClosedOnesAreOpenedOntoTheNullDevice)
