@@ -1,8 +1,8 @@
 // flock(2) on a descriptor of the file: the kernel drops the lock when the
 // last descriptor of that open file goes, so also when the holder crashes or
-// is killed. For a volume the locked file is the volume's root folder
-// itself (see LinuxHost::claim_adapter), so no lock file is ever created;
-// where the root cannot be read, the adapter's command file.
+// is killed. For a volume the locks are the volume's root folder itself and
+// the adapter's command file (see lock_adapter), so no lock file of our own
+// is ever created.
 // The holder is named from /proc/locks, which lists every flock with the
 // id of the process that took it and the device and inode of the file.
 #include "host/file_lock.h"
@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -33,6 +35,19 @@ public:
 
 private:
     int fd_;
+};
+
+// Both locks of an adapter, the root's and the command file's.
+class BothLocks : public Claim {
+public:
+    BothLocks(std::unique_ptr<Claim> root, std::unique_ptr<Claim> command)
+        : root_(std::move(root)), command_(std::move(command))
+    {
+    }
+
+private:
+    std::unique_ptr<Claim> root_;
+    std::unique_ptr<Claim> command_;
 };
 
 // "1: FLOCK  ADVISORY  WRITE 4242 08:02:1234 0 EOF": the id of the process
@@ -106,14 +121,12 @@ ClaimResult lock_file(const std::string& path)
     return lock_descriptor(fd);
 }
 
-ClaimResult lock_adapter(const std::string& root, const std::string& command_file)
+namespace {
+
+// The command file, opened for writing (created when missing, never through
+// a link): every job must be able to write it, whatever it may read.
+ClaimResult lock_command_file(const std::string& command_file)
 {
-    const int fd = open(root.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_DIRECTORY);
-    if (fd >= 0)
-        return lock_descriptor(fd);
-    // A root this user may not read (search is enough to reach the files):
-    // the command file stands in for it. Running unlocked here would let two
-    // jobs drive one adapter at once.
     const int cmd =
         open(command_file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (cmd < 0)
@@ -125,6 +138,29 @@ ClaimResult lock_adapter(const std::string& root, const std::string& command_fil
         return ClaimResult::refused(command_file, reason_not_regular);
     }
     return lock_descriptor(cmd);
+}
+
+}  // namespace
+
+ClaimResult lock_adapter(const std::string& root, const std::string& command_file)
+{
+    // Every claim meets on the command file's lock, so that a user who may
+    // read the root and one who may not (search is enough to reach the
+    // files) still exclude each other. One who may read it takes the root's
+    // lock first, always in this order and never waiting: it holds even where
+    // the command file is removed and made anew, and meets a job that locks
+    // only the root.
+    ClaimResult root_lock;
+    const int fd = open(root.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_DIRECTORY);
+    if (fd >= 0) {
+        root_lock = lock_descriptor(fd);
+        if (!root_lock.held)
+            return root_lock;
+    }
+    ClaimResult command = lock_command_file(command_file);
+    if (!command.held || !root_lock.held)
+        return command;  // a refusal releases the root's lock with root_lock
+    return {std::make_unique<BothLocks>(std::move(root_lock.held), std::move(command.held)), 0};
 }
 
 }  // namespace host

@@ -56,11 +56,11 @@ public:
     // by st_dev.
     std::unique_ptr<OutputFile> create_output(const std::string& path, bool in_folder,
                                               const std::string& adapter_root, std::string* reason) override;
-    // flock on the volume's root folder itself: the folder exists as long
-    // as the volume does, every user who can read it meets the same lock,
-    // and two folders standing in for adapters (--device) never share one.
-    // A root this user cannot read is stood in for by the command file,
-    // which every job must be able to write (file_lock_linux.cpp).
+    // flock on the command file, which every job must be able to write,
+    // and first on the volume's root folder where this user may read it:
+    // every claim meets on one lock whatever its user may read, and two
+    // folders standing in for adapters (--device) never share one
+    // (file_lock_linux.cpp).
     ClaimResult claim_adapter(const std::string& root) override;
     PathKind path_kind(const std::string& path) override;
     bool file_size(const std::string& path, uint64_t* size, std::string* reason) override;

@@ -775,8 +775,10 @@ TEST(CliDumpAdapterVolume, RefusedBeforeAnythingIsRead)
     const std::vector<uint8_t> window = noise_bytes(0x400000, 3);
     const std::string status_file = (fs::path(adapter) / "X-BRIDGE.DMP").string();
     const std::string window_file = (fs::path(adapter) / "DUMP.ROM").string();
+    const std::string command_file = (fs::path(adapter) / "CMD.CMD").string();
     ASSERT_TRUE(write_file(status_file, status));
     ASSERT_TRUE(write_file(window_file, window));
+    ASSERT_TRUE(write_file(command_file, {}));
     ASSERT_TRUE(write_file(dir.file("cart.bin"), engine_demo_image()));
     const std::string refusal = ": The adapter's volume takes no other files.";
 
@@ -806,8 +808,11 @@ TEST(CliDumpAdapterVolume, RefusedBeforeAnythingIsRead)
         EXPECT_TRUE(now == status);
         ASSERT_TRUE(read_file(window_file, &now));
         EXPECT_TRUE(now == window);
-        EXPECT_EQ(list_dir(adapter), (std::vector<std::string>{"DUMP.ROM", "X-BRIDGE.DMP", "saves"}))
-            << "nothing sent, nothing left";
+        ASSERT_TRUE(read_file(command_file, &now));
+        EXPECT_TRUE(now.empty()) << "nothing sent";
+        EXPECT_EQ(list_dir(adapter),
+                  (std::vector<std::string>{"CMD.CMD", "DUMP.ROM", "X-BRIDGE.DMP", "saves"}))
+            << "nothing left";
         EXPECT_TRUE(list_dir((fs::path(adapter) / "saves").string()).empty());
     }
 

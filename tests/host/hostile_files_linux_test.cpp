@@ -103,11 +103,13 @@ TEST(HostileAdapterFiles, RefusedWithoutFollowingOrWaiting)
     EXPECT_EQ(native.open_adapter_file(dir.file("link"), 0, nullptr), nullptr);
 }
 
-// A forked child that drops to an unprivileged user, claims root and keeps
-// the claim until it is killed; its answer comes back through a pipe.
-class UnprivilegedClaim {
+// A forked child that runs as uid (an unprivileged user unless told), claims
+// root and keeps the claim until it is killed; its answer comes back through
+// a pipe. A child of its own even for this process's user: a forked child
+// shares the claims this process holds.
+class OtherClaim {
 public:
-    explicit UnprivilegedClaim(const std::string& root)
+    explicit OtherClaim(const std::string& root, uid_t uid = nobody)
     {
         int ready[2];
         if (pipe(ready) != 0)
@@ -115,8 +117,8 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             close(ready[0]);
-            if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
-                setresuid(nobody, nobody, nobody) != 0)
+            if (uid != geteuid() && (setgroups(0, nullptr) != 0 || setresgid(uid, uid, uid) != 0 ||
+                                     setresuid(uid, uid, uid) != 0))
                 _exit(2);
             const host::ClaimResult claim = host::LinuxHost().claim_adapter(root);
             const std::string answer = claim.held ? "held"
@@ -134,7 +136,7 @@ public:
             answer_.append(buf, static_cast<size_t>(n));
         close(ready[0]);
     }
-    ~UnprivilegedClaim()
+    ~OtherClaim()
     {
         if (pid_ > 0) {
             kill(pid_, SIGKILL);
@@ -162,16 +164,44 @@ TEST(HostileAdapterFiles, UnreadableRootStillLocksOrRefuses)
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(root.c_str(), 0333), 0);
     {
-        UnprivilegedClaim first(root);
+        OtherClaim first(root);
         ASSERT_EQ(first.answer(), "held");
-        UnprivilegedClaim second(root);
+        OtherClaim second(root);
         EXPECT_EQ(second.answer(), "refused " + std::to_string(first.pid()) + " : ");
     }
     fs::remove(root + "/CMD.CMD");
     ASSERT_EQ(chmod(root.c_str(), 0111), 0);
-    UnprivilegedClaim refused(root);
+    OtherClaim refused(root);
     EXPECT_EQ(refused.answer(), "refused 0 " + root + "/CMD.CMD: Permission denied");
     EXPECT_FALSE(fs::exists(root + "/CMD.CMD"));
+    chmod(root.c_str(), 0755);
+}
+
+// Two users on one adapter, one who may read its root and one who may not:
+// whichever claims first, the other is refused and told who holds it.
+TEST(HostileAdapterFiles, ReadersAndNonReadersOfTheRootMeetOnOneLock)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as two users' processes";
+    TempDir dir;
+    const std::string root = dir.file("dev");
+    ASSERT_TRUE(fs::create_directory(root));
+    ASSERT_TRUE(write_file(root + "/CMD.CMD", {}));
+    ASSERT_EQ(chmod((root + "/CMD.CMD").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(root.c_str(), 0333), 0);  // root reads it; the other user cannot
+    {
+        OtherClaim reader(root, geteuid());
+        ASSERT_EQ(reader.answer(), "held");
+        OtherClaim other(root);
+        EXPECT_EQ(other.answer(), "refused " + std::to_string(reader.pid()) + " : ");
+    }
+    {
+        OtherClaim other(root);
+        ASSERT_EQ(other.answer(), "held");
+        OtherClaim reader(root, geteuid());
+        EXPECT_EQ(reader.answer(), "refused " + std::to_string(other.pid()) + " : ");
+    }
     chmod(root.c_str(), 0755);
 }
 
