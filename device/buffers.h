@@ -17,7 +17,7 @@
 //   verify       read_rom_file                             look_at_span
 //   Dump         dump_windows: the first read;             the header check, check_image,
 //                second_read: a window's bytes where two   second_read (the comparison),
-//                later reads agreed on others              write_output (the file)
+//                later reads agreed on others              publish_dump (the file)
 //   Info         -                                         -
 //
 // scratch_buffer, windows read from the adapter:
@@ -31,7 +31,7 @@
 //   verify       0, 4 KiB            look_at_span
 //   Dump         scratch_header_at   dump_job: the header window, read before the size is
 //                                    chosen; read by choose_dump_size (its CRC-32) and by
-//                                    dump_image (the image must begin with it) until the
+//                                    read_image (the image must begin with it) until the
 //                                    file is written
 //                scratch_probe_at    probe_cart_size: both chips' windows, judged at once
 //                scratch_rereads_at  second_read: the further reads of a window

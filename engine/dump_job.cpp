@@ -121,28 +121,6 @@ DumpResult read_image(int32_t dump_size, Sink& sink, const uint8_t* header, cons
     return read;
 }
 
-DumpResult dump_image(int32_t dump_size, const std::string& path, Sink& sink, const uint8_t* header,
-                      const KnownDumps& known)
-{
-    const std::unique_ptr<host::OutputFile> out = open_output(path, false, sink);
-    if (!out)
-        return {DumpStop::write_failed, 0};
-    std::string reason;
-    if (!out->reserve(static_cast<uint64_t>(dump_size), &reason)) {
-        show_write_failed(path, reason, sink);
-        return {DumpStop::write_failed, 0};
-    }
-    DumpResult read = read_image(dump_size, sink, header, known);
-    if (read.stop != DumpStop::done)
-        return read;
-    if (!out->write(rom_buffer, static_cast<size_t>(dump_size), &reason) || !out->replace(&reason)) {
-        show_write_failed(path, reason, sink);
-        return {DumpStop::write_failed, read.address};
-    }
-    read.written = path;
-    return read;
-}
-
 namespace {
 
 Piece size_line(const DumpSize& size)
@@ -325,8 +303,6 @@ JobOutcome dump_job(const DumpRequest& request, Sink& sink, DumpOutcome* outcome
         sink.show(KESTREL_TR("DumpThread", "Reading the cartridge stopped at address 0x%1.")
                       .arg(hex(result.address, 0, true)));
         return JobOutcome::failed;
-    case DumpStop::write_failed:
-        return JobOutcome::failed;  // never from read_image
     case DumpStop::header_changed:
         sink.show(
             KESTREL_TR("DumpThread", "The cartridge did not read the same twice; no file was written."));

@@ -67,7 +67,6 @@ enum class DumpStop {
     done,        // every window read in full
     canceled,    // a stop was requested after a window
     short_read,  // a window delivered fewer than dump_window_size bytes
-    write_failed,
     // The header window read differently in the loop than before the size
     // was chosen: the cartridge was not in read mode (a chip left in
     // identification mode by a command that did not take) or not seated.
@@ -84,13 +83,12 @@ struct DumpResult {
     // short_read: the cartridge address at which the data stopped;
     // unsettled: the first address whose reads did not all agree.
     uint32_t address;
-    // done: what vouches for the image written.
+    // done: what vouches for the image.
     ImageCheck check = {};
-    bool read_twice = false;              // the second read was made (the image was no known good dump)
-    int windows = 0;                      // windows the second read compared
-    int windows_reread = 0;               // of them, those read again until two reads agreed
-    uint8_t fill = 0;                     // blank: the value every byte read as
-    std::string written = std::string();  // done: the file the image went to
+    bool read_twice = false;  // the second read was made (the image was no known good dump)
+    int windows = 0;          // windows the second read compared
+    int windows_reread = 0;   // of them, those read again until two reads agreed
+    uint8_t fill = 0;         // blank: the value every byte read as
 };
 
 // The window of the image at offset into buf (dump_window_size bytes),
@@ -102,7 +100,7 @@ int read_dump_window(uint8_t* buf, uint32_t offset);
 // rom_buffer_size) into rom_buffer in whole windows, the last one reaching
 // past dump_size when it is not a multiple of the window size, as the phase
 // reading (bytes). The bar's pair is (offset + 2048, dump_size) before each
-// window and (dump_size, dump_size) when stopped. Never returns write_failed.
+// window and (dump_size, dump_size) when stopped.
 DumpResult dump_windows(int32_t dump_size, Sink& sink);
 
 // dump_windows, then progress (100, 100); when the image is no known good
@@ -111,15 +109,6 @@ DumpResult dump_windows(int32_t dump_size, Sink& sink);
 // image must begin with the same bytes (else header_changed); an image of
 // one value throughout is blank. The image is left in rom_buffer.
 DumpResult read_image(int32_t dump_size, Sink& sink, const uint8_t* header = nullptr,
-                      const KnownDumps& known = KnownDumps{});
-
-// read_image into an output file made for path before the reading starts
-// and given its full size, then the first dump_size bytes of rom_buffer
-// written as its whole content, taking the place of the file at path (as
-// replace_file does). Shows why making or writing the file failed (with
-// the job's lines); an existing file is replaced only when the write
-// succeeded; nothing is written when a read fails or is stopped.
-DumpResult dump_image(int32_t dump_size, const std::string& path, Sink& sink, const uint8_t* header = nullptr,
                       const KnownDumps& known = KnownDumps{});
 
 }  // namespace engine

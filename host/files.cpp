@@ -95,24 +95,6 @@ int read_adapter_file(const std::string& path, uint8_t* buf, uint32_t count, uin
     return read_all(host::current().open_adapter_file(path, offset, reason), buf, count, reason);
 }
 
-bool check_output_target(const std::string& path, std::string* reason)
-{
-    const bool ok = host::current().check_output(path, reason);
-    host::note_activity();
-    return ok;
-}
-
-int write_output_file(const std::string& path, const uint8_t* buf, int count, std::string* reason)
-{
-    if (count < 0) {
-        host::fail(reason, "Invalid image size");
-        return 0;
-    }
-    const bool ok = host::current().replace_file(path, buf, static_cast<size_t>(count), reason);
-    host::note_activity();
-    return ok ? count : 0;
-}
-
 std::string file_holding(const std::string& folder, const uint8_t* buf, size_t n)
 {
     const std::string temporary = host::temp_file_prefix;

@@ -1,6 +1,6 @@
-// Whole reads and writes of files through the current host: the uncached
-// reads of the adapter's result files and of ROM files, and output files
-// that replace the old one in one step.
+// Whole reads of files through the current host: the uncached reads of the
+// adapter's result files and of ROM files; and the file of a folder that
+// already holds an image.
 #pragma once
 
 #include "host/host.h"
@@ -26,19 +26,6 @@ int read_adapter_file(const std::string& path, uint8_t* buf, uint32_t count, uin
 // position, stopping at the first short step, with the reason of a failed
 // read in *reason (left empty when the file merely ended).
 uint32_t read_file_steps(host::File& file, uint8_t* buf, uint32_t count, std::string* reason);
-
-// Whether write_output_file can write path, found out before the work that
-// produces the content: the folder exists and takes a new file, and path is
-// missing or a regular file (or a link to one) the user may write. False
-// with the reason otherwise; nothing is left behind.
-bool check_output_target(const std::string& path, std::string* reason);
-
-// Writes count bytes as the whole content of path. The data goes to a
-// temporary file beside the file path names (following symbolic links)
-// that then replaces it, so a failed write leaves an existing file
-// untouched and no partial file behind. Returns count on success, 0 on any
-// failure, with the reason in *reason when given.
-int write_output_file(const std::string& path, const uint8_t* buf, int count, std::string* reason = nullptr);
 
 // The file in folder whose whole content is the n bytes at buf, joined to
 // folder as path_in_folder joins it: the first by name of the regular files

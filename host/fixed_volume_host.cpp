@@ -32,16 +32,6 @@ long long FixedVolumeHost::write_in_place(const std::string& path, const uint8_t
     return base_.write_in_place(path, buf, n, failure);
 }
 
-bool FixedVolumeHost::check_output(const std::string& path, std::string* reason)
-{
-    return base_.check_output(path, reason);
-}
-
-bool FixedVolumeHost::replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason)
-{
-    return base_.replace_file(path, buf, n, reason);
-}
-
 std::unique_ptr<OutputFile> FixedVolumeHost::create_output(const std::string& path, bool in_folder,
                                                            const std::string& adapter_root,
                                                            std::string* reason)

@@ -109,9 +109,12 @@ public:
     virtual bool reserve(uint64_t n, std::string* reason) = 0;
     // The n bytes as the whole content, on the device when this returns.
     virtual bool write(const uint8_t* buf, size_t n, std::string* reason) = 0;
-    // Takes the place of the file it was created for, in one step, as
-    // replace_file does (a link stays a link, a replaced file keeps its
-    // permission bits and, where the process may set them, owner and group).
+    // Takes the place of the file it was created for in one step. On Linux
+    // that is the file its name leads to, every symbolic link followed (a
+    // link stays a link), and it keeps its permission bits and, where the
+    // process may set them, its owner and group; on Windows the name itself,
+    // keeping its hidden and system marks. On failure the old file is left
+    // as it was.
     virtual bool replace(std::string* reason) = 0;
     // Takes the file name name in its folder with a call that never
     // replaces: false with *taken set when something has that name (the
@@ -149,29 +152,18 @@ public:
     virtual long long write_in_place(const std::string& path, const uint8_t* buf, size_t n,
                                      WriteFailure* failure) = 0;
 
-    // Whether replace_file can write path, found out without touching it:
-    // path is missing, a regular file the process may write, or a symbolic
-    // link to one; and the folder of that file exists and takes a new file
-    // (a short temporary file is created there and removed again). False
-    // with the reason otherwise. A link to a missing file is refused rather
-    // than followed: where it leads is not a file anyone chose. So is a link
-    // in a sticky folder that anyone may write, unless the folder's owner or
-    // this user owns it (the kernel's rule for protected links).
-    virtual bool check_output(const std::string& path, std::string* reason) = 0;
-
-    // Makes the n bytes the whole content of path: they go to a new file
-    // with a short temporary name in the folder of the file path names
-    // (after every symbolic link), which reaches the device and then takes
-    // that file's place in one step; a link stays a link. A replaced file
-    // keeps its permission bits (and its owner and group where the process
-    // may set them); a new one gets the usual mode under the umask. On any
-    // failure the old file is left as it was, no temporary file remains,
-    // and *reason says why (reason may be nullptr). Refuses what
-    // check_output refuses.
-    virtual bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) = 0;
-
-    // A new output file for path, refused as check_output refuses it; with
-    // in_folder, path is a folder and the file gets a new name there
+    // A new output file for path, made before the work that produces its
+    // content: path is missing, a regular file the process may write and
+    // replace, or a symbolic link to one, and the folder of that file takes
+    // the temporary file, made there now. False with the reason otherwise,
+    // nothing left behind. A link to a missing file is refused rather than
+    // followed: where it leads is not a file anyone chose. So is a link in a
+    // sticky folder that anyone may write, unless the folder's owner or this
+    // user owns it (the kernel's rule for protected links), and another
+    // user's file in a sticky folder, which only its owner, the folder's
+    // owner or a privileged process may replace. A replacing file keeps the
+    // old one's attributes; a new one gets the usual mode under the umask.
+    // With in_folder, path is a folder and the file gets a new name there
     // (publish_new). Where adapter_root is given, a place on that adapter's
     // volume is refused (reason_adapter_volume) before anything is created:
     // on the filesystem of a volume mounted at adapter_root, or within the

@@ -48,10 +48,7 @@ public:
                                             std::string* reason) override;
     long long write_in_place(const std::string& path, const uint8_t* buf, size_t n,
                              WriteFailure* failure) override;
-    // linux_output.cpp
-    bool check_output(const std::string& path, std::string* reason) override;
-    bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
-    // posix_fallocate for the room; renameat2 with RENAME_NOREPLACE, else
+    // linux_output.cpp: posix_fallocate for the room; renameat2 with RENAME_NOREPLACE, else
     // link() and unlink(), to publish a new name; the adapter's volume told
     // by st_dev.
     std::unique_ptr<OutputFile> create_output(const std::string& path, bool in_folder,

@@ -26,15 +26,13 @@ public:
     long long write_in_place(const std::string& path, const uint8_t* buf, size_t n,
                              WriteFailure* failure) override;
     // win32_output.cpp. The attributes tell a folder and a read-only file;
-    // a symbolic link is replaced itself, not followed.
-    bool check_output(const std::string& path, std::string* reason) override;
-    // A CREATE_NEW temporary file, FlushFileBuffers, then MoveFileExW
-    // replacing the target, written through.
-    bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
-    // The room taken with SetFileInformationByHandle(FileAllocationInfo),
-    // else SetEndOfFile; a new name published with MoveFileExW without
-    // MOVEFILE_REPLACE_EXISTING; the adapter's volume told by the volume
-    // the path lies on (GetVolumePathNameW).
+    // a symbolic link is replaced itself, not followed. A CREATE_NEW
+    // temporary file; the room taken with
+    // SetFileInformationByHandle(FileAllocationInfo), else SetEndOfFile;
+    // FlushFileBuffers, then MoveFileExW replacing the target, written
+    // through, or publishing a new name without MOVEFILE_REPLACE_EXISTING;
+    // the adapter's volume told by the volume the path lies on
+    // (GetVolumePathNameW).
     std::unique_ptr<OutputFile> create_output(const std::string& path, bool in_folder,
                                               const std::string& adapter_root, std::string* reason) override;
     // A named mutex of the session, taken with no wait (adapter_mutex_win32.cpp),

@@ -1,10 +1,9 @@
-// Output files of the Linux host: the check before a job and the replacing
-// write, both following symbolic links to the file they name (as the kernel
-// would: not another user's link in a shared sticky folder, nor another
-// user's file there that the rename could not replace); output files
-// that take their room before the work and their name at its end, never
-// replacing what they must not; and what a name stands for, when a front
-// end looks for a free one.
+// Output files of the Linux host, judged before the work by the file they
+// name, symbolic links followed (as the kernel would: not another user's
+// link in a shared sticky folder, nor another user's file there that the
+// rename could not replace); they take their room before the work and
+// their name at its end, never replacing what they must not. And what a
+// name stands for, when a front end looks for a free one.
 #include "host/host_linux.h"
 
 #include "host/new_file.h"
@@ -290,54 +289,10 @@ private:
 
 }  // namespace
 
-bool LinuxHost::check_output(const std::string& path, std::string* reason)
-{
-    Target t;
-    if (!find_target(path, &t, reason))
-        return false;
-    std::string probe;
-    const int fd = create_temp_file(t.path, 0600, &probe);
-    if (fd < 0)
-        return fail(reason, errno_text(errno));
-    close(fd);
-    unlink(probe.c_str());
-    return true;
-}
-
-bool LinuxHost::replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason)
-{
-    Target t;
-    if (!find_target(path, &t, reason))
-        return false;
-    std::string temp;
-    // A new file gets 0666 less the umask, as any program's new file; a
-    // replacing one starts private and takes the old bits at the end.
-    const int fd = create_temp_file(t.path, t.exists ? 0600 : 0666, &temp);
-    if (fd < 0)
-        return fail(reason, errno_text(errno));
-    bool ok = write_all(fd, buf, n) && (!t.exists || keep_attributes(fd, t.st)) && fsync(fd) == 0;
-    int err = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && rename(temp.c_str(), t.path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        unlink(temp.c_str());
-        return fail(reason, errno_text(err));
-    }
-    sync_folder(t.path);
-    return true;
-}
-
 std::unique_ptr<OutputFile> LinuxHost::create_output(const std::string& path, bool in_folder,
                                                      const std::string& adapter_root, std::string* reason)
 {
     Target t;
-    std::string probe_name;
     if (in_folder) {
         struct stat st;
         if (stat(path.c_str(), &st) != 0) {
@@ -349,11 +304,8 @@ std::unique_ptr<OutputFile> LinuxHost::create_output(const std::string& path, bo
             return nullptr;
         }
         t.path = path_in_folder(path, "");
-        probe_name = path_in_folder(path, temp_file_name());
-    } else {
-        if (!find_target(path, &t, reason))
-            return nullptr;
-        probe_name = path;
+    } else if (!find_target(path, &t, reason)) {
+        return nullptr;
     }
     // Before anything is created there: the adapter's volume holds only
     // the adapter's own files, which a dump must never replace.
@@ -361,9 +313,6 @@ std::unique_ptr<OutputFile> LinuxHost::create_output(const std::string& path, bo
         fail(reason, reason_adapter_volume);
         return nullptr;
     }
-    // Whatever the check refuses, an output file refuses too.
-    if (!check_output(probe_name, reason))
-        return nullptr;
     std::string temp;
     // A new file gets 0666 less the umask, as any program's new file; a
     // replacing one starts private and takes the old bits once written.

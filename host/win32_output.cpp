@@ -1,7 +1,6 @@
-// Output files of the Win32 host: the check before a job and the replacing
-// write; output files that take their room before the work and their name
-// at its end, never replacing what they must not; and what a name stands
-// for, when a front end looks for a free one.
+// Output files of the Win32 host, judged before the work: they take their
+// room before it and their name at its end, never replacing what they must
+// not. And what a name stands for, when a front end looks for a free one.
 #include "host/host_win32.h"
 
 #include "host/new_file.h"
@@ -216,51 +215,12 @@ private:
 
 }  // namespace
 
-bool Win32Host::check_output(const std::string& path, std::string* reason)
-{
-    Target t;
-    if (!find_target(path, &t, reason))
-        return false;
-    std::string probe;
-    HANDLE h = create_temp_file(path, &probe);
-    if (h == INVALID_HANDLE_VALUE)
-        return fail(reason, win32_error_text(GetLastError()));
-    CloseHandle(h);
-    DeleteFileW(wide_path(probe).c_str());
-    return true;
-}
-
-bool Win32Host::replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason)
-{
-    Target t;
-    if (!find_target(path, &t, reason))
-        return false;
-    std::string temp;
-    HANDLE h = create_temp_file(path, &temp);
-    if (h == INVALID_HANDLE_VALUE)
-        return fail(reason, win32_error_text(GetLastError()));
-    bool ok = write_all(h, buf, n) && FlushFileBuffers(h);
-    DWORD err = ok ? ERROR_SUCCESS : GetLastError();
-    CloseHandle(h);
-    if (ok && !MoveFileExW(wide_path(temp).c_str(), wide_path(path).c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ok = false;
-        err = GetLastError();
-    }
-    if (!ok) {
-        DeleteFileW(wide_path(temp).c_str());
-        return fail(reason, win32_error_text(err));
-    }
-    keep_attributes(path, t);
-    return true;
-}
-
 std::unique_ptr<OutputFile> Win32Host::create_output(const std::string& path, bool in_folder,
                                                      const std::string& adapter_root, std::string* reason)
 {
     Target t;
     std::string target;
-    std::string probe;
+    std::string beside;
     if (in_folder) {
         const DWORD attributes = GetFileAttributesW(wide_path(path).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -272,23 +232,21 @@ std::unique_ptr<OutputFile> Win32Host::create_output(const std::string& path, bo
             return nullptr;
         }
         target = path_in_folder(path, "");
-        probe = path_in_folder(path, temp_file_name());
+        beside = path_in_folder(path, temp_file_name());
+    } else if (!find_target(path, &t, reason)) {
+        return nullptr;
     } else {
-        if (!find_target(path, &t, reason))
-            return nullptr;
         target = path;
-        probe = path;
+        beside = path;
     }
     // Before anything is created there: the adapter's volume holds only
     // the adapter's own files, which a dump must never replace.
-    if (!adapter_root.empty() && on_adapter_volume(folder_prefix(probe), adapter_root)) {
+    if (!adapter_root.empty() && on_adapter_volume(folder_prefix(beside), adapter_root)) {
         fail(reason, reason_adapter_volume);
         return nullptr;
     }
-    if (!check_output(probe, reason))
-        return nullptr;
     std::string temp;
-    HANDLE h = create_temp_file(probe, &temp);
+    HANDLE h = create_temp_file(beside, &temp);
     if (h == INVALID_HANDLE_VALUE) {
         fail(reason, win32_error_text(GetLastError()));
         return nullptr;

@@ -253,10 +253,8 @@ public:
                                                   std::string* reason) override;
     long long write_in_place(const std::string& path, const uint8_t* buf, size_t n,
                              host::WriteFailure* failure) override;
-    // The adapter's volume takes no files but its command file.
-    bool check_output(const std::string& path, std::string* reason) override;
-    bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
-    // A simulated adapter's volume is not on disk: only its own paths lie on it.
+    // The adapter's volume takes no files but its command file. A simulated
+    // adapter's volume is not on disk: only its own paths lie on it.
     std::unique_ptr<host::OutputFile> create_output(const std::string& path, bool in_folder,
                                                     const std::string& adapter_root,
                                                     std::string* reason) override;

@@ -73,20 +73,6 @@ long long SimHost::write_in_place(const std::string& path, const uint8_t* buf, s
     return base_->write_in_place(path, buf, n, failure);
 }
 
-bool SimHost::check_output(const std::string& path, std::string* reason)
-{
-    if (owner_of(path))
-        return host::fail(reason, host::reason_adapter_volume);
-    return base_->check_output(path, reason);
-}
-
-bool SimHost::replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason)
-{
-    if (owner_of(path))
-        return host::fail(reason, host::reason_adapter_volume);
-    return base_->replace_file(path, buf, n, reason);
-}
-
 std::unique_ptr<host::OutputFile> SimHost::create_output(const std::string& path, bool in_folder,
                                                          const std::string& adapter_root, std::string* reason)
 {

@@ -1,8 +1,10 @@
-// The Dump job's window loop and image writing, called with sizes of their
-// own (no database row has some of them).
+// The Dump job's window loop and image reading, with the output file the job
+// makes around them, called with sizes of their own (no database row has
+// some of them).
 #include "device/buffers.h"
 #include "device/discovery.h"
 #include "engine/dump_job.h"
+#include "host/host.h"
 #include "report/cart_blocks.h"
 #include "support/recording_sink.h"
 #include "support/sim_env.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -41,8 +44,12 @@ protected:
 TEST_F(DumpWindows, SizeNotAMultipleOfTheWindowReadsWholeWindowsAndWritesTheExactSize)
 {
     TempDir dir;
-    const std::string out = dir.file("odd.ngp");
-    const DumpResult r = engine::dump_image(0x80001, out, sink);
+    const std::string path = dir.file("odd.ngp");
+    std::string reason;
+    const std::unique_ptr<host::OutputFile> out = host::current().create_output(path, false, "", &reason);
+    ASSERT_TRUE(out) << reason;
+    ASSERT_TRUE(out->reserve(0x80001, &reason)) << reason;
+    const DumpResult r = engine::read_image(0x80001, sink);
     EXPECT_EQ(r.stop, DumpStop::done);
     // One window read per 4096 bytes, twice: the image is no known good dump.
     EXPECT_TRUE(r.read_twice);
@@ -55,8 +62,12 @@ TEST_F(DumpWindows, SizeNotAMultipleOfTheWindowReadsWholeWindowsAndWritesTheExac
         EXPECT_EQ(progress[pass + 129], std::make_pair(100, 100));
     }
 
+    // The last window reached past the image; the file holds the image alone.
+    ASSERT_TRUE(out->write(rom_buffer, 0x80001, &reason)) << reason;
+    bool taken = false;
+    ASSERT_TRUE(out->publish_new("odd.ngp", &taken, &reason)) << reason;
     std::vector<uint8_t> file;
-    ASSERT_TRUE(read_file(out, &file));
+    ASSERT_TRUE(read_file(path, &file));
     EXPECT_EQ(file.size(), 524289u);
     EXPECT_TRUE(file == std::vector<uint8_t>(memory.begin(), memory.begin() + 524289));
 }
@@ -91,28 +102,36 @@ TEST_F(DumpWindows, CancelEndsAfterTheWindowInProgress)
     EXPECT_TRUE(rom_buffer_holds_memory(6 * 4096));
 }
 
+// As the job does: the output file made and given its room before the
+// reading, and left unpublished when the reading does not end in an image.
 TEST_F(DumpWindows, CanceledShortOrChangedImageLeavesTheOldFile)
 {
     TempDir dir;
-    const std::string out = dir.file("keep.ngp");
+    const std::string path = dir.file("keep.ngp");
     const std::vector<uint8_t> old = {1, 2, 3};
-    ASSERT_TRUE(write_file(out, old));
+    ASSERT_TRUE(write_file(path, old));
+    const auto read_into_output = [&](const uint8_t* header) {
+        std::string reason;
+        const std::unique_ptr<host::OutputFile> out = host::current().create_output(path, false, "", &reason);
+        EXPECT_TRUE(out && out->replaces() && out->reserve(0x10000, &reason)) << reason;
+        return engine::read_image(0x10000, sink, header);
+    };
 
     sink.stop = true;  // seen after the first window
-    EXPECT_EQ(engine::dump_image(0x10000, out, sink).stop, DumpStop::canceled);
+    EXPECT_EQ(read_into_output(nullptr).stop, DumpStop::canceled);
     sink.stop = false;
     env.adapter.faults.short_read_at = 0x3000;
-    const DumpResult r = engine::dump_image(0x10000, out, sink);
+    const DumpResult r = read_into_output(nullptr);
     EXPECT_EQ(r.stop, DumpStop::short_read);
     EXPECT_EQ(r.address, 0x3000u);
     // The cartridge no longer reads as the header the size was chosen by.
     env.adapter.faults.short_read_at = -1;
     std::vector<uint8_t> header(memory.begin(), memory.begin() + 1024);
     header[37] ^= 0x01;
-    EXPECT_EQ(engine::dump_image(0x10000, out, sink, header.data()).stop, DumpStop::header_changed);
+    EXPECT_EQ(read_into_output(header.data()).stop, DumpStop::header_changed);
 
     std::vector<uint8_t> file;
-    ASSERT_TRUE(read_file(out, &file));
+    ASSERT_TRUE(read_file(path, &file));
     EXPECT_EQ(file, old);
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"keep.ngp"});
 }

@@ -83,18 +83,6 @@ long long ScheduledHost::write_in_place(const std::string& path, const uint8_t* 
     return inner_.write_in_place(path, buf, n, failure);
 }
 
-bool ScheduledHost::check_output(const std::string& path, std::string* reason)
-{
-    tick();
-    return inner_.check_output(path, reason);
-}
-
-bool ScheduledHost::replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason)
-{
-    tick();
-    return inner_.replace_file(path, buf, n, reason);
-}
-
 std::unique_ptr<host::OutputFile> ScheduledHost::create_output(const std::string& path, bool in_folder,
                                                                const std::string& adapter_root,
                                                                std::string* reason)

@@ -28,8 +28,6 @@ public:
                                                   std::string* reason) override;
     long long write_in_place(const std::string& path, const uint8_t* buf, size_t n,
                              host::WriteFailure* failure) override;
-    bool check_output(const std::string& path, std::string* reason) override;
-    bool replace_file(const std::string& path, const uint8_t* buf, size_t n, std::string* reason) override;
     std::unique_ptr<host::OutputFile> create_output(const std::string& path, bool in_folder,
                                                     const std::string& adapter_root,
                                                     std::string* reason) override;

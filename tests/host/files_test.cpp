@@ -2,6 +2,7 @@
 // and the file of a folder that holds an image, on real files.
 #include "host/files.h"
 #include "host/host.h"
+#include "support/output_steps.h"
 #include "support/test_bytes.h"
 #include "support/test_files.h"
 
@@ -79,7 +80,7 @@ TEST(OutputFile, WritesANewFileAndLeavesNothingElse)
     TempDir dir;
     std::vector<uint8_t> data = test_bytes(70000);
     std::string path = dir.file("dump.ngp");
-    EXPECT_EQ(write_output_file(path, data.data(), 70000), 70000);
+    EXPECT_TRUE(write_output(path, data));
     std::vector<uint8_t> back;
     ASSERT_TRUE(read_file(path, &back));
     EXPECT_EQ(back, data);
@@ -92,7 +93,7 @@ TEST(OutputFile, ReplacesTheWholeContentOfAnExistingFile)
     std::string path = dir.file("dump.ngp");
     ASSERT_TRUE(write_file(path, std::vector<uint8_t>(100000, 0x11)));
     std::vector<uint8_t> data = test_bytes(4096);
-    EXPECT_EQ(write_output_file(path, data.data(), 4096), 4096);
+    EXPECT_TRUE(write_output(path, data));
     std::vector<uint8_t> back;
     ASSERT_TRUE(read_file(path, &back));
     EXPECT_EQ(back, data);
@@ -109,30 +110,29 @@ TEST(OutputFile, FailedReplacementKeepsWhatWasThere)
     std::string inside = folder + "/keep.bin";
     ASSERT_TRUE(std::filesystem::create_directory(folder));
     ASSERT_TRUE(write_file(inside, {1, 2, 3}));
-    EXPECT_EQ(write_output_file(folder, data.data(), 4096), 0);
+    EXPECT_FALSE(write_output(folder, data));
     EXPECT_TRUE(file_exists(inside));
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"taken"});
 
     // The folder of the target does not exist: nothing is created anywhere.
-    EXPECT_EQ(write_output_file(dir.file("missing/dump.ngp"), data.data(), 4096), 0);
+    EXPECT_FALSE(write_output(dir.file("missing/dump.ngp"), data));
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"taken"});
 }
 
-TEST(OutputFile, EveryFailureHasAReasonAndTheCheckSaysTheSame)
+// Refused when it is made, before the work that would produce the content,
+// and always with a reason.
+TEST(OutputFile, EveryRefusalHasAReasonAndComesWhenTheFileIsMade)
 {
     TempDir dir;
-    std::vector<uint8_t> data = test_bytes(4096);
     ASSERT_TRUE(std::filesystem::create_directory(dir.file("taken")));
     for (const std::string& target : {dir.file("taken"), dir.file("missing") + "/dump.ngp"}) {
         SCOPED_TRACE(target);
-        std::string checked, written;
-        EXPECT_FALSE(check_output_target(target, &checked));
-        EXPECT_EQ(write_output_file(target, data.data(), 4096, &written), 0);
-        EXPECT_FALSE(checked.empty());
-        EXPECT_EQ(written, checked);
+        std::string reason;
+        EXPECT_FALSE(host::current().create_output(target, false, "", &reason));
+        EXPECT_FALSE(reason.empty());
     }
     std::string reason;
-    EXPECT_FALSE(check_output_target(dir.file("taken"), &reason));
+    EXPECT_FALSE(host::current().create_output(dir.file("taken"), false, "", &reason));
     EXPECT_EQ(reason, host::reason_folder);
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"taken"});
 }
@@ -149,8 +149,7 @@ TEST(OutputFile, ReadOnlyFolderKeepsTheOldFile)
     ASSERT_TRUE(write_file(path, {9, 8, 7}));
     std::filesystem::permissions(sub,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    std::vector<uint8_t> data = test_bytes(4096);
-    EXPECT_EQ(write_output_file(path, data.data(), 4096), 0);
+    EXPECT_FALSE(write_output(path, test_bytes(4096)));
     std::filesystem::permissions(sub, std::filesystem::perms::owner_all);
     std::vector<uint8_t> back;
     ASSERT_TRUE(read_file(path, &back));

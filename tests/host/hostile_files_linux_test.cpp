@@ -2,7 +2,6 @@
 // are links, FIFOs or folders; a volume root the user cannot read; links
 // planted in shared sticky folders; standard descriptors closed at start.
 #include "host/file_lock.h"
-#include "host/files.h"
 #include "host/host.h"
 #include "host/host_linux.h"
 #include "host/standard_descriptors.h"
@@ -19,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -245,15 +245,15 @@ TEST(SharedFolderLinks, AnotherUsersLinkInAStickyFolderIsRefused)
         ASSERT_EQ(lchown(link.c_str(), c.link_owner, c.link_owner), 0);
 
         const std::vector<uint8_t> dump(4096, 0xAB);
-        std::string checked;
-        std::string written;
-        EXPECT_EQ(native.check_output(link, &checked), c.followed) << checked;
-        EXPECT_EQ(native.replace_file(link, dump.data(), dump.size(), &written), c.followed) << written;
+        std::string reason;
+        std::unique_ptr<host::OutputFile> out = native.create_output(link, false, "", &reason);
+        ASSERT_EQ(out != nullptr, c.followed) << reason;
         if (c.followed) {
+            ASSERT_TRUE(out->write(dump.data(), dump.size(), &reason)) << reason;
+            ASSERT_TRUE(out->replace(&reason)) << reason;
             EXPECT_EQ(bytes_of(important), dump);
         } else {
-            EXPECT_EQ(checked, host::reason_shared_link);
-            EXPECT_EQ(written, host::reason_shared_link);
+            EXPECT_EQ(reason, host::reason_shared_link);
             EXPECT_EQ(bytes_of(important), precious);
         }
         EXPECT_EQ(fs::read_symlink(link), important);

@@ -1,9 +1,10 @@
-// What the output check and the replacing write make of each kind of target
-// on Linux, on real files: links, FIFOs, sockets, devices, modes, owners,
-// long and non-UTF-8 names, a full filesystem.
+// What output files make of each kind of target on Linux, on real files:
+// links, FIFOs, sockets, devices, modes, owners, long and non-UTF-8 names, a
+// full filesystem.
 #include "host/files.h"
 #include "host/host.h"
 #include "host/host_linux.h"
+#include "support/output_steps.h"
 #include "support/test_bytes.h"
 #include "support/test_files.h"
 
@@ -53,8 +54,8 @@ struct RefusalCase {
     bool as_root_too;  // false: permissions that do not bind the superuser
 };
 
-// Each refused target: the check and the write give the same reason, and
-// the folder holds what it held before.
+// Each refused target: refused with the reason when the output file is
+// made, before any work, and the folder holds what it held before.
 TEST(OutputTarget, RefusedTargetsAreLeftAsTheyAre)
 {
     const std::vector<RefusalCase> cases = {
@@ -128,7 +129,6 @@ TEST(OutputTarget, RefusedTargetsAreLeftAsTheyAre)
          },
          host::errno_text(EACCES), false},
     };
-    const std::vector<uint8_t> image = test_bytes(8192);
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.as_root_too && geteuid() == 0) {
@@ -142,10 +142,7 @@ TEST(OutputTarget, RefusedTargetsAreLeftAsTheyAre)
             before.push_back(e.path().string() + " " + std::to_string(mode_of(e.path().string())));
 
         std::string reason;
-        EXPECT_FALSE(check_output_target(target, &reason));
-        EXPECT_EQ(reason, c.reason);
-        reason.clear();
-        EXPECT_EQ(write_output_file(target, image.data(), static_cast<int>(image.size()), &reason), 0);
+        EXPECT_FALSE(host::current().create_output(target, false, "", &reason));
         EXPECT_EQ(reason, c.reason);
 
         std::vector<std::string> after;
@@ -171,8 +168,7 @@ TEST(OutputTarget, AFifoIsNeverOpened)
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     const std::vector<uint8_t> image = test_bytes(4096);
-    EXPECT_FALSE(check_output_target(fifo, nullptr));
-    EXPECT_EQ(write_output_file(fifo, image.data(), 4096), 0);
+    EXPECT_FALSE(write_output(fifo, image));
     uint8_t byte;
     EXPECT_EQ(read(reader, &byte, 1), 0) << "no writer ever opened it";
     close(reader);
@@ -209,9 +205,7 @@ TEST(OutputTarget, ALinkStaysALinkAndTheFileItNamesIsReplaced)
         const auto before_elsewhere = list_dir(dir.file("elsewhere"));
 
         std::string reason;
-        EXPECT_TRUE(check_output_target(link, &reason)) << reason;
-        ASSERT_EQ(write_output_file(link, image.data(), static_cast<int>(image.size()), &reason), 10000)
-            << reason;
+        ASSERT_TRUE(write_output(link, image, &reason)) << reason;
         EXPECT_TRUE(is_link(link));
         EXPECT_EQ(fs::read_symlink(link).string(), c.link_text);
         EXPECT_EQ(bytes_of(dir.file(c.file)), image);
@@ -230,7 +224,7 @@ TEST(OutputTarget, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask)
         const std::string path = dir.file("out.ngp");
         ASSERT_TRUE(write_file(path, old_bytes));
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
-        ASSERT_EQ(write_output_file(path, image.data(), 5000), 5000);
+        ASSERT_TRUE(write_output(path, image));
         EXPECT_EQ(mode_of(path), mode);
         EXPECT_EQ(bytes_of(path), image);
     }
@@ -239,9 +233,9 @@ TEST(OutputTarget, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask)
         TempDir dir;
         const std::string path = dir.file("new.ngp");
         const mode_t saved = umask(mask);
-        const int written = write_output_file(path, image.data(), 5000);
+        const bool written = write_output(path, image);
         umask(saved);
-        ASSERT_EQ(written, 5000);
+        ASSERT_TRUE(written);
         EXPECT_EQ(mode_of(path), 0666u & ~mask);
     }
 }
@@ -255,7 +249,7 @@ TEST(OutputTarget, AReplacedFileKeepsItsOwnerAndGroup)
     ASSERT_TRUE(write_file(path, old_bytes));
     ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
     const std::vector<uint8_t> image = test_bytes(3000);
-    ASSERT_EQ(write_output_file(path, image.data(), 3000), 3000);
+    ASSERT_TRUE(write_output(path, image));
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 4321u);
@@ -277,11 +271,11 @@ TEST(OutputTarget, AnyNameTheFilesystemTakes)
         TempDir dir;
         const std::string path = dir.path() + "/" + name;
         std::string reason;
-        EXPECT_TRUE(check_output_target(path, &reason)) << reason;
-        ASSERT_EQ(write_output_file(path, image.data(), 4096, &reason), 4096) << reason;
+        ASSERT_TRUE(write_output(path, image, &reason)) << reason;
         EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{name});
         // Replacing it works as well as creating it.
-        ASSERT_EQ(write_output_file(path, image.data(), 2048, &reason), 2048) << reason;
+        ASSERT_TRUE(write_output(path, std::vector<uint8_t>(image.begin(), image.begin() + 2048), &reason))
+            << reason;
         EXPECT_EQ(fs::file_size(path), 2048u);
         std::vector<uint8_t> back(4096);
         EXPECT_EQ(read_device_file(path, back.data(), 4096, 0, &reason), 2048);
@@ -290,7 +284,7 @@ TEST(OutputTarget, AnyNameTheFilesystemTakes)
     // One byte more is the filesystem's refusal, in its words.
     TempDir dir;
     std::string reason;
-    EXPECT_FALSE(check_output_target(dir.path() + "/" + std::string(256, 'n'), &reason));
+    EXPECT_FALSE(host::current().create_output(dir.path() + "/" + std::string(256, 'n'), false, "", &reason));
     EXPECT_EQ(reason, host::errno_text(ENAMETOOLONG));
 }
 
@@ -338,8 +332,9 @@ TEST_F(FullFilesystem, NoSpaceKeepsTheOldFileAndLeavesNothingElse)
     ASSERT_TRUE(write_file(path, old_bytes));
     const std::vector<uint8_t> image = test_bytes(2 << 20);
     std::string reason;
-    EXPECT_TRUE(check_output_target(path, &reason)) << "a small file still fits: " << reason;
-    EXPECT_EQ(write_output_file(path, image.data(), static_cast<int>(image.size()), &reason), 0);
+    EXPECT_TRUE(host::current().create_output(path, false, "", &reason))
+        << "a small file still fits: " << reason;
+    EXPECT_FALSE(write_output(path, image, &reason));
     EXPECT_EQ(reason, host::errno_text(ENOSPC));
     EXPECT_EQ(bytes_of(path), old_bytes);
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});

@@ -75,13 +75,12 @@ TEST_F(SimVolume, OnlyCmdCmdWrittenInPlaceIsACommand)
     host::Host& h = host::current();
     for (const char* name : {"DUMP.ROM", "X-BRIDGE.DMP", "CMD.TMP", "OTHER.BIN"})
         EXPECT_EQ(h.write_in_place(path(name), batch.data(), batch.size(), nullptr), -1) << name;
-    // The device link's safe write cannot put a file on the volume either,
-    // and says why.
+    // An output file cannot be put on the volume either, and says why.
     std::string reason;
-    EXPECT_FALSE(check_output_target(path("IMAGE.NGP"), &reason));
+    EXPECT_FALSE(h.create_output(path("IMAGE.NGP"), false, "", &reason));
     EXPECT_EQ(reason, host::reason_adapter_volume);
     reason.clear();
-    EXPECT_EQ(write_output_file(path("IMAGE.NGP"), batch.data(), 512, &reason), 0);
+    EXPECT_FALSE(h.create_output(adapter().root(), true, "", &reason));
     EXPECT_EQ(reason, host::reason_adapter_volume);
     EXPECT_EQ(read_device_file(path("IMAGE.NGP"), batch.data(), 512, 0, &reason), 0);
     EXPECT_EQ(reason, host::reason_no_adapter_file);

@@ -6,6 +6,7 @@
 #include "device/discovery.h"
 #include "host/files.h"
 #include "host/host.h"
+#include "support/output_steps.h"
 #include "support/test_bytes.h"
 #include "support/test_files.h"
 #include "win32/drive_layout.h"
@@ -157,7 +158,7 @@ TEST_F(DeviceLinkTest, AnOutputFileIsReplacedWholeOnSuccess)
     ASSERT_TRUE(write_file(path, test_bytes(2 << 20, 7)));
 
     const std::vector<uint8_t> image = test_bytes(1 << 20, 3);
-    EXPECT_EQ(write_output_file(path, image.data(), static_cast<int>(image.size())), 1 << 20);
+    EXPECT_TRUE(write_output(path, image));
     EXPECT_EQ(contents(path), image);
     EXPECT_EQ(files_on(scratch), std::vector<std::string>{"dump.ngc"});
 
@@ -167,7 +168,7 @@ TEST_F(DeviceLinkTest, AnOutputFileIsReplacedWholeOnSuccess)
     EXPECT_TRUE(std::equal(image.begin(), image.end(), back.begin()));
 
     // A 1000-byte file ends inside the first step.
-    ASSERT_EQ(write_output_file(path, image.data(), 1000), 1000);
+    ASSERT_TRUE(write_output(path, std::vector<uint8_t>(image.begin(), image.begin() + 1000)));
     EXPECT_EQ(read_device_file(path, back.data(), 4 << 20, 0), 1000);
 }
 
@@ -179,13 +180,13 @@ TEST_F(DeviceLinkTest, AFailedOutputFileLeavesWhatWasThere)
     // The name is taken by a folder: nothing may replace it.
     const std::string folder = scratch.root() + "\\taken.ngp";
     ASSERT_TRUE(std::filesystem::create_directory(folder));
-    EXPECT_EQ(write_output_file(folder, image.data(), static_cast<int>(image.size())), 0);
+    EXPECT_FALSE(write_output(folder, image));
     EXPECT_TRUE(file_exists(folder));
     EXPECT_EQ(files_on(scratch), std::vector<std::string>{"taken.ngp"});
     std::filesystem::remove(folder);
 
     // The folder does not exist: nothing is created.
-    EXPECT_EQ(write_output_file(scratch.root() + "\\no-such-folder\\x.ngp", image.data(), 4096), 0);
+    EXPECT_FALSE(write_output(scratch.root() + "\\no-such-folder\\x.ngp", image));
     EXPECT_TRUE(files_on(scratch).empty());
 }
 

@@ -1,8 +1,8 @@
 // host::Win32Host on wine drives: removable volumes, unbuffered reads,
-// in-place writes and the replacing write of output files, with the
-// system's reasons.
+// in-place writes and output files, with the system's reasons.
 #include "host/host_win32.h"
 #include "host/win32_text.h"
+#include "support/output_steps.h"
 #include "support/test_files.h"
 #include "win32/drive_layout.h"
 
@@ -186,26 +186,26 @@ TEST_F(Win32HostTest, WriteInPlaceFailsWithoutCreatingAnything)
     EXPECT_EQ(win.write_in_place("Q:\\out.bin", b, sizeof b, nullptr), -1);
 }
 
-TEST_F(Win32HostTest, ReplaceFileMakesTheBufferTheWholeFileAndLeavesNothingElse)
+TEST_F(Win32HostTest, AnOutputFileMakesTheBufferTheWholeFileAndLeavesNothingElse)
 {
     const std::string to = scratch("target.bin");
     ASSERT_TRUE(write_file(to, bytes_of("the old, longer content")));
     // A hidden file stays hidden.
     ASSERT_TRUE(SetFileAttributesA(to.c_str(), FILE_ATTRIBUTE_HIDDEN));
     std::string reason;
-    EXPECT_TRUE(win.check_output(to, &reason)) << reason;
     const std::vector<uint8_t> fresh = bytes_of("new");
-    EXPECT_TRUE(win.replace_file(to, fresh.data(), fresh.size(), &reason)) << reason;
+    EXPECT_TRUE(write_output(win, to, fresh, &reason)) << reason;
     EXPECT_EQ(contents(to), fresh);
     EXPECT_NE(GetFileAttributesA(to.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_EQ(on_scratch(), std::vector<std::string>{"target.bin"});
 
     const std::string created = scratch("created.bin");
-    EXPECT_TRUE(win.replace_file(created, fresh.data(), fresh.size(), &reason)) << reason;
+    EXPECT_TRUE(write_output(win, created, fresh, &reason)) << reason;
     EXPECT_EQ(contents(created), fresh);
 }
 
-TEST_F(Win32HostTest, ReplaceFileRefusesWhatItMustNotReplace)
+// Refused with the reason when the output file is made, before any work.
+TEST_F(Win32HostTest, AnOutputFileRefusesWhatItMustNotReplace)
 {
     const std::string folder = scratch("taken.ngp");
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
@@ -221,14 +221,10 @@ TEST_F(Win32HostTest, ReplaceFileRefusesWhatItMustNotReplace)
         {"a read-only file", read_only, host::win32_error_text(ERROR_ACCESS_DENIED)},
         {"no such folder", scratch("no-such-folder\\x.ngp"), host::win32_error_text(ERROR_PATH_NOT_FOUND)},
     };
-    const std::vector<uint8_t> image(4096, 0x42);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string reason;
-        EXPECT_FALSE(win.check_output(c.path, &reason));
-        EXPECT_EQ(reason, c.reason);
-        reason.clear();
-        EXPECT_FALSE(win.replace_file(c.path, image.data(), image.size(), &reason));
+        EXPECT_FALSE(win.create_output(c.path, false, "", &reason));
         EXPECT_EQ(reason, c.reason);
     }
     EXPECT_EQ(contents(read_only), bytes_of("kept"));
@@ -361,8 +357,7 @@ TEST_F(Win32HostTest, AWholePathLongerThanMaxPathWorks)
     ASSERT_GT(path.size(), size_t{MAX_PATH});
     const std::vector<uint8_t> image(4096, 0x5a);
     std::string reason;
-    EXPECT_TRUE(win.check_output(path, &reason)) << reason;
-    EXPECT_TRUE(win.replace_file(path, image.data(), image.size(), &reason)) << reason;
+    EXPECT_TRUE(write_output(win, path, image, &reason)) << reason;
     EXPECT_EQ(win.path_kind(folder), host::PathKind::folder);
     uint64_t size = 0;
     EXPECT_TRUE(win.file_size(path, &size, &reason)) << reason;
