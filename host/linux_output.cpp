@@ -132,10 +132,10 @@ bool find_target(const std::string& path, Target* t, std::string* reason)
             return fail(reason, errno_text(errno));
         if (!may_replace(p, t->st))
             return fail(reason, reason_sticky_file);
-    } else if (p.empty()) {
+    } else if (p.empty() || p.back() == '/') {
+        // A missing name that ends in a separator names a folder that does
+        // not exist: the file would have no name in it.
         return fail(reason, errno_text(ENOENT));
-    } else if (p.back() == '/') {
-        return fail(reason, reason_folder);
     }
     return true;
 }

@@ -29,6 +29,10 @@ bool find_target(const std::string& path, Target* t, std::string* reason)
         const DWORD err = GetLastError();
         if (err != ERROR_FILE_NOT_FOUND)
             return fail(reason, win32_error_text(err));
+        // A missing name that ends in a separator names a folder that does
+        // not exist: the file would have no name in it.
+        if (folder_prefix(path).size() == path.size())
+            return fail(reason, win32_error_text(ERROR_PATH_NOT_FOUND));
         t->exists = false;
         return true;
     }

@@ -287,6 +287,8 @@ TEST(DumpJobOutput, RefusedBeforeTheCartridgeIsRead)
     const std::vector<RefusedOutput> cases = {
         {"folder missing", [](const TempDir& d) { return d.file("missing") + "/out.ngp"; },
          host::errno_text(ENOENT), true},
+        {"a missing folder named with a slash at its end",
+         [](const TempDir& d) { return d.file("missing/"); }, host::errno_text(ENOENT), true},
         {"a folder",
          [](const TempDir& d) {
              fs::create_directory(d.file("out.ngp"));

@@ -74,8 +74,18 @@ TEST(OutputTarget, RefusedTargetsAreLeftAsTheyAre)
              return d.file("sub");
          },
          host::reason_folder, true},
-        {"a name ending in a slash", [](const TempDir& d) { return d.file("new/"); }, host::reason_folder,
-         true},
+        {"a folder named with a slash at its end",
+         [](const TempDir& d) {
+             fs::create_directory(d.file("sub"));
+             return d.file("sub/");
+         },
+         host::reason_folder, true},
+        // A name ending in a separator is a folder's, and that folder does
+        // not exist.
+        {"a missing name ending in a slash", [](const TempDir& d) { return d.file("new/"); },
+         host::errno_text(ENOENT), true},
+        {"a missing name ending in two slashes", [](const TempDir& d) { return d.file("new//"); },
+         host::errno_text(ENOENT), true},
         {"a FIFO",
          [](const TempDir& d) {
              mkfifo(d.file("fifo").c_str(), 0644);

@@ -220,6 +220,14 @@ TEST_F(Win32HostTest, AnOutputFileRefusesWhatItMustNotReplace)
         {"a folder", folder, host::reason_folder},
         {"a read-only file", read_only, host::win32_error_text(ERROR_ACCESS_DENIED)},
         {"no such folder", scratch("no-such-folder\\x.ngp"), host::win32_error_text(ERROR_PATH_NOT_FOUND)},
+        {"a folder named with a backslash at its end", folder + "\\", host::reason_folder},
+        // A name ending in a separator is a folder's, and that folder does
+        // not exist.
+        {"a missing name ending in a backslash", scratch("nope\\"),
+         host::win32_error_text(ERROR_PATH_NOT_FOUND)},
+        {"a missing name ending in a slash", scratch("nope/"), host::win32_error_text(ERROR_PATH_NOT_FOUND)},
+        {"a missing name ending in two backslashes", scratch("nope\\\\"),
+         host::win32_error_text(ERROR_PATH_NOT_FOUND)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
