@@ -43,6 +43,9 @@ private:
     void flash_file(const std::wstring& name);
     void dropped(HDROP drop);
     void flash_dropped(const std::wstring& name);
+    // Looked for before a Dump's or a Flash's dialog: without an adapter,
+    // the job's lines and its failure, and no dialog.
+    bool adapter_attached(JobKind kind);
     void start(JobKind kind, JobRunner::Job job);
     void job_ended(int err);
     void print_error(int err);

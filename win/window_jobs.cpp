@@ -3,6 +3,7 @@
 #include "engine/flash_job.h"
 #include "engine/header_peek.h"
 #include "engine/info_report.h"
+#include "engine/job_steps.h"
 #include "engine/result_line.h"
 #include "engine/window_questions.h"
 #include "host/win32_text.h"
@@ -12,6 +13,7 @@
 #include "win/texts.h"
 
 #include <memory>
+#include <vector>
 
 namespace win {
 
@@ -39,6 +41,20 @@ void MainWindow::start(JobKind kind, JobRunner::Job job)
     set_busy(true, kind != JobKind::info);
 }
 
+bool MainWindow::adapter_attached(JobKind kind)
+{
+    const std::vector<engine::Line> missing =
+        engine::no_adapter_lines(kind == JobKind::dump ? KESTREL_TR("DumpThread", "Can not open device.")
+                                                       : KESTREL_TR("FlashThread", "Can not open device."));
+    if (missing.empty())
+        return true;
+    // The job's lines and its failure, as the job would end.
+    for (const engine::Line& line : missing)
+        log_.append(line);
+    print_error(0);
+    return false;
+}
+
 void MainWindow::info()
 {
     // The report ends with its own separator and no result line.
@@ -47,7 +63,7 @@ void MainWindow::info()
 
 void MainWindow::dump()
 {
-    if (!idle())
+    if (!idle() || !adapter_attached(JobKind::dump))
         return;
     const RomName suggestion = engine::inserted_cart_rom_name();
     const std::wstring chosen = choose_dump_file(window_, host::wide_text(suggestion.file_name()));
@@ -65,7 +81,7 @@ void MainWindow::dump()
 
 void MainWindow::flash()
 {
-    if (!idle())
+    if (!idle() || !adapter_attached(JobKind::flash))
         return;
     const std::wstring chosen = choose_rom_to_flash(window_);
     if (!chosen.empty())
@@ -106,7 +122,7 @@ void MainWindow::dropped(HDROP drop)
 void MainWindow::flash_dropped(const std::wstring& name)
 {
     // A job may have started while the drop waited to be served.
-    if (!idle())
+    if (!idle() || !adapter_attached(JobKind::flash))
         return;
     if (!ask(WindowText::flash_button, engine::dropped_flash_question(host::utf8_text(name)),
              MB_ICONQUESTION))

@@ -2,7 +2,11 @@
 
 #include "host/win32_text.h"
 
+// DROPFILES
+#include <shlobj.h>
+
 #include <chrono>
+#include <cstring>
 #include <cwchar>
 #include <thread>
 
@@ -315,6 +319,27 @@ std::wstring WindowProgram::file_name_field(HWND dialog)
 {
     HWND field = name_field(dialog);
     return field ? window_text(field) : std::wstring();
+}
+
+bool WindowProgram::drop_file(const std::wstring& path)
+{
+    if (!window() || !process_)
+        return false;
+    // The names follow the header, each ended by a null, the list by one more.
+    std::vector<char> block(sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t), 0);
+    DROPFILES header = {};
+    header.pFiles = sizeof(DROPFILES);
+    header.fWide = TRUE;
+    std::memcpy(block.data(), &header, sizeof header);
+    std::memcpy(block.data() + sizeof header, path.c_str(), path.size() * sizeof(wchar_t));
+    void* remote = VirtualAllocEx(process_, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!remote)
+        return false;
+    SIZE_T written = 0;
+    if (!WriteProcessMemory(process_, remote, block.data(), block.size(), &written) ||
+        written != block.size())
+        return false;
+    return PostMessageW(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0) != 0;
 }
 
 void WindowProgram::post(UINT message, WPARAM wparam, LPARAM lparam)

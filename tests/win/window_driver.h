@@ -55,6 +55,10 @@ public:
     // The text now in a file dialog's name field.
     static std::wstring file_name_field(HWND dialog);
 
+    // A file dropped on the window from outside: a DROPFILES block written
+    // into the program and posted as WM_DROPFILES. False when it cannot be.
+    bool drop_file(const std::wstring& path);
+
     void post(UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
     // Sends WM_CLOSE; the exit code once the process ended, -1 after the wait.
     int close_and_wait(int timeout_ms = 30000);

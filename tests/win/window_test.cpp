@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <regex>
 
 namespace {
@@ -44,7 +45,11 @@ protected:
         std::vector<std::string> env;
         if (latency_us > 0)
             env.push_back("KESTREL_SIM_LATENCY_US=" + std::to_string(latency_us));
-        program.reset(new WindowProgram({"--simulate=" + cart()}, env));
+        return start_with({"--simulate=" + cart()}, env);
+    }
+    WindowProgram& start_with(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+    {
+        program.reset(new WindowProgram(args, env));
         EXPECT_TRUE(program->started());
         EXPECT_NE(program->window(), nullptr);
         return *program;
@@ -123,6 +128,49 @@ TEST_F(Window, FlashThroughTheOpenDialogWritesTheCartridge)
     ASSERT_TRUE(read_file(cart(), &held));
     ASSERT_GE(held.size(), rom.size());
     EXPECT_TRUE(std::equal(rom.begin() + 256, rom.end(), held.begin() + 256));
+}
+
+// Without an adapter, Dump and Flash (also of a dropped file) say so at
+// once, as their job would, instead of asking for a file first.
+TEST_F(Window, WithoutAnAdapterDumpAndFlashSaySoAndOpenNoDialog)
+{
+    ASSERT_TRUE(CreateDirectoryW(w(dir.file("empty")).c_str(), nullptr));
+    ASSERT_TRUE(write_file(dir.file("game.ngp"), rom_image(256 * 1024, 3, "DROPPED")));
+    WindowProgram& p = start_with({"--device", dir.file("empty")});
+    const struct {
+        const char* name;
+        std::function<void(WindowProgram&)> begin;
+        const wchar_t* dialog;  // the title of what would have opened
+    } cases[] = {
+        {"dump", [](WindowProgram& q) { q.click(L"Dump"); }, L"ROM File."},
+        {"flash", [](WindowProgram& q) { q.click(L"Flash"); }, L"Get ROM File."},
+        {"dropped file", [&](WindowProgram& q) { EXPECT_TRUE(q.drop_file(w(dir.file("game.ngp")))); },
+         L"Flash"},
+    };
+    const std::vector<std::string> said = {
+        "Can not open device.",
+        "Plug the adapter in and make sure its volume (the label begins with NGP) is mounted and writable, "
+        "or name it with --device.",
+        ">Failure!",
+    };
+    long failures = 0;
+    for (const auto& c : cases) {
+        c.begin(p);
+        ++failures;
+        std::vector<std::string> lines;
+        ASSERT_TRUE(wait_until([&] {
+            lines = p.log_lines();
+            return std::count(lines.begin(), lines.end(), ">Failure!") == failures;
+        })) << c.name
+            << "\n"
+            << p.log_text();
+        EXPECT_EQ(p.dialog(c.dialog, 1000), nullptr) << c.name;
+        const auto end = std::find(lines.rbegin(), lines.rend(), ">Failure!").base();
+        ASSERT_GE(end - lines.begin(), 3) << c.name;
+        EXPECT_EQ(std::vector<std::string>(end - 3, end), said) << c.name;
+        EXPECT_TRUE(p.enabled(L"Dump") && p.enabled(L"Flash") && !p.enabled(L"Stop")) << c.name;
+    }
+    EXPECT_EQ(p.close_and_wait(), 0);
 }
 
 TEST_F(Window, StopDuringASlowedFlashEndsItWithTheStopLine)
