@@ -265,12 +265,10 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
             DestroyWindow(window_);
         return 0;
     case WM_QUERYENDSESSION:
-        return may_end_session() ? TRUE : FALSE;
+        session_ending();
+        return TRUE;
     case WM_ENDSESSION:
-        if (wparam)
-            runner_->wait(true);
-        else
-            closing_ = false;  // the session goes on: so does the window
+        session_ended(wparam != 0);
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);

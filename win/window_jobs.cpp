@@ -19,6 +19,18 @@ namespace win {
 
 using engine::WindowText;
 
+namespace {
+
+// Shown by Windows beside the window while the session waits for it.
+engine::Line session_wait_reason(JobKind kind)
+{
+    if (kind == JobKind::dump)
+        return KESTREL_TR("Gui", "A Dump is being stopped before the session ends.");
+    return KESTREL_TR("Gui", "A Flash is being stopped before the session ends.");
+}
+
+}  // namespace
+
 bool MainWindow::idle() const
 {
     return !runner_->running() && !closing_;
@@ -134,6 +146,10 @@ void MainWindow::job_ended(int err)
 {
     const JobKind kind = runner_->kind();
     runner_->finished();
+    if (session_ending_) {
+        ShutdownBlockReasonDestroy(window_);  // nothing holds the session up now
+        session_ending_ = false;
+    }
     if (kind == JobKind::info)
         set_busy(false, false);
     else
@@ -182,15 +198,30 @@ bool MainWindow::may_close()
     return false;
 }
 
-bool MainWindow::may_end_session()
+void MainWindow::session_ending()
 {
-    if (!runner_->running() || closing_ || runner_->kind() == JobKind::info)
-        return true;
-    if (!ask_to_stop())
-        return false;
-    closing_ = true;
+    // Counts as Yes to the close question, asked of nobody: a running Dump
+    // or Flash is stopped now and waited for when the session ends; until
+    // then Windows shows why the session waits. The report ends by itself.
+    if (!runner_->running() || runner_->kind() == JobKind::info)
+        return;
+    if (!session_ending_)
+        ShutdownBlockReasonCreate(window_, text(session_wait_reason(runner_->kind())).c_str());
+    session_ending_ = true;
     runner_->request_stop();
-    return true;
+    EnableWindow(stop_, FALSE);
+}
+
+void MainWindow::session_ended(bool ends)
+{
+    if (session_ending_)
+        ShutdownBlockReasonDestroy(window_);
+    session_ending_ = false;
+    if (!ends)
+        return;  // the session goes on, and so does the window
+    closing_ = true;
+    runner_->wait(true);
+    DestroyWindow(window_);
 }
 
 }  // namespace win

@@ -348,6 +348,11 @@ void WindowProgram::post(UINT message, WPARAM wparam, LPARAM lparam)
         PostMessageW(window_, message, wparam, lparam);
 }
 
+LRESULT WindowProgram::send_message(UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return window() ? send(window_, message, wparam, lparam) : 0;
+}
+
 int WindowProgram::close_and_wait(int timeout_ms)
 {
     post(WM_CLOSE);

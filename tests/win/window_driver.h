@@ -60,6 +60,8 @@ public:
     bool drop_file(const std::wstring& path);
 
     void post(UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
+    // Sent to the main window with a time limit; its answer, 0 after the limit.
+    LRESULT send_message(UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
     // Sends WM_CLOSE; the exit code once the process ended, -1 after the wait.
     int close_and_wait(int timeout_ms = 30000);
     int wait_exit(int timeout_ms = 30000);

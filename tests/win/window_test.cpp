@@ -242,7 +242,7 @@ TEST_F(Window, TheBarNamesThePhaseAndTheTimeLeft)
     EXPECT_EQ(p.close_and_wait(), 0);
 }
 
-TEST_F(Window, ClosingOrLoggingOffWhileADumpRunsAsksAndYesStopsItBeforeTheEnd)
+TEST_F(Window, ClosingWhileADumpRunsAsksAndYesStopsItBeforeTheEnd)
 {
     ASSERT_TRUE(write_file(cart(), cartridge()));
     WindowProgram& p = start(3000);
@@ -252,16 +252,9 @@ TEST_F(Window, ClosingOrLoggingOffWhileADumpRunsAsksAndYesStopsItBeforeTheEnd)
     ASSERT_TRUE(WindowProgram::choose_file(save, w(dir.file("slow.ngc"))));
     ASSERT_TRUE(wait_until([&] { return p.enabled(L"Stop"); }));
 
-    // A log-off asks the same; No keeps the session and the dump.
-    p.post(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
-    HWND box = p.dialog(L"Dump");
-    ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(WindowProgram::press(box, L"No"));
-    ASSERT_TRUE(wait_until([&] { return !IsWindow(box); }));
-
     // No: the dump goes on.
     p.post(WM_CLOSE);
-    box = p.dialog(L"Dump");
+    HWND box = p.dialog(L"Dump");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(WindowProgram::box_text(box),
               L"A Dump is running. Stop it and quit?\nThe image file is then not written.");
@@ -277,6 +270,39 @@ TEST_F(Window, ClosingOrLoggingOffWhileADumpRunsAsksAndYesStopsItBeforeTheEnd)
     ASSERT_TRUE(WindowProgram::press(box, L"Yes"));
     EXPECT_EQ(p.wait_exit(60000), 0);
     EXPECT_FALSE(file_exists(dir.file("slow.ngc")));
+}
+
+// A log-off counts as Yes without a question: the session may end at once,
+// the dump stops, and the window ends once it has; a log-off that another
+// program called off leaves the window with the stopped dump.
+TEST_F(Window, LoggingOffWhileADumpRunsStopsItWithoutAQuestion)
+{
+    ASSERT_TRUE(write_file(cart(), cartridge()));
+    for (const bool ends : {true, false}) {
+        WindowProgram& p = start(3000);
+        p.click(L"Dump");
+        HWND save = p.dialog(L"ROM File.");
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(WindowProgram::choose_file(save, w(dir.file("slow.ngc"))));
+        ASSERT_TRUE(wait_until([&] { return p.enabled(L"Stop"); }));
+
+        EXPECT_EQ(p.send_message(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE) << ends;
+        EXPECT_EQ(p.dialog(L"Dump", 500), nullptr) << ends;
+        EXPECT_FALSE(p.enabled(L"Stop")) << ends;
+        if (ends) {
+            // At once, as Windows sends it: the window waits for the job.
+            p.post(WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+            EXPECT_EQ(p.wait_exit(60000), 0);
+        } else {
+            ASSERT_TRUE(p.wait_for_line("Dump stopped; no file was written.", 60000)) << p.log_text();
+            EXPECT_TRUE(p.wait_for_line(">Failure!", 5000)) << p.log_text();
+            p.post(WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+            EXPECT_TRUE(wait_until([&] { return p.enabled(L"Dump") && !p.enabled(L"Stop"); }));
+            EXPECT_EQ(p.wait_exit(200), -1);
+            EXPECT_EQ(p.close_and_wait(), 0);  // idle: no question
+        }
+        EXPECT_FALSE(file_exists(dir.file("slow.ngc"))) << ends;
+    }
 }
 
 // The Qt window shows the same lines for the same jobs: both windows'
