@@ -86,6 +86,10 @@ bool MainWindow::create(int show)
     const SIZE frame = frame_size(client.width, client.height, window_style, 0, dpi_);
     SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER);
     lay_out_controls();
+    // Once the log has its size: lines written into the first, tiny one
+    // would leave it scrolled as that one was.
+    for (const engine::Line& line : engine::startup_hints())
+        log_.append(line);
     ShowWindow(window_, show);
     UpdateWindow(window_);
     SetFocus(log_.handle());
@@ -106,8 +110,6 @@ void MainWindow::build()
     make_fonts();
 
     progress_.idle();
-    for (const engine::Line& line : engine::startup_hints())
-        log_.append(line);
     set_busy(false, false);
 }
 
@@ -147,14 +149,13 @@ void MainWindow::lay_out_controls()
     RECT client;
     GetClientRect(window_, &client);
     const WindowLayout l = lay_out({client.right, client.bottom}, dpi_, button_width());
-    place(log_.handle(), l.log);
+    log_.move(l.log);
     place(progress_.handle(), l.progress);
     place(stop_, l.stop);
     place(info_, l.info);
     place(dump_, l.dump);
     place(flash_, l.flash);
     place(about_, l.about);
-    log_.fit_rules();
 }
 
 void MainWindow::set_busy(bool busy, bool stoppable)

@@ -179,6 +179,11 @@ std::string kestrel_exe()
     return wine_path(KESTREL_WINDOW_PATH);
 }
 
+LRESULT send_to(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return send(window, message, wparam, lparam);
+}
+
 std::wstring window_text(HWND window)
 {
     const LRESULT n = send(window, WM_GETTEXTLENGTH, 0, 0);
@@ -246,10 +251,15 @@ void WindowProgram::click(const std::wstring& caption)
     PostMessageW(button(caption), BM_CLICK, 0, 0);
 }
 
+HWND WindowProgram::log()
+{
+    return window() ? FindWindowExW(window_, nullptr, L"RICHEDIT50W", nullptr) : nullptr;
+}
+
 std::string WindowProgram::log_text()
 {
-    HWND log = window() ? FindWindowExW(window_, nullptr, L"RICHEDIT50W", nullptr) : nullptr;
-    return log ? host::utf8_text(window_text(log)) : std::string();
+    HWND edit = log();
+    return edit ? host::utf8_text(window_text(edit)) : std::string();
 }
 
 std::string WindowProgram::bar_text()

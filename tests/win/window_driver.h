@@ -37,6 +37,8 @@ public:
     // reads it).
     std::string bar_text();
 
+    // The log control (RichEdit).
+    HWND log();
     // The log as WM_GETTEXT gives it, one string per line.
     std::vector<std::string> log_lines();
     std::string log_text();
@@ -79,3 +81,5 @@ std::string kestrel_exe();
 std::string wine_path(const std::string& linux_path);
 // Text of a window with a time limit.
 std::wstring window_text(HWND window);
+// Sent to any window with a time limit; its answer, 0 after the limit.
+LRESULT send_to(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0);

@@ -9,6 +9,9 @@
 
 #include "host/win32_text.h"
 
+// EM_EXLINEFROMCHAR
+#include <richedit.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -303,6 +306,112 @@ TEST_F(Window, LoggingOffWhileADumpRunsStopsItWithoutAQuestion)
         }
         EXPECT_FALSE(file_exists(dir.file("slow.ngc"))) << ends;
     }
+}
+
+namespace {
+
+// A separator's rule as the log control lays it out.
+struct LaidOutRule {
+    bool one_line;  // its first and last character on one line
+    double room;    // the log's width left of it, in the rule's characters
+    int top;        // its y in the log's client area
+};
+
+std::vector<LaidOutRule> laid_out_rules(WindowProgram& p)
+{
+    HWND log = p.log();
+    // The control counts a paragraph's end as one character, WM_GETTEXT as two.
+    std::wstring text;
+    for (wchar_t c : window_text(log))
+        if (c != L'\n')
+            text += c;
+    RECT client = {};
+    GetClientRect(log, &client);
+    const auto x_of = [&](size_t at) { return static_cast<short>(LOWORD(send_to(log, EM_POSFROMCHAR, at))); };
+    std::vector<LaidOutRule> rules;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(L'\r', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        const std::wstring line = text.substr(start, end - start);
+        if (line.size() > 1 && line.find_first_not_of(L'\x2500') == std::wstring::npos) {
+            const size_t last = end - 1;
+            const double advance = static_cast<double>(x_of(last) - x_of(start)) / (last - start);
+            LaidOutRule r;
+            r.one_line =
+                send_to(log, EM_EXLINEFROMCHAR, 0, start) == send_to(log, EM_EXLINEFROMCHAR, 0, last);
+            r.room = advance > 0 ? (client.right - x_of(last) - advance) / advance : -1;
+            r.top = static_cast<short>(HIWORD(send_to(log, EM_POSFROMCHAR, start)));
+            rules.push_back(r);
+        }
+        start = end + 1;
+    }
+    return rules;
+}
+
+}  // namespace
+
+// The separators' rules stay one line across the log when the scroll bar
+// comes and when the window is resized; new lines are followed while the
+// log shows its end, and leave a reader who scrolled up where they were.
+TEST_F(Window, TheLogsRulesSpanItsWidthAndNewLinesAreFollowedFromTheBottom)
+{
+    ASSERT_TRUE(write_file(cart(), cartridge()));
+    WindowProgram& p = start();
+    HWND log = p.log();
+    ASSERT_NE(log, nullptr);
+    long reports = 0;
+    const auto info = [&] {
+        p.click(L"Info");
+        ++reports;
+        return wait_until([&] {
+            const std::vector<std::string> lines = p.log_lines();
+            return std::count(lines.begin(), lines.end(), "System: Color") == reports && p.enabled(L"Info") &&
+                   !lines.empty() && lines.back().empty();
+        });
+    };
+    const auto rules_fit = [&] {
+        const std::vector<LaidOutRule> rules = laid_out_rules(p);
+        return !rules.empty() && std::all_of(rules.begin(), rules.end(), [](const LaidOutRule& r) {
+            return r.one_line && r.room >= 0 && r.room < 3;
+        });
+    };
+    const auto last_rule_shown = [&] {
+        RECT client = {};
+        GetClientRect(log, &client);
+        const std::vector<LaidOutRule> rules = laid_out_rules(p);
+        return !rules.empty() && rules.back().top >= 0 && rules.back().top < client.bottom;
+    };
+    const auto first_visible = [&] { return send_to(log, EM_GETFIRSTVISIBLELINE); };
+
+    EXPECT_TRUE(rules_fit()) << p.log_text();
+    // Two reports hold more lines than the log shows: the scroll bar comes.
+    ASSERT_TRUE(info() && info()) << p.log_text();
+    EXPECT_TRUE(GetWindowLongW(log, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_TRUE(rules_fit()) << p.log_text();
+    EXPECT_GT(first_visible(), 0);
+    EXPECT_TRUE(last_rule_shown());
+
+    send_to(log, WM_VSCROLL, SB_TOP);
+    ASSERT_EQ(first_visible(), 0);
+    ASSERT_TRUE(info()) << p.log_text();
+    EXPECT_EQ(first_visible(), 0);
+    EXPECT_FALSE(last_rule_shown());
+
+    send_to(log, WM_VSCROLL, SB_BOTTOM);
+    ASSERT_TRUE(info()) << p.log_text();
+    EXPECT_TRUE(rules_fit()) << p.log_text();
+    EXPECT_TRUE(last_rule_shown());
+
+    RECT frame = {};
+    GetWindowRect(p.window(), &frame);
+    for (const int wider : {200, 0}) {
+        SetWindowPos(p.window(), nullptr, 0, 0, frame.right - frame.left + wider, frame.bottom - frame.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_TRUE(wait_until(rules_fit, 5000)) << wider << "\n" << p.log_text();
+        EXPECT_TRUE(last_rule_shown()) << wider;
+    }
+    EXPECT_EQ(p.close_and_wait(), 0);
 }
 
 // The Qt window shows the same lines for the same jobs: both windows'
