@@ -23,12 +23,20 @@ Piece no_adapter_advice()
                       "and writable, or name it with --device.");
 }
 
+std::vector<Line> no_adapter_lines(const Piece& not_found)
+{
+    if (find_device("NGP"))
+        return {};
+    return {not_found, no_adapter_advice()};
+}
+
 FoundAdapter find_adapter(Sink& sink, const Piece& not_found)
 {
     FoundAdapter adapter;
-    if (!find_device("NGP")) {
-        sink.show(not_found);
-        sink.show(no_adapter_advice());
+    const std::vector<Line> missing = no_adapter_lines(not_found);
+    if (!missing.empty()) {
+        for (const Line& line : missing)
+            sink.show(line);
         return adapter;
     }
     host::ClaimResult claim = claim_device();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -22,10 +23,15 @@ struct FoundAdapter {
 };
 
 // Finds the adapter (find_device with "NGP") and claims it for the job.
-// When there is none, shows not_found, the job's own line for it, and
-// no_adapter_advice; when another process holds it, the line that says so.
-// Nothing is sent then.
+// When there is none, shows no_adapter_lines; when another process holds
+// it, the line that says so. Nothing is sent then.
 FoundAdapter find_adapter(Sink& sink, const Piece& not_found);
+
+// Whether an adapter is attached: none when empty, else the lines a job
+// shows when it finds none (not_found, the job's own line, then
+// no_adapter_advice). Both windows look before a job's dialog with it, so
+// that nobody picks a file for a job that would end at once.
+std::vector<Line> no_adapter_lines(const Piece& not_found);
 
 // What to do when no adapter is found (context "Gui"), shown after the
 // line that says so.

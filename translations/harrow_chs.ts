@@ -587,6 +587,14 @@ Unless it is still comparing, the cartridge is then only partly written and must
 除非仍在比较阶段，否则卡带将只写入一部分，使用前必须重新烧录。</translation>
     </message>
     <message>
+        <source>A Dump is being stopped before the session ends.</source>
+        <translation>正在停止导出，随后结束会话。</translation>
+    </message>
+    <message>
+        <source>A Flash is being stopped before the session ends.</source>
+        <translation>正在停止烧录，随后结束会话。</translation>
+    </message>
+    <message>
         <source>Usage: %1 [options]</source>
         <translation>用法：%1 [选项]</translation>
     </message>

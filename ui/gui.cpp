@@ -1,7 +1,6 @@
 #include "ui/gui.h"
 
 #include "cart/rom_name.h"
-#include "device/discovery.h"
 #include "engine/header_peek.h"
 #include "engine/job_steps.h"
 #include "engine/result_line.h"
@@ -70,10 +69,11 @@ QString dropped_rom_file(const QMimeData* data)
 // no dialog to fill in for nothing.
 bool adapter_attached(Gui& gui, const engine::Piece& not_found)
 {
-    if (find_device("NGP"))
+    const std::vector<engine::Line> missing = engine::no_adapter_lines(not_found);
+    if (missing.empty())
         return true;
-    gui.info(qt_text(not_found));
-    gui.info(qt_text(engine::no_adapter_advice()));
+    for (const engine::Line& line : missing)
+        gui.info(qt_text(line));
     gui.print_error(0);
     return false;
 }

@@ -67,7 +67,7 @@ LONG LogView::text_length() const
     return static_cast<LONG>(SendMessageW(edit_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
 }
 
-int LogView::rule_length()
+int LogView::guessed_rule_length()
 {
     RECT area;
     SendMessageW(edit_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
@@ -82,6 +82,30 @@ int LogView::rule_length()
     return n > 1 ? n : 1;
 }
 
+int LogView::fitting_rule_length(const Rule& rule)
+{
+    // Measured on the rule as the control lays it out: its font at the
+    // control's own scale, the line as wide as the scroll bar leaves it.
+    // Only the rule's first line counts, should it wrap.
+    const LONG line = static_cast<LONG>(SendMessageW(edit_, EM_EXLINEFROMCHAR, 0, rule.start));
+    const LONG next = static_cast<LONG>(SendMessageW(edit_, EM_LINEINDEX, static_cast<WPARAM>(line + 1), 0));
+    const LONG end = next > rule.start && next < rule.start + rule.length ? next : rule.start + rule.length;
+    const LONG last = end - 1;
+    if (last <= rule.start)
+        return guessed_rule_length();
+    POINTL first = {}, at_last = {};
+    SendMessageW(edit_, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), rule.start);
+    SendMessageW(edit_, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at_last), last);
+    const double advance = static_cast<double>(at_last.x - first.x) / (last - rule.start);
+    if (advance <= 0)
+        return guessed_rule_length();
+    RECT area;
+    SendMessageW(edit_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    // A character's room less, so that the rule never wraps.
+    const int n = static_cast<int>((area.right - first.x) / advance) - 1;
+    return n > 1 ? n : 1;
+}
+
 void LogView::insert(const std::wstring& text, bool bold, bool coloured, COLORREF colour)
 {
     CHARFORMAT2W cf = {};
@@ -93,6 +117,20 @@ void LogView::insert(const std::wstring& text, bool bold, bool coloured, COLORRE
     SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+bool LogView::end_in_view() const
+{
+    // The last character's line at least in part: a scroll bar's range
+    // need not have caught up with the control's size yet.
+    const LONG length = text_length();
+    if (length == 0)
+        return true;
+    POINTL end = {};
+    SendMessageW(edit_, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&end), length - 1);
+    RECT area;
+    GetClientRect(edit_, &area);
+    return end.y < area.bottom;
+}
+
 void LogView::append(const engine::Line& line)
 {
     append_line(utf8(line), engine::is_markup(line));
@@ -102,12 +140,7 @@ void LogView::append_line(const std::string& line, bool markup)
 {
     // The reader's place and selection stay; the view follows the new
     // lines only when it was at the bottom.
-    SCROLLINFO bar = {};
-    bar.cbSize = sizeof bar;
-    bar.fMask = SIF_ALL;
-    const bool scrolled = GetScrollInfo(edit_, SB_VERT, &bar) != 0;
-    const bool at_bottom = !scrolled || bar.nMax <= 0 ||
-                           bar.nPos + static_cast<int>(bar.nPage) >= bar.nMax - 1 || bar.nPage == 0;
+    const bool at_bottom = end_in_view();
     POINT place;
     SendMessageW(edit_, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&place));
     CHARRANGE selection;
@@ -122,7 +155,8 @@ void LogView::append_line(const std::string& line, bool markup)
             insert(L"\r", false, false, 0);
         empty_ = false;
         if (p.rule) {
-            const Rule rule{text_length(), rule_length()};
+            // As long as the others; fit_rules below measures them all.
+            const Rule rule{text_length(), rules_.empty() ? guessed_rule_length() : rules_.back().length};
             insert(std::wstring(static_cast<size_t>(rule.length), rule_char), false, true, rule_colour);
             rules_.push_back(rule);
             continue;
@@ -133,18 +167,31 @@ void LogView::append_line(const std::string& line, bool markup)
 
     SendMessageW(edit_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
     SendMessageW(edit_, WM_SETREDRAW, TRUE, 0);
+    // The new lines may have brought the scroll bar, which narrows the lines.
+    fit_rules();
     if (at_bottom)
         SendMessageW(edit_, WM_VSCROLL, SB_BOTTOM, 0);
     else
         SendMessageW(edit_, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&place));
-    InvalidateRect(edit_, nullptr, TRUE);
+    RedrawWindow(edit_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
+}
+
+void LogView::move(const Box& place)
+{
+    // Measured before the move: a shorter log would hide the last line.
+    const bool at_bottom = end_in_view();
+    MoveWindow(edit_, place.x, place.y, place.width, place.height, TRUE);
+    fit_rules();
+    if (at_bottom)
+        SendMessageW(edit_, WM_VSCROLL, SB_BOTTOM, 0);
 }
 
 void LogView::fit_rules()
 {
     if (rules_.empty())
         return;
-    const LONG length = rule_length();
+    // All rules are as long as the last.
+    const LONG length = fitting_rule_length(rules_.back());
     if (length == rules_.back().length)
         return;
     CHARRANGE selection;
@@ -167,7 +214,7 @@ void LogView::fit_rules()
     SendMessageW(edit_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
     SendMessageW(edit_, WM_SETREDRAW, TRUE, 0);
     SendMessageW(edit_, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&place));
-    InvalidateRect(edit_, nullptr, TRUE);
+    RedrawWindow(edit_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
 }
 
 }  // namespace win

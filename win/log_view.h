@@ -2,11 +2,13 @@
 // coloured text stays readable by screen readers and WM_GETTEXT. One
 // append_line, one line of the log as the Qt window shows it: paragraphs,
 // the hints' bold yellow button names, and the separator as a rule across
-// the log (redrawn to the new width when the log is resized) and an empty
-// line.
+// the log (refitted whenever the log's lines get wider or narrower: a
+// resize, the scroll bar coming or going) and an empty line. New lines are
+// followed while the last line shows; otherwise the reader's place stays.
 #pragma once
 
 #include "engine/log_line.h"
+#include "win/layout.h"
 #include "win/win32_ui.h"
 
 #include <string>
@@ -27,22 +29,28 @@ public:
     // may hold markup (engine::is_markup); append(Line) gives both.
     void append_line(const std::string& line, bool markup);
     void append(const engine::Line& line);
-    // The rules follow the log's width; call after a resize.
-    void fit_rules();
+    // The log's place in the window: the rules follow its width, and a
+    // log that showed its last line still shows it.
+    void move(const Box& place);
 
 private:
-    int rule_length();
+    struct Rule {
+        LONG start;
+        LONG length;
+    };
+    // The rule that fits the log's width, from the font at dpi (before
+    // the log holds a rule), and as the control lays out rule.
+    int guessed_rule_length();
+    int fitting_rule_length(const Rule& rule);
+    void fit_rules();
     void insert(const std::wstring& text, bool bold, bool coloured, COLORREF colour);
     LONG text_length() const;
+    bool end_in_view() const;
 
     HWND edit_ = nullptr;
     HFONT measure_font_ = nullptr;
     std::wstring face_ = L"Courier New";
     bool empty_ = true;
-    struct Rule {
-        LONG start;
-        LONG length;
-    };
     std::vector<Rule> rules_;
 };
 

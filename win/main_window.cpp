@@ -86,6 +86,10 @@ bool MainWindow::create(int show)
     const SIZE frame = frame_size(client.width, client.height, window_style, 0, dpi_);
     SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER);
     lay_out_controls();
+    // Once the log has its size: lines written into the first, tiny one
+    // would leave it scrolled as that one was.
+    for (const engine::Line& line : engine::startup_hints())
+        log_.append(line);
     ShowWindow(window_, show);
     UpdateWindow(window_);
     SetFocus(log_.handle());
@@ -106,8 +110,6 @@ void MainWindow::build()
     make_fonts();
 
     progress_.idle();
-    for (const engine::Line& line : engine::startup_hints())
-        log_.append(line);
     set_busy(false, false);
 }
 
@@ -147,14 +149,13 @@ void MainWindow::lay_out_controls()
     RECT client;
     GetClientRect(window_, &client);
     const WindowLayout l = lay_out({client.right, client.bottom}, dpi_, button_width());
-    place(log_.handle(), l.log);
+    log_.move(l.log);
     place(progress_.handle(), l.progress);
     place(stop_, l.stop);
     place(info_, l.info);
     place(dump_, l.dump);
     place(flash_, l.flash);
     place(about_, l.about);
-    log_.fit_rules();
 }
 
 void MainWindow::set_busy(bool busy, bool stoppable)
@@ -265,12 +266,10 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
             DestroyWindow(window_);
         return 0;
     case WM_QUERYENDSESSION:
-        return may_end_session() ? TRUE : FALSE;
+        session_ending();
+        return TRUE;
     case WM_ENDSESSION:
-        if (wparam)
-            runner_->wait(true);
-        else
-            closing_ = false;  // the session goes on: so does the window
+        session_ended(wparam != 0);
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);

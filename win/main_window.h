@@ -43,15 +43,21 @@ private:
     void flash_file(const std::wstring& name);
     void dropped(HDROP drop);
     void flash_dropped(const std::wstring& name);
+    // Looked for before a Dump's or a Flash's dialog: without an adapter,
+    // the job's lines and its failure, and no dialog.
+    bool adapter_attached(JobKind kind);
     void start(JobKind kind, JobRunner::Job job);
     void job_ended(int err);
     void print_error(int err);
     bool ask(engine::WindowText title, const engine::Line& question, UINT icon);
 
     // Leaving while a job runs (window_jobs.cpp): whether the window may
-    // close now, and whether the session may end.
+    // close now; the desktop session about to end (WM_QUERYENDSESSION,
+    // which is always let through); and its end or, when ends is false,
+    // its going on (WM_ENDSESSION).
     bool may_close();
-    bool may_end_session();
+    void session_ending();
+    void session_ended(bool ends);
     // Whether to stop the running Dump or Flash, asked with what that means.
     bool ask_to_stop();
     bool idle() const;
@@ -64,7 +70,8 @@ private:
     HFONT ui_font_ = nullptr;
     int dpi_ = 96;
     UINT taskbar_created_ = 0;
-    bool closing_ = false;  // close once the running job has ended
+    bool closing_ = false;         // close once the running job has ended
+    bool session_ending_ = false;  // a Dump or Flash stopping for the session's end
 };
 
 }  // namespace win

@@ -3,6 +3,7 @@
 #include "engine/flash_job.h"
 #include "engine/header_peek.h"
 #include "engine/info_report.h"
+#include "engine/job_steps.h"
 #include "engine/result_line.h"
 #include "engine/window_questions.h"
 #include "host/win32_text.h"
@@ -12,10 +13,23 @@
 #include "win/texts.h"
 
 #include <memory>
+#include <vector>
 
 namespace win {
 
 using engine::WindowText;
+
+namespace {
+
+// Shown by Windows beside the window while the session waits for it.
+engine::Line session_wait_reason(JobKind kind)
+{
+    if (kind == JobKind::dump)
+        return KESTREL_TR("Gui", "A Dump is being stopped before the session ends.");
+    return KESTREL_TR("Gui", "A Flash is being stopped before the session ends.");
+}
+
+}  // namespace
 
 bool MainWindow::idle() const
 {
@@ -39,6 +53,20 @@ void MainWindow::start(JobKind kind, JobRunner::Job job)
     set_busy(true, kind != JobKind::info);
 }
 
+bool MainWindow::adapter_attached(JobKind kind)
+{
+    const std::vector<engine::Line> missing =
+        engine::no_adapter_lines(kind == JobKind::dump ? KESTREL_TR("DumpThread", "Can not open device.")
+                                                       : KESTREL_TR("FlashThread", "Can not open device."));
+    if (missing.empty())
+        return true;
+    // The job's lines and its failure, as the job would end.
+    for (const engine::Line& line : missing)
+        log_.append(line);
+    print_error(0);
+    return false;
+}
+
 void MainWindow::info()
 {
     // The report ends with its own separator and no result line.
@@ -47,7 +75,7 @@ void MainWindow::info()
 
 void MainWindow::dump()
 {
-    if (!idle())
+    if (!idle() || !adapter_attached(JobKind::dump))
         return;
     const RomName suggestion = engine::inserted_cart_rom_name();
     const std::wstring chosen = choose_dump_file(window_, host::wide_text(suggestion.file_name()));
@@ -65,7 +93,7 @@ void MainWindow::dump()
 
 void MainWindow::flash()
 {
-    if (!idle())
+    if (!idle() || !adapter_attached(JobKind::flash))
         return;
     const std::wstring chosen = choose_rom_to_flash(window_);
     if (!chosen.empty())
@@ -106,7 +134,7 @@ void MainWindow::dropped(HDROP drop)
 void MainWindow::flash_dropped(const std::wstring& name)
 {
     // A job may have started while the drop waited to be served.
-    if (!idle())
+    if (!idle() || !adapter_attached(JobKind::flash))
         return;
     if (!ask(WindowText::flash_button, engine::dropped_flash_question(host::utf8_text(name)),
              MB_ICONQUESTION))
@@ -118,6 +146,10 @@ void MainWindow::job_ended(int err)
 {
     const JobKind kind = runner_->kind();
     runner_->finished();
+    if (session_ending_) {
+        ShutdownBlockReasonDestroy(window_);  // nothing holds the session up now
+        session_ending_ = false;
+    }
     if (kind == JobKind::info)
         set_busy(false, false);
     else
@@ -166,15 +198,30 @@ bool MainWindow::may_close()
     return false;
 }
 
-bool MainWindow::may_end_session()
+void MainWindow::session_ending()
 {
-    if (!runner_->running() || closing_ || runner_->kind() == JobKind::info)
-        return true;
-    if (!ask_to_stop())
-        return false;
-    closing_ = true;
+    // Counts as Yes to the close question, asked of nobody: a running Dump
+    // or Flash is stopped now and waited for when the session ends; until
+    // then Windows shows why the session waits. The report ends by itself.
+    if (!runner_->running() || runner_->kind() == JobKind::info)
+        return;
+    if (!session_ending_)
+        ShutdownBlockReasonCreate(window_, text(session_wait_reason(runner_->kind())).c_str());
+    session_ending_ = true;
     runner_->request_stop();
-    return true;
+    EnableWindow(stop_, FALSE);
+}
+
+void MainWindow::session_ended(bool ends)
+{
+    if (session_ending_)
+        ShutdownBlockReasonDestroy(window_);
+    session_ending_ = false;
+    if (!ends)
+        return;  // the session goes on, and so does the window
+    closing_ = true;
+    runner_->wait(true);
+    DestroyWindow(window_);
 }
 
 }  // namespace win

@@ -3,7 +3,11 @@
 #include "host/win32_text.h"
 #include "support/win32_child.h"
 
+// DROPFILES
+#include <shlobj.h>
+
 #include <chrono>
+#include <cstring>
 #include <cwchar>
 #include <thread>
 
@@ -128,6 +132,11 @@ std::string kestrel_exe()
     return test_support::wine_path(KESTREL_WINDOW_PATH);
 }
 
+LRESULT send_to(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return send(window, message, wparam, lparam);
+}
+
 std::wstring window_text(HWND window)
 {
     const LRESULT n = send(window, WM_GETTEXTLENGTH, 0, 0);
@@ -192,10 +201,15 @@ void WindowProgram::click(const std::wstring& caption)
     PostMessageW(button(caption), BM_CLICK, 0, 0);
 }
 
+HWND WindowProgram::log()
+{
+    return window() ? FindWindowExW(window_, nullptr, L"RICHEDIT50W", nullptr) : nullptr;
+}
+
 std::string WindowProgram::log_text()
 {
-    HWND log = window() ? FindWindowExW(window_, nullptr, L"RICHEDIT50W", nullptr) : nullptr;
-    return log ? host::utf8_text(window_text(log)) : std::string();
+    HWND edit = log();
+    return edit ? host::utf8_text(window_text(edit)) : std::string();
 }
 
 std::string WindowProgram::bar_text()
@@ -267,10 +281,36 @@ std::wstring WindowProgram::file_name_field(HWND dialog)
     return field ? window_text(field) : std::wstring();
 }
 
+bool WindowProgram::drop_file(const std::wstring& path)
+{
+    if (!window() || !process_)
+        return false;
+    // The names follow the header, each ended by a null, the list by one more.
+    std::vector<char> block(sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t), 0);
+    DROPFILES header = {};
+    header.pFiles = sizeof(DROPFILES);
+    header.fWide = TRUE;
+    std::memcpy(block.data(), &header, sizeof header);
+    std::memcpy(block.data() + sizeof header, path.c_str(), path.size() * sizeof(wchar_t));
+    void* remote = VirtualAllocEx(process_, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!remote)
+        return false;
+    SIZE_T written = 0;
+    if (!WriteProcessMemory(process_, remote, block.data(), block.size(), &written) ||
+        written != block.size())
+        return false;
+    return PostMessageW(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0) != 0;
+}
+
 void WindowProgram::post(UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (window())
         PostMessageW(window_, message, wparam, lparam);
+}
+
+LRESULT WindowProgram::send_message(UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return window() ? send(window_, message, wparam, lparam) : 0;
 }
 
 int WindowProgram::close_and_wait(int timeout_ms)

@@ -37,6 +37,8 @@ public:
     // reads it).
     std::string bar_text();
 
+    // The log control (RichEdit).
+    HWND log();
     // The log as WM_GETTEXT gives it, one string per line.
     std::vector<std::string> log_lines();
     std::string log_text();
@@ -55,7 +57,13 @@ public:
     // The text now in a file dialog's name field.
     static std::wstring file_name_field(HWND dialog);
 
+    // A file dropped on the window from outside: a DROPFILES block written
+    // into the program and posted as WM_DROPFILES. False when it cannot be.
+    bool drop_file(const std::wstring& path);
+
     void post(UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
+    // Sent to the main window with a time limit; its answer, 0 after the limit.
+    LRESULT send_message(UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
     // Sends WM_CLOSE; the exit code once the process ended, -1 after the wait.
     int close_and_wait(int timeout_ms = 30000);
     int wait_exit(int timeout_ms = 30000);
@@ -71,3 +79,5 @@ private:
 std::string kestrel_exe();
 // Text of a window with a time limit.
 std::wstring window_text(HWND window);
+// Sent to any window with a time limit; its answer, 0 after the limit.
+LRESULT send_to(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0);

@@ -10,9 +10,13 @@
 
 #include "host/win32_text.h"
 
+// EM_EXLINEFROMCHAR
+#include <richedit.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <regex>
 
 namespace {
@@ -45,7 +49,11 @@ protected:
         std::vector<std::string> env;
         if (latency_us > 0)
             env.push_back("KESTREL_SIM_LATENCY_US=" + std::to_string(latency_us));
-        program.reset(new WindowProgram({"--simulate=" + cart()}, env));
+        return start_with({"--simulate=" + cart()}, env);
+    }
+    WindowProgram& start_with(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+    {
+        program.reset(new WindowProgram(args, env));
         EXPECT_TRUE(program->started());
         EXPECT_NE(program->window(), nullptr);
         return *program;
@@ -126,6 +134,49 @@ TEST_F(Window, FlashThroughTheOpenDialogWritesTheCartridge)
     EXPECT_TRUE(std::equal(rom.begin() + 256, rom.end(), held.begin() + 256));
 }
 
+// Without an adapter, Dump and Flash (also of a dropped file) say so at
+// once, as their job would, instead of asking for a file first.
+TEST_F(Window, WithoutAnAdapterDumpAndFlashSaySoAndOpenNoDialog)
+{
+    ASSERT_TRUE(CreateDirectoryW(w(dir.file("empty")).c_str(), nullptr));
+    ASSERT_TRUE(write_file(dir.file("game.ngp"), rom_image(256 * 1024, 3, "DROPPED")));
+    WindowProgram& p = start_with({"--device", dir.file("empty")});
+    const struct {
+        const char* name;
+        std::function<void(WindowProgram&)> begin;
+        const wchar_t* dialog;  // the title of what would have opened
+    } cases[] = {
+        {"dump", [](WindowProgram& q) { q.click(L"Dump"); }, L"ROM File."},
+        {"flash", [](WindowProgram& q) { q.click(L"Flash"); }, L"Get ROM File."},
+        {"dropped file", [&](WindowProgram& q) { EXPECT_TRUE(q.drop_file(w(dir.file("game.ngp")))); },
+         L"Flash"},
+    };
+    const std::vector<std::string> said = {
+        "Can not open device.",
+        "Plug the adapter in and make sure its volume (the label begins with NGP) is mounted and writable, "
+        "or name it with --device.",
+        ">Failure!",
+    };
+    long failures = 0;
+    for (const auto& c : cases) {
+        c.begin(p);
+        ++failures;
+        std::vector<std::string> lines;
+        ASSERT_TRUE(wait_until([&] {
+            lines = p.log_lines();
+            return std::count(lines.begin(), lines.end(), ">Failure!") == failures;
+        })) << c.name
+            << "\n"
+            << p.log_text();
+        EXPECT_EQ(p.dialog(c.dialog, 1000), nullptr) << c.name;
+        const auto end = std::find(lines.rbegin(), lines.rend(), ">Failure!").base();
+        ASSERT_GE(end - lines.begin(), 3) << c.name;
+        EXPECT_EQ(std::vector<std::string>(end - 3, end), said) << c.name;
+        EXPECT_TRUE(p.enabled(L"Dump") && p.enabled(L"Flash") && !p.enabled(L"Stop")) << c.name;
+    }
+    EXPECT_EQ(p.close_and_wait(), 0);
+}
+
 TEST_F(Window, StopDuringASlowedFlashEndsItWithTheStopLine)
 {
     ASSERT_TRUE(write_file(dir.file("big.ngc"), rom_image(1024 * 1024, 11, "BIG BUILD")));
@@ -195,7 +246,7 @@ TEST_F(Window, TheBarNamesThePhaseAndTheTimeLeft)
     EXPECT_EQ(p.close_and_wait(), 0);
 }
 
-TEST_F(Window, ClosingOrLoggingOffWhileADumpRunsAsksAndYesStopsItBeforeTheEnd)
+TEST_F(Window, ClosingWhileADumpRunsAsksAndYesStopsItBeforeTheEnd)
 {
     ASSERT_TRUE(write_file(cart(), cartridge()));
     WindowProgram& p = start(3000);
@@ -205,16 +256,9 @@ TEST_F(Window, ClosingOrLoggingOffWhileADumpRunsAsksAndYesStopsItBeforeTheEnd)
     ASSERT_TRUE(WindowProgram::choose_file(save, w(dir.file("slow.ngc"))));
     ASSERT_TRUE(wait_until([&] { return p.enabled(L"Stop"); }));
 
-    // A log-off asks the same; No keeps the session and the dump.
-    p.post(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
-    HWND box = p.dialog(L"Dump");
-    ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(WindowProgram::press(box, L"No"));
-    ASSERT_TRUE(wait_until([&] { return !IsWindow(box); }));
-
     // No: the dump goes on.
     p.post(WM_CLOSE);
-    box = p.dialog(L"Dump");
+    HWND box = p.dialog(L"Dump");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(WindowProgram::box_text(box),
               L"A Dump is running. Stop it and quit?\nThe image file is then not written.");
@@ -230,6 +274,145 @@ TEST_F(Window, ClosingOrLoggingOffWhileADumpRunsAsksAndYesStopsItBeforeTheEnd)
     ASSERT_TRUE(WindowProgram::press(box, L"Yes"));
     EXPECT_EQ(p.wait_exit(60000), 0);
     EXPECT_FALSE(file_exists(dir.file("slow.ngc")));
+}
+
+// A log-off counts as Yes without a question: the session may end at once,
+// the dump stops, and the window ends once it has; a log-off that another
+// program called off leaves the window with the stopped dump.
+TEST_F(Window, LoggingOffWhileADumpRunsStopsItWithoutAQuestion)
+{
+    ASSERT_TRUE(write_file(cart(), cartridge()));
+    for (const bool ends : {true, false}) {
+        WindowProgram& p = start(3000);
+        p.click(L"Dump");
+        HWND save = p.dialog(L"ROM File.");
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(WindowProgram::choose_file(save, w(dir.file("slow.ngc"))));
+        ASSERT_TRUE(wait_until([&] { return p.enabled(L"Stop"); }));
+
+        EXPECT_EQ(p.send_message(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE) << ends;
+        EXPECT_EQ(p.dialog(L"Dump", 500), nullptr) << ends;
+        EXPECT_FALSE(p.enabled(L"Stop")) << ends;
+        if (ends) {
+            // At once, as Windows sends it: the window waits for the job.
+            p.post(WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+            EXPECT_EQ(p.wait_exit(60000), 0);
+        } else {
+            ASSERT_TRUE(p.wait_for_line("Dump stopped; no file was written.", 60000)) << p.log_text();
+            EXPECT_TRUE(p.wait_for_line(">Failure!", 5000)) << p.log_text();
+            p.post(WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+            EXPECT_TRUE(wait_until([&] { return p.enabled(L"Dump") && !p.enabled(L"Stop"); }));
+            EXPECT_EQ(p.wait_exit(200), -1);
+            EXPECT_EQ(p.close_and_wait(), 0);  // idle: no question
+        }
+        EXPECT_FALSE(file_exists(dir.file("slow.ngc"))) << ends;
+    }
+}
+
+namespace {
+
+// A separator's rule as the log control lays it out.
+struct LaidOutRule {
+    bool one_line;  // its first and last character on one line
+    double room;    // the log's width left of it, in the rule's characters
+    int top;        // its y in the log's client area
+};
+
+std::vector<LaidOutRule> laid_out_rules(WindowProgram& p)
+{
+    HWND log = p.log();
+    // The control counts a paragraph's end as one character, WM_GETTEXT as two.
+    std::wstring text;
+    for (wchar_t c : window_text(log))
+        if (c != L'\n')
+            text += c;
+    RECT client = {};
+    GetClientRect(log, &client);
+    const auto x_of = [&](size_t at) { return static_cast<short>(LOWORD(send_to(log, EM_POSFROMCHAR, at))); };
+    std::vector<LaidOutRule> rules;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(L'\r', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        const std::wstring line = text.substr(start, end - start);
+        if (line.size() > 1 && line.find_first_not_of(L'\x2500') == std::wstring::npos) {
+            const size_t last = end - 1;
+            const double advance = static_cast<double>(x_of(last) - x_of(start)) / (last - start);
+            LaidOutRule r;
+            r.one_line =
+                send_to(log, EM_EXLINEFROMCHAR, 0, start) == send_to(log, EM_EXLINEFROMCHAR, 0, last);
+            r.room = advance > 0 ? (client.right - x_of(last) - advance) / advance : -1;
+            r.top = static_cast<short>(HIWORD(send_to(log, EM_POSFROMCHAR, start)));
+            rules.push_back(r);
+        }
+        start = end + 1;
+    }
+    return rules;
+}
+
+}  // namespace
+
+// The separators' rules stay one line across the log when the scroll bar
+// comes and when the window is resized; new lines are followed while the
+// log shows its end, and leave a reader who scrolled up where they were.
+TEST_F(Window, TheLogsRulesSpanItsWidthAndNewLinesAreFollowedFromTheBottom)
+{
+    ASSERT_TRUE(write_file(cart(), cartridge()));
+    WindowProgram& p = start();
+    HWND log = p.log();
+    ASSERT_NE(log, nullptr);
+    long reports = 0;
+    const auto info = [&] {
+        p.click(L"Info");
+        ++reports;
+        return wait_until([&] {
+            const std::vector<std::string> lines = p.log_lines();
+            return std::count(lines.begin(), lines.end(), "System: Color") == reports && p.enabled(L"Info") &&
+                   !lines.empty() && lines.back().empty();
+        });
+    };
+    const auto rules_fit = [&] {
+        const std::vector<LaidOutRule> rules = laid_out_rules(p);
+        return !rules.empty() && std::all_of(rules.begin(), rules.end(), [](const LaidOutRule& r) {
+            return r.one_line && r.room >= 0 && r.room < 3;
+        });
+    };
+    const auto last_rule_shown = [&] {
+        RECT client = {};
+        GetClientRect(log, &client);
+        const std::vector<LaidOutRule> rules = laid_out_rules(p);
+        return !rules.empty() && rules.back().top >= 0 && rules.back().top < client.bottom;
+    };
+    const auto first_visible = [&] { return send_to(log, EM_GETFIRSTVISIBLELINE); };
+
+    EXPECT_TRUE(rules_fit()) << p.log_text();
+    // Two reports hold more lines than the log shows: the scroll bar comes.
+    ASSERT_TRUE(info() && info()) << p.log_text();
+    EXPECT_TRUE(GetWindowLongW(log, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_TRUE(rules_fit()) << p.log_text();
+    EXPECT_GT(first_visible(), 0);
+    EXPECT_TRUE(last_rule_shown());
+
+    send_to(log, WM_VSCROLL, SB_TOP);
+    ASSERT_EQ(first_visible(), 0);
+    ASSERT_TRUE(info()) << p.log_text();
+    EXPECT_EQ(first_visible(), 0);
+    EXPECT_FALSE(last_rule_shown());
+
+    send_to(log, WM_VSCROLL, SB_BOTTOM);
+    ASSERT_TRUE(info()) << p.log_text();
+    EXPECT_TRUE(rules_fit()) << p.log_text();
+    EXPECT_TRUE(last_rule_shown());
+
+    RECT frame = {};
+    GetWindowRect(p.window(), &frame);
+    for (const int wider : {200, 0}) {
+        SetWindowPos(p.window(), nullptr, 0, 0, frame.right - frame.left + wider, frame.bottom - frame.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_TRUE(wait_until(rules_fit, 5000)) << wider << "\n" << p.log_text();
+        EXPECT_TRUE(last_rule_shown()) << wider;
+    }
+    EXPECT_EQ(p.close_and_wait(), 0);
 }
 
 // The Qt window shows the same lines for the same jobs: both windows'
