@@ -436,8 +436,16 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
         <translation>烧录完成。用时：</translation>
     </message>
     <message>
-        <source>The adapter did not take a command; the cartridge was not written completely.</source>
-        <translation>适配器未接受命令；卡带未完整写入。</translation>
+        <source>The adapter did not take a command.</source>
+        <translation>适配器未接受命令。</translation>
+    </message>
+    <message>
+        <source>Nothing was written; the cartridge is unchanged.</source>
+        <translation>未写入任何内容；卡带未被改动。</translation>
+    </message>
+    <message>
+        <source>The cartridge is only partly written and must be flashed again before use.</source>
+        <translation>卡带只写入了一部分，使用前必须重新烧录。</translation>
     </message>
     <message>
         <source>The ROM file is larger than 4 MiB and does not fit a cartridge.</source>

@@ -375,16 +375,29 @@ TEST(CliHostileFiles, FullDiskUnderTheCartridgeFile)
         << describe(create);
     EXPECT_TRUE(list_dir(dir.file("tiny")).empty());
 
-    // A short file that must grow past what the disk holds.
-    ASSERT_TRUE(write_file(cart, header_block(0x1234, 0x00, "SHORT")));
-    std::vector<uint8_t> before;
-    ASSERT_TRUE(read_file(cart, &before));
+    // A short file that must grow past what the disk holds, under both
+    // procedures: the disk fills while the cartridge is erased or written,
+    // and the reason comes with what that leaves on the cartridge.
     ASSERT_TRUE(write_file(dir.file("game.ngp"), rom_image(0x200000, 3)));
-    const CliRun flash = run_cli(cli_call({"--simulate=" + cart, "flash", dir.file("game.ngp")}));
-    EXPECT_EQ(flash.exit_code, 1) << describe(flash);
-    EXPECT_NE(flash.out.find("Cannot write " + cart + ": No space left on device."), std::string::npos)
-        << describe(flash);
-    EXPECT_EQ(flash.out.find("The adapter did not take a command"), std::string::npos) << describe(flash);
+    for (const char* procedure : {"", "--full"}) {
+        SCOPED_TRACE(procedure);
+        ASSERT_TRUE(write_file(cart, header_block(0x1234, 0x00, "SHORT")));
+        std::vector<std::string> call = {"--simulate=" + cart, "flash"};
+        if (*procedure)
+            call.push_back(procedure);
+        call.push_back(dir.file("game.ngp"));
+        const CliRun flash = run_cli(cli_call(call));
+        EXPECT_EQ(flash.exit_code, 1) << describe(flash);
+        EXPECT_NE(
+            flash.out.find("Cannot write " + cart +
+                           ": No space left on device.\n"
+                           "The cartridge is only partly written and must be flashed again before use.\n"
+                           ">Failure!\n"),
+            std::string::npos)
+            << describe(flash);
+        EXPECT_EQ(flash.out.find("The adapter did not take a command"), std::string::npos) << describe(flash);
+        fs::remove(cart);
+    }
 }
 
 // Whether the job's own thread runs yet (from /proc): past the check for an
