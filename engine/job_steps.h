@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -23,13 +24,14 @@ struct FoundAdapter {
 
 // Finds the adapter (find_device with "NGP") and claims it for the job.
 // When there is none, shows not_found, the job's own line for it, and
-// no_adapter_advice; when another process holds it, the line that says so.
+// no_adapter_lines; when another process holds it, the line that says so.
 // Nothing is sent then.
 FoundAdapter find_adapter(Sink& sink, const Piece& not_found);
 
-// What to do when no adapter is found (context "Gui"), shown after the
-// line that says so.
-Piece no_adapter_advice();
+// After the line that says no adapter was found by the last find_device
+// (context "Gui"): what to do; for a folder the user named (--device), first
+// why that folder is no adapter.
+std::vector<Line> no_adapter_lines();
 
 // Reads the ROM file at path into rom_buffer, all of it (read_whole_file).
 // Returns its size, or 0 after showing why (the Flash job's lines, context

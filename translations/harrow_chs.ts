@@ -733,6 +733,26 @@ Do you want to replace it?</source>
         <translation>请插入适配器，并确认其卷（卷标以 NGP 开头）已挂载且可写，或用 --device 指定它。</translation>
     </message>
     <message>
+        <source>No adapter at %1: the folder cannot be used (%2).</source>
+        <translation>%1 处没有适配器：无法使用该文件夹（%2）。</translation>
+    </message>
+    <message>
+        <source>No adapter at %1: its label %2 does not begin with NGP.</source>
+        <translation>%1 处没有适配器：其卷标 %2 不以 NGP 开头。</translation>
+    </message>
+    <message>
+        <source>No adapter at %1: its file %2 cannot be read (%3).</source>
+        <translation>%1 处没有适配器：无法读取其文件 %2（%3）。</translation>
+    </message>
+    <message>
+        <source>No adapter at %1: its file %2 holds no adapter identification.</source>
+        <translation>%1 处没有适配器：其文件 %2 中没有适配器的识别信息。</translation>
+    </message>
+    <message>
+        <source>Check the folder given with --device: it must be the adapter's volume, mounted and writable.</source>
+        <translation>请检查 --device 指定的文件夹：它必须是适配器的卷，且已挂载并可写。</translation>
+    </message>
+    <message>
         <source>All files (*)</source>
         <translation>所有文件 (*)</translation>
     </message>

@@ -73,7 +73,8 @@ bool adapter_attached(Gui& gui, const engine::Piece& not_found)
     if (find_device("NGP"))
         return true;
     gui.info(qt_text(not_found));
-    gui.info(qt_text(engine::no_adapter_advice()));
+    for (const engine::Line& line : engine::no_adapter_lines())
+        gui.info(qt_text(line));
     gui.print_error(0);
     return false;
 }

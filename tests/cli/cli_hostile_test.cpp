@@ -124,6 +124,8 @@ TEST(CliHostileFiles, RefusedWithTheReasonAndNothingTouched)
         "Cannot use the adapter's file {dir}/dev/CMD.CMD: Is a symbolic link. Nothing was sent.";
     const std::string fifo_line =
         "Cannot use the adapter's file {dir}/dev/CMD.CMD: Not a regular file. Nothing was sent.";
+    const std::string check_device =
+        "Check the folder given with --device: it must be the adapter's volume, mounted and writable.\n";
 
     const std::vector<HostileCase> cases = {
         {"command file links to another file: info",
@@ -184,6 +186,8 @@ TEST(CliHostileFiles, RefusedWithTheReasonAndNothingTouched)
          1,
          "",
          "Cannot use the adapter's file {dir}/dev/DUMP.ROM: Not a regular file. Nothing was sent."},
+        // A folder named with --device that is no adapter: why, and advice
+        // about that folder.
         {"status file links to another adapter's",
          [](const TempDir& d) {
              make_adapter(d);
@@ -193,7 +197,50 @@ TEST(CliHostileFiles, RefusedWithTheReasonAndNothingTouched)
          {"--device", "{dir}/dev", "info"},
          1,
          "",
-         "Can not found device."},
+         "Can not found device.\nNo adapter at {dir}/dev: its file X-BRIDGE.DMP cannot be read (Is a "
+         "symbolic link).\n" +
+             check_device},
+        {"status file is a FIFO",
+         [](const TempDir& d) {
+             ASSERT_TRUE(fs::create_directory(d.file("dev")));
+             make_fifo(d.file("dev/X-BRIDGE.DMP"));
+         },
+         {"--device", "{dir}/dev", "dump", "{dir}/out.ngp"},
+         1,
+         "",
+         "Can not open device.\nNo adapter at {dir}/dev: its file X-BRIDGE.DMP cannot be read (Not a regular "
+         "file).\n" +
+             check_device},
+        {"status file missing",
+         [=](const TempDir& d) {
+             ASSERT_TRUE(fs::create_directory(d.file("dev")));
+             game(d);
+         },
+         {"--device", "{dir}/dev", "flash", "{dir}/game.ngp"},
+         1,
+         "",
+         "Can not open device.\nNo adapter at {dir}/dev: its file X-BRIDGE.DMP cannot be read (No such file "
+         "or directory).\n" +
+             check_device},
+        {"status file without an identification block",
+         [](const TempDir& d) {
+             ASSERT_TRUE(fs::create_directory(d.file("dev")));
+             ASSERT_TRUE(write_file(d.file("dev/X-BRIDGE.DMP"), status_file_bytes("XYZ-OTHER")));
+         },
+         {"--device", "{dir}/dev", "info"},
+         1,
+         "",
+         "Can not found device.\nNo adapter at {dir}/dev: its file X-BRIDGE.DMP holds no adapter "
+         "identification.\n" +
+             check_device},
+        {"folder missing",
+         [](const TempDir&) {},
+         {"--device", "{dir}/dev", "info"},
+         1,
+         "",
+         "Can not found device.\nNo adapter at {dir}/dev: the folder cannot be used (No such file or "
+         "directory).\n" +
+             check_device},
         {"cartridge file the user may write but not read",
          [precious](const TempDir& d) {
              ASSERT_TRUE(write_file(d.file("cart.bin"), precious));
