@@ -79,6 +79,10 @@
         <translation>“%1”需要一个 FILE 参数</translation>
     </message>
     <message>
+        <source>'dump --each' needs a FOLDER</source>
+        <translation>“dump --each”需要一个 FOLDER 参数</translation>
+    </message>
+    <message>
         <source>unexpected argument '%1'</source>
         <translation>多余的参数“%1”</translation>
     </message>
