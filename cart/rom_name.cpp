@@ -140,6 +140,24 @@ std::string file_safe_name(const std::string& text)
     return name;
 }
 
+namespace {
+
+// The stem from the game's known name, else from the header's title; the
+// fallback stays when neither gives a usable file name.
+void with_stem(RomName& name, const std::string& known, const std::string& title)
+{
+    const std::string known_stem = file_safe_name(known);
+    const std::string title_stem = file_safe_name(title);
+    if (!known_stem.empty()) {
+        name.stem = known_stem;
+        name.known_game = true;
+    } else if (!title_stem.empty()) {
+        name.stem = title_stem;
+    }
+}
+
+}  // namespace
+
 RomName suggest_rom_name(const uint8_t* header)
 {
     RomName name = default_rom_name();
@@ -156,14 +174,7 @@ RomName suggest_rom_name(const uint8_t* header)
     else if (const CrcRow* row = find_crc_row(crc32_buffer(cart_header_size, header)))
         known = known_name(row->image_crc, row->size, row->name);
 
-    const std::string known_stem = file_safe_name(known);
-    const std::string title_stem = file_safe_name(info.header_title);
-    if (!known_stem.empty()) {
-        name.stem = known_stem;
-        name.known_game = true;
-    } else if (!title_stem.empty()) {
-        name.stem = title_stem;
-    }
+    with_stem(name, known, info.header_title);
     return name;
 }
 
@@ -193,14 +204,7 @@ RomName verified_rom_name(const uint8_t* header, const ImageCheck& check)
     if (known.empty() && check.listed)
         known = check.listed->name;
 
-    const std::string known_stem = file_safe_name(known);
-    const std::string title_stem = parsed ? file_safe_name(info.header_title) : std::string();
-    if (!known_stem.empty()) {
-        name.stem = known_stem;
-        name.known_game = true;
-    } else if (!title_stem.empty()) {
-        name.stem = title_stem;
-    }
+    with_stem(name, known, parsed ? info.header_title : std::string());
     return name;
 }
 

@@ -27,6 +27,9 @@ namespace fs = std::filesystem;
 class QuietSink : public engine::Sink {
 public:
     void show(const engine::Line& line) override { engine::render(line); }
+    void phase_started(engine::Phase, engine::Unit, long long) override {}
+    void phase_progress(long long) override {}
+    void phase_finished() override {}
     void progress(int, int) override {}
     bool stop_requested() override { return false; }
 };

@@ -6,58 +6,13 @@
 #include "host/win32_text.h"
 
 #include "host/win32_api.h"
+#include "support/win32_child.h"
 
 #include <condition_variable>
-#include <cwchar>
 #include <mutex>
 #include <thread>
 
 namespace {
-
-// One argument as CommandLineToArgvW reads it back: in quotes, with the
-// backslashes before a quote (and before the closing quote) doubled.
-std::wstring quoted(const std::wstring& arg)
-{
-    std::wstring out = L"\"";
-    size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        if (c == L'"')
-            out.append(backslashes * 2 + 1, L'\\');
-        else
-            out.append(backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    out += L'"';
-    return out;
-}
-
-// The test's environment, without a latency left over from outside, and
-// the call's additions: a block of NAME=VALUE strings ending in two zeros.
-std::wstring environment_block(const std::vector<std::string>& extra)
-{
-    std::wstring block;
-    if (wchar_t* env = GetEnvironmentStringsW()) {
-        for (const wchar_t* e = env; *e; e += std::wcslen(e) + 1) {
-            if (std::wcsncmp(e, L"KESTREL_SIM_LATENCY_US=", 23) != 0) {
-                block += e;
-                block += L'\0';
-            }
-        }
-        FreeEnvironmentStringsW(env);
-    }
-    for (const std::string& e : extra) {
-        block += host::wide_text(e);
-        block += L'\0';
-    }
-    block += L'\0';
-    return block;
-}
 
 // The C runtime's text mode writes "\r\n": line ends come as "\n", as elsewhere.
 std::string without_carriage_returns(const std::string& text)
@@ -84,15 +39,8 @@ bool inheritable_pipe(HANDLE* read_end, HANDLE* write_end, int child_end = 1)
 
 std::string cli_path()
 {
-    // The build gives a path of the Linux side; wine shows / as drive Z:.
-    std::string path = KESTREL_CLI_PATH;
-    if (!path.empty() && path[0] == '/') {
-        for (char& c : path)
-            if (c == '/')
-                c = '\\';
-        path = "Z:" + path;
-    }
-    return path;
+    // The build gives a path of the Linux side.
+    return test_support::wine_path(KESTREL_CLI_PATH);
 }
 
 // What the child says, as its two reader threads collect it.
@@ -126,11 +74,9 @@ struct CliProcess::Child {
 
 CliProcess::CliProcess(const CliCall& call) : call_(call), child_(new Child)
 {
-    const std::wstring exe = host::wide_text(call.exe.empty() ? cli_path() : call.exe);
-    std::wstring command = quoted(exe);
-    for (const std::string& a : call.args)
-        command += L" " + quoted(host::wide_text(a));
-    std::wstring env = environment_block(call.env);
+    const std::string exe = call.exe.empty() ? cli_path() : call.exe;
+    std::wstring command = test_support::command_line(exe, call.args);
+    std::wstring env = test_support::environment_block(call.env);
 
     HANDLE out_write = nullptr, err_write = nullptr;
     if (!inheritable_pipe(&child_->pipes[0], &out_write))
@@ -153,7 +99,7 @@ CliProcess::CliProcess(const CliCall& call) : call_(call), child_(new Child)
     si.hStdError = err_write;
     PROCESS_INFORMATION pi = {};
     const BOOL started =
-        CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, TRUE,
+        CreateProcessW(host::wide_text(exe).c_str(), &command[0], nullptr, nullptr, TRUE,
                        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, &env[0], nullptr, &si, &pi);
     // The child holds its own copies now; the pipes end when it does.
     CloseHandle(out_write);

@@ -1,6 +1,7 @@
 #include "window_driver.h"
 
 #include "host/win32_text.h"
+#include "support/win32_child.h"
 
 #include <chrono>
 #include <cwchar>
@@ -9,42 +10,6 @@
 namespace {
 
 constexpr UINT message_time_limit_ms = 5000;
-
-std::wstring quoted(const std::wstring& arg)
-{
-    std::wstring out = L"\"";
-    size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    return out + L'"';
-}
-
-std::wstring environment_block(const std::vector<std::string>& extra)
-{
-    std::wstring block;
-    if (wchar_t* env = GetEnvironmentStringsW()) {
-        for (const wchar_t* e = env; *e; e += std::wcslen(e) + 1) {
-            if (std::wcsncmp(e, L"KESTREL_SIM_LATENCY_US=", 23) != 0) {
-                block += e;
-                block += L'\0';
-            }
-        }
-        FreeEnvironmentStringsW(env);
-    }
-    for (const std::string& e : extra) {
-        block += host::wide_text(e);
-        block += L'\0';
-    }
-    return block + L'\0';
-}
 
 LRESULT send(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
@@ -158,21 +123,9 @@ bool wait_until(const std::function<bool()>& pred, int timeout_ms)
     }
 }
 
-std::string wine_path(const std::string& linux_path)
-{
-    std::string path = linux_path;
-    if (!path.empty() && path[0] == '/') {
-        for (char& c : path)
-            if (c == '/')
-                c = '\\';
-        path = "Z:" + path;
-    }
-    return path;
-}
-
 std::string kestrel_exe()
 {
-    return wine_path(KESTREL_WINDOW_PATH);
+    return test_support::wine_path(KESTREL_WINDOW_PATH);
 }
 
 std::wstring window_text(HWND window)
@@ -190,16 +143,13 @@ std::wstring window_text(HWND window)
 
 WindowProgram::WindowProgram(const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
-    const std::wstring exe = host::wide_text(kestrel_exe());
-    std::wstring command = quoted(exe);
-    for (const std::string& a : args)
-        command += L" " + quoted(host::wide_text(a));
-    std::wstring block = environment_block(env);
+    std::wstring command = test_support::command_line(kestrel_exe(), args);
+    std::wstring block = test_support::environment_block(env);
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                        &block[0], nullptr, &si, &pi))
+    if (!CreateProcessW(host::wide_text(kestrel_exe()).c_str(), &command[0], nullptr, nullptr, FALSE,
+                        CREATE_UNICODE_ENVIRONMENT, &block[0], nullptr, &si, &pi))
         return;
     CloseHandle(pi.hThread);
     process_ = pi.hProcess;

@@ -69,7 +69,5 @@ private:
 
 // kestrel.exe of this build, as a Windows path.
 std::string kestrel_exe();
-// A path of the Linux side as wine shows it (/ is drive Z:).
-std::string wine_path(const std::string& linux_path);
 // Text of a window with a time limit.
 std::wstring window_text(HWND window);

@@ -5,6 +5,7 @@
 // on a simulated adapter whose cartridge is a file of the test.
 #include "report/cart_blocks.h"
 #include "support/test_files.h"
+#include "support/win32_child.h"
 #include "window_driver.h"
 
 #include "host/win32_text.h"
@@ -283,7 +284,7 @@ TEST_F(Window, InfoThenDumpShowTheLinesBothWindowsShow)
         first = false;
     }
     std::vector<uint8_t> list;
-    ASSERT_TRUE(read_file(wine_path(KESTREL_WINDOW_LINES), &list));
+    ASSERT_TRUE(read_file(test_support::wine_path(KESTREL_WINDOW_LINES), &list));
     EXPECT_EQ(shown, std::string(list.begin(), list.end()));
     EXPECT_EQ(p.close_and_wait(), 0);
 }
