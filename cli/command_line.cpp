@@ -79,7 +79,11 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
     const bool empty_file = std::any_of(words.begin() + 1, words.begin() + static_cast<long>(given),
                                         [](const char* w) { return w[0] == '\0'; });
     if (words.size() < wanted || empty_file) {
-        *error = KESTREL_TR("Cli", "'%1' needs a FILE").arg(plain(command));
+        // A batch of dumps goes into a folder, never into one file.
+        if (request.each && request.command == CliCommand::dump)
+            *error = KESTREL_TR("Cli", "'dump --each' needs a FOLDER");
+        else
+            *error = KESTREL_TR("Cli", "'%1' needs a FILE").arg(plain(command));
         return false;
     }
     if (!many && words.size() > wanted) {

@@ -10,6 +10,7 @@
 #ifdef _WIN32
 #include "host/win32_api.h"
 #else
+#include <termios.h>
 #include <unistd.h>
 #include <cerrno>
 #endif
@@ -37,6 +38,25 @@ long read_input(char* buf, unsigned n)
         if (errno != EINTR)
             return 0;
     }
+#endif
+}
+
+// Throws away the input a terminal holds and nobody has read yet; false
+// when standard input is no terminal.
+bool flush_terminal_input()
+{
+#ifdef _WIN32
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (in == nullptr || in == INVALID_HANDLE_VALUE || !GetConsoleMode(in, &mode))
+        return false;
+    FlushConsoleInputBuffer(in);
+    return true;
+#else
+    if (!isatty(0))
+        return false;
+    tcflush(0, TCIFLUSH);
+    return true;
 #endif
 }
 
@@ -104,4 +124,13 @@ bool InputLines::next()
             return false;
         shared_->changed.wait_for(hold, interrupt_poll);
     }
+}
+
+void InputLines::discard_typed_ahead()
+{
+    if (!flush_terminal_input())
+        return;
+    // What the reader thread took from the terminal before the flush.
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    shared_->lines = 0;
 }

@@ -16,6 +16,12 @@ public:
     // read, or once Ctrl-C has been pressed.
     bool next();
 
+    // On a terminal (a console on Windows): forgets what was typed since the
+    // last line was taken, so that an Enter pressed while a job ran does not
+    // answer the question asked after it. Lines from a pipe or a file are
+    // answers prepared ahead and stay.
+    void discard_typed_ahead();
+
 private:
     struct Shared;
     std::shared_ptr<Shared> shared_;

@@ -75,6 +75,7 @@ int run_dump_each(CliOutput& out, const std::string& folder)
         // Ctrl-C during a dump stopped it and ends the batch too.
         if (interrupt_count() > 0)
             break;
+        input.discard_typed_ahead();
         out.error_line(next_cartridge_prompt());
         if (!input.next()) {
             // After the "^C" a terminal shows: the summary starts a line.

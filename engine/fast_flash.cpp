@@ -107,7 +107,7 @@ JobOutcome fast_flash(uint32_t size, Sink& sink)
             const EraseUnit& unit = units[static_cast<size_t>(k)];
             const EraseResult result = erase_unit(unit);
             if (result != EraseResult::done)
-                return flash_failed(sink, erase_failed_line(result));
+                return flash_erase_failed(sink, result);
             sink.progress(k, unit_count);
             erased += unit.pair ? 2 : 1;
             sink.phase_progress(erased);
@@ -143,7 +143,8 @@ JobOutcome fast_flash(uint32_t size, Sink& sink)
 
     ScrambledHeader header(rom_buffer);
     if (pieces_hold_header(pieces) && !header.scramble())
-        return flash_failed(sink, link_failed_line());
+        return flash_link_failed(sink,
+                                 units.empty() ? FlashStage::nothing_written : FlashStage::written_in_part);
     const int total = static_cast<int>(to_send);
     sink.phase_started(Phase::programming, Unit::bytes, to_send);
     sink.progress(0, total);
@@ -156,7 +157,7 @@ JobOutcome fast_flash(uint32_t size, Sink& sink)
         return !sink.stop_requested();
     });
     if (sent == SendEnd::link_failed)
-        return flash_failed(sink, link_failed_line());
+        return flash_link_failed(sink, FlashStage::written_in_part);
     if (sent == SendEnd::stopped)
         return flash_stopped(sink, FlashStage::written_in_part, image_size);
     header.plain();

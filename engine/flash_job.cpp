@@ -58,7 +58,7 @@ JobOutcome full_flash(int32_t image_size, Sink& sink)
     for (int i = 0; i < erase_calls; ++i) {
         const EraseResult result = both_chips ? erase_sector_pair(i) : erase_sector(i);
         if (result != EraseResult::done)
-            return flash_failed(sink, erase_failed_line(result));
+            return flash_erase_failed(sink, result);
         sink.progress(sectors_per_call * i, steps);
         sink.phase_progress(sectors_per_call * (i + 1));
         if (sink.stop_requested())
@@ -70,14 +70,14 @@ JobOutcome full_flash(int32_t image_size, Sink& sink)
 
     ScrambledHeader header(rom_buffer);
     if (!header.scramble())
-        return flash_failed(sink, link_failed_line());
+        return flash_link_failed(sink, FlashStage::written_in_part);
 
     sink.phase_started(Phase::programming, Unit::bytes, image_size);
     sink.progress(0, image_size);
     clock.restart();
     for (uint32_t offset = 0; offset < size;) {
         if (!cmd_write_data(offset, rom_buffer + offset, static_cast<int>(program_step)))
-            return flash_failed(sink, link_failed_line());
+            return flash_link_failed(sink, FlashStage::written_in_part);
         offset += program_step;
         sink.progress(static_cast<int>(offset), image_size);
         sink.phase_progress(std::min(offset, size));

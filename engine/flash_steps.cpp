@@ -34,24 +34,15 @@ Line seconds_line(Piece label, const Stopwatch& clock)
     return label + number(clock.whole_seconds()) + KESTREL_TR("FlashThread", "s");
 }
 
-Line link_failed_line()
+Line failed_stage_line(FlashStage stage)
 {
-    // A file that could not keep the batch (a full disk, a read-only
-    // file) is the cause, not the adapter.
-    const host::WriteFailure& failure = last_send_failure();
-    if (!failure.reason.empty())
-        return KESTREL_TR("FlashThread", "Cannot write %1: %2.")
-            .arg(path(failure.file))
-            .arg(file_reason(failure.reason));
+    // Once an erase or a write has gone out, part of it may have taken even
+    // when its command failed: only a failure before the first one leaves
+    // the cartridge as it was.
+    if (stage == FlashStage::nothing_written)
+        return KESTREL_TR("FlashThread", "Nothing was written; the cartridge is unchanged.");
     return KESTREL_TR("FlashThread",
-                      "The adapter did not take a command; the cartridge was not written completely.");
-}
-
-Line erase_failed_line(EraseResult erase_result)
-{
-    if (erase_result == EraseResult::timed_out)
-        return KESTREL_TR("FlashThread", "Erase did not finish.");
-    return link_failed_line();
+                      "The cartridge is only partly written and must be flashed again before use.");
 }
 
 Line verify_failed_line(uint32_t address)
@@ -63,6 +54,28 @@ JobOutcome flash_failed(Sink& sink, const Line& line)
 {
     sink.show(line);
     return JobOutcome::failed;
+}
+
+JobOutcome flash_link_failed(Sink& sink, FlashStage stage)
+{
+    // A file that could not keep the batch (a full disk, a read-only
+    // file) is the cause, not the adapter.
+    const host::WriteFailure& failure = last_send_failure();
+    if (!failure.reason.empty())
+        sink.show(KESTREL_TR("FlashThread", "Cannot write %1: %2.")
+                      .arg(path(failure.file))
+                      .arg(file_reason(failure.reason)));
+    else
+        sink.show(KESTREL_TR("FlashThread", "The adapter did not take a command."));
+    return flash_failed(sink, failed_stage_line(stage));
+}
+
+JobOutcome flash_erase_failed(Sink& sink, EraseResult erase_result)
+{
+    if (erase_result != EraseResult::timed_out)
+        return flash_link_failed(sink, FlashStage::written_in_part);
+    sink.show(KESTREL_TR("FlashThread", "Erase did not finish."));
+    return flash_failed(sink, failed_stage_line(FlashStage::written_in_part));
 }
 
 JobOutcome flash_stopped(Sink& sink, FlashStage stage, int image_size)

@@ -26,18 +26,20 @@ void show_rom_file(Sink& sink, const std::string& path, int32_t size);
 Line stopped_line(FlashStage stage);
 // label, the phase's whole seconds, "s".
 Line seconds_line(Piece label, const Stopwatch& clock);
-// A command that did not reach the adapter: the file that could not keep
-// it and why, when the host said so.
-Line link_failed_line();
-// An erase that did not end in EraseResult::done: it never finished, or its
-// command did not reach the adapter.
-Line erase_failed_line(EraseResult erase_result);
+// What a flash that failed at stage leaves on the cartridge.
+Line failed_stage_line(FlashStage stage);
 // The read-back differs (or could not be read) at address.
 Line verify_failed_line(uint32_t address);
 
 // How a procedure ends early, failed: with line; or, when stopped, with
 // stopped_line and the window's bar at the image's end.
 JobOutcome flash_failed(Sink& sink, const Line& line);
+// A command that did not reach the adapter: the file that could not keep it
+// and why (when the host said so), then what that leaves on the cartridge.
+JobOutcome flash_link_failed(Sink& sink, FlashStage stage);
+// An erase that did not end in EraseResult::done (it never finished, or its
+// command did not reach the adapter), with the cartridge written in part.
+JobOutcome flash_erase_failed(Sink& sink, EraseResult erase_result);
 JobOutcome flash_stopped(Sink& sink, FlashStage stage, int image_size);
 
 }  // namespace engine

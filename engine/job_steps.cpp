@@ -1,6 +1,7 @@
 #include "engine/job_steps.h"
 
 #include "device/buffers.h"
+#include "device/bus.h"
 #include "device/discovery.h"
 #include "engine/adapter_in_use.h"
 #include "engine/file_reason.h"
@@ -16,18 +17,62 @@ void show_write_failed(const std::string& path, const std::string& reason, Sink&
     sink.show(KESTREL_TR("DumpThread", "Dump rom fail!"));
 }
 
-Piece no_adapter_advice()
+namespace {
+
+// What to do (context "Gui") after the line that says the last find_device
+// found no adapter; for a folder the user named (--device), first why that
+// folder is no adapter.
+std::vector<Line> advice_lines()
 {
-    return KESTREL_TR("Gui",
-                      "Plug the adapter in and make sure its volume (the label begins with NGP) is mounted "
-                      "and writable, or name it with --device.");
+    const Piece scan_advice =
+        KESTREL_TR("Gui",
+                   "Plug the adapter in and make sure its volume (the label begins with NGP) is mounted "
+                   "and writable, or name it with --device.");
+    if (!device_miss.named)
+        return {scan_advice};
+    // The folder was named: what it lacks, and advice about that folder.
+    const Piece root = path(device_miss.root);
+    Line why;
+    switch (device_miss.kind) {
+    case DeviceMiss::Kind::none:
+        return {scan_advice};
+    case DeviceMiss::Kind::folder:
+        why = KESTREL_TR("Gui", "No adapter at %1: the folder cannot be used (%2).")
+                  .arg(root)
+                  .arg(file_reason(device_miss.reason));
+        break;
+    case DeviceMiss::Kind::label:
+        why = KESTREL_TR("Gui", "No adapter at %1: its label %2 does not begin with NGP.")
+                  .arg(root)
+                  .arg(plain(device_miss.label));
+        break;
+    case DeviceMiss::Kind::status_file:
+        why = KESTREL_TR("Gui", "No adapter at %1: its file %2 cannot be read (%3).")
+                  .arg(root)
+                  .arg(plain(status_file_name))
+                  .arg(file_reason(device_miss.reason));
+        break;
+    case DeviceMiss::Kind::no_identification:
+        why = KESTREL_TR("Gui", "No adapter at %1: its file %2 holds no adapter identification.")
+                  .arg(root)
+                  .arg(plain(status_file_name));
+        break;
+    }
+    return {why, KESTREL_TR("Gui",
+                            "Check the folder given with --device: it must be the adapter's volume, "
+                            "mounted and writable.")};
 }
+
+}  // namespace
 
 std::vector<Line> no_adapter_lines(const Piece& not_found)
 {
     if (find_device("NGP"))
         return {};
-    return {not_found, no_adapter_advice()};
+    std::vector<Line> lines{not_found};
+    for (Line& line : advice_lines())
+        lines.push_back(std::move(line));
+    return lines;
 }
 
 FoundAdapter find_adapter(Sink& sink, const Piece& not_found)

@@ -28,14 +28,11 @@ struct FoundAdapter {
 FoundAdapter find_adapter(Sink& sink, const Piece& not_found);
 
 // Whether an adapter is attached: none when empty, else the lines a job
-// shows when it finds none (not_found, the job's own line, then
-// no_adapter_advice). Both windows look before a job's dialog with it, so
+// shows when it finds none: not_found (the job's own line), then what to do
+// (context "Gui"), for a folder the user named (--device) first why that
+// folder is no adapter. Both windows look before a job's dialog with it, so
 // that nobody picks a file for a job that would end at once.
 std::vector<Line> no_adapter_lines(const Piece& not_found);
-
-// What to do when no adapter is found (context "Gui"), shown after the
-// line that says so.
-Piece no_adapter_advice();
 
 // Reads the ROM file at path into rom_buffer, all of it (read_whole_file).
 // Returns its size, or 0 after showing why (the Flash job's lines, context

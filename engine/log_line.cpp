@@ -83,42 +83,107 @@ std::string english(const char*, const char* source)
     return source;
 }
 
+namespace {
+
+// Code points a log line shows as escapes: the controls (C0, DEL, C1); the
+// line and paragraph separators a text document or a rich edit control
+// breaks lines on; the bidirectional marks, embeddings, overrides and
+// isolates, which make a name read in another order; the noncharacters a
+// text document keeps for its own frames (it starts a paragraph at them).
+const struct {
+    uint32_t from, to;
+} escaped_code_points[] = {
+    {0x0000, 0x001F}, {0x007F, 0x009F}, {0x061C, 0x061C}, {0x200E, 0x200F},
+    {0x2028, 0x202E}, {0x2066, 0x2069}, {0xFDD0, 0xFDEF}, {0xFFFE, 0xFFFF},
+};
+
+bool escaped(uint32_t code_point)
+{
+    for (const auto& range : escaped_code_points)
+        if (code_point >= range.from && code_point <= range.to)
+            return true;
+    return false;
+}
+
+// The length of the well-formed UTF-8 sequence at bytes[i], with its code
+// point; 0 where there is none (a stray or missing continuation byte, an
+// overlong form, a surrogate, past U+10FFFF).
+size_t utf8_sequence(const std::string& bytes, size_t i, uint32_t* code_point)
+{
+    const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+    size_t length = 0;
+    uint32_t value = 0;
+    uint32_t least = 0;
+    if (lead < 0x80) {
+        *code_point = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1Fu;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0Fu;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07u;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (bytes.size() - i < length)
+        return 0;
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (next & 0x3Fu);
+    }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    *code_point = value;
+    return length;
+}
+
+}  // namespace
+
 std::string shown_as_text(const std::string& bytes)
 {
     static const char digits[] = "0123456789abcdef";
     std::string out;
     out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        // U+0080 to U+009F in UTF-8: controls too (0x9B opens a terminal
-        // sequence as ESC [ does).
-        if (c == 0xC2 && i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) >= 0x80 &&
-            static_cast<unsigned char>(bytes[i + 1]) <= 0x9F) {
-            const unsigned char next = static_cast<unsigned char>(bytes[++i]);
-            out += "\\u00";
-            out += digits[next >> 4];
-            out += digits[next & 0xF];
+    for (size_t i = 0; i < bytes.size();) {
+        uint32_t c = 0;
+        const size_t length = utf8_sequence(bytes, i, &c);
+        if (length == 0) {
+            // Not UTF-8: the byte as an escape, so that the line stays valid
+            // and no decoder can make a control or a separator of it.
+            const unsigned char b = static_cast<unsigned char>(bytes[i++]);
+            out += "\\x";
+            out += digits[b >> 4];
+            out += digits[b & 0xF];
             continue;
         }
-        if (c >= 0x20 && c != 0x7F) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        switch (c) {
-        case '\n':
+        if (!escaped(c)) {
+            out.append(bytes, i, length);
+        } else if (c == '\n') {
             out += "\\n";
-            break;
-        case '\r':
+        } else if (c == '\r') {
             out += "\\r";
-            break;
-        case '\t':
+        } else if (c == '\t') {
             out += "\\t";
-            break;
-        default:
+        } else if (c < 0x80) {
             out += "\\x";
             out += digits[c >> 4];
             out += digits[c & 0xF];
+        } else {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += digits[(c >> shift) & 0xF];
         }
+        i += length;
     }
     return out;
 }

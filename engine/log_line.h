@@ -88,10 +88,12 @@ std::string english(const char* context, const char* source);
 std::string render(const Line& line, const Translate& translate = english);
 
 // Text from outside the program (a file name, a cartridge's title, an
-// adapter's identification) as a log line may show it: control characters
-// written out as escapes ("\n", "\t", "\r", "\x1b", "\u009b"), so no line
-// break or terminal sequence in a name can forge a line of its own. Every
-// other byte stays; the name given to the filesystem is not this text.
+// adapter's identification) as a log line may show it: control characters,
+// line and paragraph separators and bidirectional controls written out as
+// escapes ("\n", "\t", "\r", "\x1b", "\u009b", "\u2028", "\u202e"), and
+// every byte that is not UTF-8 as "\xff", so no line break, terminal
+// sequence or reordering in a name can forge a line of its own. Everything
+// else stays; the name given to the filesystem is not this text.
 std::string shown_as_text(const std::string& bytes);
 
 }  // namespace engine

@@ -75,14 +75,14 @@ bool second_chance(int s, uint32_t to, ScrambledHeader& header, int image_size, 
         } else {
             const EraseResult erased = erase_sector(s);
             if (erased != EraseResult::done) {
-                flash_failed(sink, erase_failed_line(erased));
+                flash_erase_failed(sink, erased);
                 return false;
             }
             extra.erased.push_back(s);
             add_data_pieces(&pieces, rom_buffer, start, sector_end(s));
         }
         if (!send_again(pieces, header, extra)) {
-            flash_failed(sink, link_failed_line());
+            flash_link_failed(sink, FlashStage::written_in_part);
             return false;
         }
         look = look_at_span(rom_buffer, start, to, ReadUntil::end);

@@ -14,8 +14,9 @@
 namespace host {
 
 struct Volume {
-    std::string root;   // what device_root holds, e.g. "E:" or "/media/user/NGP"
-    std::string label;  // volume label, bytes as the filesystem gives them
+    std::string root;    // what device_root holds, e.g. "E:" or "/media/user/NGP"
+    std::string label;   // volume label, bytes as the filesystem gives them
+    bool named = false;  // the folder the user named (--device), not one found
 };
 
 // A job's hold on one adapter: the adapter is free for other processes

@@ -79,6 +79,10 @@
         <translation>“%1”需要一个 FILE 参数</translation>
     </message>
     <message>
+        <source>'dump --each' needs a FOLDER</source>
+        <translation>“dump --each”需要一个 FOLDER 参数</translation>
+    </message>
+    <message>
         <source>unexpected argument '%1'</source>
         <translation>多余的参数“%1”</translation>
     </message>
@@ -440,8 +444,16 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
         <translation>烧录完成。用时：</translation>
     </message>
     <message>
-        <source>The adapter did not take a command; the cartridge was not written completely.</source>
-        <translation>适配器未接受命令；卡带未完整写入。</translation>
+        <source>The adapter did not take a command.</source>
+        <translation>适配器未接受命令。</translation>
+    </message>
+    <message>
+        <source>Nothing was written; the cartridge is unchanged.</source>
+        <translation>未写入任何内容；卡带未被改动。</translation>
+    </message>
+    <message>
+        <source>The cartridge is only partly written and must be flashed again before use.</source>
+        <translation>卡带只写入了一部分，使用前必须重新烧录。</translation>
     </message>
     <message>
         <source>The ROM file is larger than 4 MiB and does not fit a cartridge.</source>
@@ -735,6 +747,26 @@ Do you want to replace it?</source>
     <message>
         <source>Plug the adapter in and make sure its volume (the label begins with NGP) is mounted and writable, or name it with --device.</source>
         <translation>请插入适配器，并确认其卷（卷标以 NGP 开头）已挂载且可写，或用 --device 指定它。</translation>
+    </message>
+    <message>
+        <source>No adapter at %1: the folder cannot be used (%2).</source>
+        <translation>%1 处没有适配器：无法使用该文件夹（%2）。</translation>
+    </message>
+    <message>
+        <source>No adapter at %1: its label %2 does not begin with NGP.</source>
+        <translation>%1 处没有适配器：其卷标 %2 不以 NGP 开头。</translation>
+    </message>
+    <message>
+        <source>No adapter at %1: its file %2 cannot be read (%3).</source>
+        <translation>%1 处没有适配器：无法读取其文件 %2（%3）。</translation>
+    </message>
+    <message>
+        <source>No adapter at %1: its file %2 holds no adapter identification.</source>
+        <translation>%1 处没有适配器：其文件 %2 中没有适配器的识别信息。</translation>
+    </message>
+    <message>
+        <source>Check the folder given with --device: it must be the adapter's volume, mounted and writable.</source>
+        <translation>请检查 --device 指定的文件夹：它必须是适配器的卷，且已挂载并可写。</translation>
     </message>
     <message>
         <source>All files (*)</source>

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QScrollBar>
+#include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -29,10 +31,18 @@ void Console::append_line(QString line)
 
 void Console::append_text(const QString& text)
 {
-    for (const QString& part : text.split(QLatin1Char('\n'))) {
-        append(QString());
-        QTextCursor end(document());
-        end.movePosition(QTextCursor::End);
-        end.insertText(part, QTextCharFormat());
-    }
+    // What QTextEdit::append does with text it takes for plain, with the
+    // plainness decided here: one paragraph at the end in one edit, and the
+    // view kept at the bottom when it was there before.
+    QScrollBar* bar = verticalScrollBar();
+    const bool at_bottom = bar->value() >= bar->maximum();
+    QTextCursor end(document());
+    end.beginEditBlock();
+    end.movePosition(QTextCursor::End);
+    if (!document()->isEmpty())
+        end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    end.insertText(text, QTextCharFormat());
+    end.endEditBlock();
+    if (at_bottom)
+        bar->setValue(bar->maximum());
 }

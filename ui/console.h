@@ -12,6 +12,7 @@ public:
     void append_line(QString line);
     // A line of a job or the report, as plain text whatever it holds: a
     // file name or a cartridge title with "<b>" or "<br>" in it is shown as
-    // it is, never taken for markup. Each line break starts a paragraph.
+    // it is, never taken for markup. Each line break starts a paragraph. The
+    // view follows, as with append_line, unless the user scrolled up.
     void append_text(const QString& text);
 };

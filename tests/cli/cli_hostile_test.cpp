@@ -125,6 +125,8 @@ TEST(CliHostileFiles, RefusedWithTheReasonAndNothingTouched)
         "Cannot use the adapter's file {dir}/dev/CMD.CMD: Is a symbolic link. Nothing was sent.";
     const std::string fifo_line =
         "Cannot use the adapter's file {dir}/dev/CMD.CMD: Not a regular file. Nothing was sent.";
+    const std::string check_device =
+        "Check the folder given with --device: it must be the adapter's volume, mounted and writable.\n";
 
     const std::vector<HostileCase> cases = {
         {"command file links to another file: info",
@@ -185,6 +187,8 @@ TEST(CliHostileFiles, RefusedWithTheReasonAndNothingTouched)
          1,
          "",
          "Cannot use the adapter's file {dir}/dev/DUMP.ROM: Not a regular file. Nothing was sent."},
+        // A folder named with --device that is no adapter: why, and advice
+        // about that folder.
         {"status file links to another adapter's",
          [](const TempDir& d) {
              make_adapter(d);
@@ -194,7 +198,50 @@ TEST(CliHostileFiles, RefusedWithTheReasonAndNothingTouched)
          {"--device", "{dir}/dev", "info"},
          1,
          "",
-         "Can not found device."},
+         "Can not found device.\nNo adapter at {dir}/dev: its file X-BRIDGE.DMP cannot be read (Is a "
+         "symbolic link).\n" +
+             check_device},
+        {"status file is a FIFO",
+         [](const TempDir& d) {
+             ASSERT_TRUE(fs::create_directory(d.file("dev")));
+             make_fifo(d.file("dev/X-BRIDGE.DMP"));
+         },
+         {"--device", "{dir}/dev", "dump", "{dir}/out.ngp"},
+         1,
+         "",
+         "Can not open device.\nNo adapter at {dir}/dev: its file X-BRIDGE.DMP cannot be read (Not a regular "
+         "file).\n" +
+             check_device},
+        {"status file missing",
+         [=](const TempDir& d) {
+             ASSERT_TRUE(fs::create_directory(d.file("dev")));
+             game(d);
+         },
+         {"--device", "{dir}/dev", "flash", "{dir}/game.ngp"},
+         1,
+         "",
+         "Can not open device.\nNo adapter at {dir}/dev: its file X-BRIDGE.DMP cannot be read (No such file "
+         "or directory).\n" +
+             check_device},
+        {"status file without an identification block",
+         [](const TempDir& d) {
+             ASSERT_TRUE(fs::create_directory(d.file("dev")));
+             ASSERT_TRUE(write_file(d.file("dev/X-BRIDGE.DMP"), status_file_bytes("XYZ-OTHER")));
+         },
+         {"--device", "{dir}/dev", "info"},
+         1,
+         "",
+         "Can not found device.\nNo adapter at {dir}/dev: its file X-BRIDGE.DMP holds no adapter "
+         "identification.\n" +
+             check_device},
+        {"folder missing",
+         [](const TempDir&) {},
+         {"--device", "{dir}/dev", "info"},
+         1,
+         "",
+         "Can not found device.\nNo adapter at {dir}/dev: the folder cannot be used (No such file or "
+         "directory).\n" +
+             check_device},
         {"cartridge file the user may write but not read",
          [precious](const TempDir& d) {
              ASSERT_TRUE(write_file(d.file("cart.bin"), precious));
@@ -397,16 +444,29 @@ TEST(CliHostileFiles, FullDiskUnderTheCartridgeFile)
         << describe(create);
     EXPECT_TRUE(list_dir(dir.file("tiny")).empty());
 
-    // A short file that must grow past what the disk holds.
-    ASSERT_TRUE(write_file(cart, header_block(0x1234, 0x00, "SHORT")));
-    std::vector<uint8_t> before;
-    ASSERT_TRUE(read_file(cart, &before));
+    // A short file that must grow past what the disk holds, under both
+    // procedures: the disk fills while the cartridge is erased or written,
+    // and the reason comes with what that leaves on the cartridge.
     ASSERT_TRUE(write_file(dir.file("game.ngp"), rom_image(0x200000, 3)));
-    const CliRun flash = run_cli(cli_call({"--simulate=" + cart, "flash", dir.file("game.ngp")}));
-    EXPECT_EQ(flash.exit_code, 1) << describe(flash);
-    EXPECT_NE(flash.out.find("Cannot write " + cart + ": No space left on device."), std::string::npos)
-        << describe(flash);
-    EXPECT_EQ(flash.out.find("The adapter did not take a command"), std::string::npos) << describe(flash);
+    for (const char* procedure : {"", "--full"}) {
+        SCOPED_TRACE(procedure);
+        ASSERT_TRUE(write_file(cart, header_block(0x1234, 0x00, "SHORT")));
+        std::vector<std::string> call = {"--simulate=" + cart, "flash"};
+        if (*procedure)
+            call.push_back(procedure);
+        call.push_back(dir.file("game.ngp"));
+        const CliRun flash = run_cli(cli_call(call));
+        EXPECT_EQ(flash.exit_code, 1) << describe(flash);
+        EXPECT_NE(
+            flash.out.find("Cannot write " + cart +
+                           ": No space left on device.\n"
+                           "The cartridge is only partly written and must be flashed again before use.\n"
+                           ">Failure!\n"),
+            std::string::npos)
+            << describe(flash);
+        EXPECT_EQ(flash.out.find("The adapter did not take a command"), std::string::npos) << describe(flash);
+        fs::remove(cart);
+    }
 }
 
 // Whether the job's own thread runs yet (from /proc): past the check for an

@@ -186,6 +186,64 @@ TEST(CliInterrupt, CtrlCEndsABatchWithItsSummary)
     }
 }
 
+// An Enter pressed on the terminal while a cartridge is dumped answers no
+// question: the next cartridge waits for the Enter pressed after the prompt.
+// From a pipe, lines written ahead are answers and each starts a cartridge.
+TEST(CliDumpEach, EnterTypedDuringADumpIsForgottenOnATerminalOnly)
+{
+    const std::string prompt = "Insert the next cartridge and press Enter (Ctrl-D to finish).";
+    const struct Case {
+        const char* name;
+        bool terminal;
+        int typed_during;  // the dump during which Enter is pressed
+        size_t cartridges;
+    } cases[] = {
+        {"terminal, during the first dump", true, 1, 1},
+        {"terminal, during the second dump", true, 2, 2},
+        {"pipe, during the first dump", false, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string cart = dir.file("cart.bin");
+        const std::string backups = dir.file("backups");
+        fs::create_directory(backups);
+        ASSERT_TRUE(write_file(cart, cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73)));
+
+        CliCall call = cli_call({"--simulate=" + cart, "dump", "--each", backups});
+        // Slow enough that the dump still reads when Enter is pressed.
+        call.env = {"KESTREL_SIM_LATENCY_US=3000"};
+        call.stdin_on_terminal = c.terminal;
+        call.stdin_pipe = !c.terminal;
+        CliProcess batch(call);
+        for (int dump = 1; dump <= c.typed_during; ++dump) {
+            ASSERT_TRUE(batch.wait_for_output("Cartridge size:", dump)) << describe(batch.finish());
+            if (dump == c.typed_during) {
+                ASSERT_TRUE(batch.write_input("\n"));
+            }
+            ASSERT_TRUE(batch.wait_for_error(prompt, dump)) << describe(batch.finish());
+            if (dump < c.typed_during) {
+                ASSERT_TRUE(batch.write_input("\n"));
+            }
+        }
+        // On a pipe the line written ahead starts the next cartridge by itself.
+        ASSERT_TRUE(batch.wait_for_error(prompt, static_cast<int>(c.cartridges))) << describe(batch.finish());
+        // Ctrl-D on a terminal, the end of the pipe otherwise.
+        if (c.terminal) {
+            ASSERT_TRUE(batch.write_input("\x04"));
+        } else {
+            batch.close_input();
+        }
+        const CliRun run = batch.finish();
+
+        EXPECT_EQ(run.exit_code, 0) << describe(run);
+        EXPECT_EQ(occurrences(run.err, prompt), static_cast<int>(c.cartridges)) << describe(run);
+        const std::string summary = "Cartridges: " + std::to_string(c.cartridges) + ", failed: 0.";
+        const std::vector<std::string> lines = run.lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), summary), lines.end()) << describe(run);
+    }
+}
+
 // What a terminal shows once the program has drawn all it draws: each line
 // as its last redraw (after the last carriage return) left it.
 std::vector<std::string> screen_lines(const std::string& text)

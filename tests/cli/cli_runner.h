@@ -22,6 +22,9 @@ struct CliCall {
     // Standard input a pipe the test writes to (CliProcess::write_input);
     // otherwise it is at its end from the start.
     bool stdin_pipe = false;
+    // Standard input a terminal instead, in its line mode, that the test
+    // types on with write_input (Linux).
+    bool stdin_on_terminal = false;
     // When not empty: `interrupt_signal` (Ctrl-C's SIGINT unless changed) is
     // sent, `interrupts` times, once this text has appeared on standard output.
     std::string interrupt_after;

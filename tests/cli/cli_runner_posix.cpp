@@ -16,6 +16,7 @@
 #include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -84,8 +85,21 @@ CliProcess::CliProcess(const CliCall& call) : call_(call)
     int in_pipe[2] = {-1, -1};
     if (pipe2(out_pipe, O_CLOEXEC) != 0)
         return;
-    if (call.stdin_pipe && pipe2(in_pipe, O_CLOEXEC) != 0)
+    if (call.stdin_on_terminal) {
+        // in_pipe[1] is the side the test types on.
+        if (openpty(&in_pipe[1], &in_pipe[0], nullptr, nullptr, nullptr) != 0)
+            return;
+        fcntl(in_pipe[0], F_SETFD, FD_CLOEXEC);
+        fcntl(in_pipe[1], F_SETFD, FD_CLOEXEC);
+        // Nobody reads what the terminal would echo.
+        termios mode;
+        if (tcgetattr(in_pipe[0], &mode) == 0) {
+            mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            tcsetattr(in_pipe[0], TCSANOW, &mode);
+        }
+    } else if (call.stdin_pipe && pipe2(in_pipe, O_CLOEXEC) != 0) {
         return;
+    }
     const bool out_elsewhere = !call.stdout_file.empty() || call.stdout_reader_gone || call.stdout_closed;
     if (call.stdout_reader_gone) {
         // Every write the child makes meets a pipe nobody reads.
@@ -103,7 +117,7 @@ CliProcess::CliProcess(const CliCall& call) : call_(call)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (call.stdin_pipe)
+    if (in_pipe[0] >= 0)
         posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
     else
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

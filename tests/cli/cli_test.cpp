@@ -265,6 +265,16 @@ TEST(CliStatus, FailuresAndUsageErrors)
          "",
          "kestrel-cli: --full is for flash only\n" + try_help},
         {"empty FILE", {"dump", ""}, 2, "", "kestrel-cli: 'dump' needs a FILE\n" + try_help},
+        {"dump --each without FOLDER",
+         {"dump", "--each"},
+         2,
+         "",
+         "kestrel-cli: 'dump --each' needs a FOLDER\n" + try_help},
+        {"dump --each, an empty FOLDER",
+         {"--each", "dump", ""},
+         2,
+         "",
+         "kestrel-cli: 'dump --each' needs a FOLDER\n" + try_help},
         {"unknown command", {"erase"}, 2, "", "kestrel-cli: unknown command 'erase'\n" + try_help},
         {"extra argument", {"info", "more"}, 2, "", "kestrel-cli: unexpected argument 'more'\n" + try_help},
         {"two files",
@@ -428,11 +438,18 @@ TEST(CliDumpFolder, WithoutAdapterNoNameAndNoFile)
     fs::create_directory(backups);
     const CliRun run = run_cli(cli_call({"--device", dir.file("empty-volume"), "dump", backups.string()}));
     EXPECT_EQ(run.exit_code, 1) << describe(run);
-    EXPECT_EQ(run.lines(), (std::vector<std::string>{
-                               "Can not open device.",
-                               "Plug the adapter in and make sure its volume (the label begins with NGP) is "
-                               "mounted and writable, or name it with --device.",
-                               ">Failure!", rule}))
+    // The system's words for the missing status file differ by platform.
+    std::vector<std::string> lines = run.lines();
+    const std::string why =
+        "No adapter at " + dir.file("empty-volume") + ": its file X-BRIDGE.DMP cannot be read (";
+    ASSERT_EQ(lines.size(), 5u) << describe(run);
+    EXPECT_EQ(lines[1].rfind(why, 0), 0u) << describe(run);
+    lines[1] = why;
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Can not open device.", why,
+                         "Check the folder given with --device: it must be the adapter's volume, mounted and "
+                         "writable.",
+                         ">Failure!", rule}))
         << describe(run);
     EXPECT_TRUE(list_dir(backups.string()).empty());
 }
@@ -895,16 +912,17 @@ TEST(CliCatalogue, TranslatesWhenBesideTheExecutable)
     const std::string exe = dir.file(name);
     fs::copy_file(fs::u8path(cli_path()), fs::u8path(exe));
     fs::copy_file(fs::u8path(catalogue), fs::u8path(dir.file("harrow_chs.qm")));
-    fs::create_directory(fs::u8path(dir.file("empty-volume")));
-    CliCall call = cli_call({"--device", dir.file("empty-volume"), "flash", dir.file("game.ngp")});
+    fs::create_directory(fs::u8path(dir.file("other-volume")));
+    ASSERT_TRUE(write_file(dir.file("other-volume/X-BRIDGE.DMP"), {'n', 'o'}));
+    CliCall call = cli_call({"--device", dir.file("other-volume"), "flash", dir.file("game.ngp")});
     call.exe = exe;
     const CliRun run = run_cli(call);
     EXPECT_EQ(run.exit_code, 1) << describe(run);
     EXPECT_EQ(run.lines(),
               (std::vector<std::string>{
                   "无法打开设备。",
-                  "请插入适配器，并确认其卷（卷标以 NGP 开头）已挂载且可写，或用 --device 指定它。",
-                  ">失败！", rule}))
+                  dir.file("other-volume") + " 处没有适配器：其文件 X-BRIDGE.DMP 中没有适配器的识别信息。",
+                  "请检查 --device 指定的文件夹：它必须是适配器的卷，且已挂载并可写。", ">失败！", rule}))
         << describe(run);
 
     call.args = {"--frobnicate"};

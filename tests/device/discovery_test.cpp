@@ -27,6 +27,8 @@ struct Case {
     const char* root;  // mount name device_root ends at, "" for none
     const char* info;  // device_info when found
     const char* output;
+    // Why the last volume looked at was no adapter, when none was found.
+    DeviceMiss::Kind miss = DeviceMiss::Kind::none;
 };
 
 // Runs find_device on the tree with the LinuxHost installed as the current
@@ -48,13 +50,27 @@ TEST(Discovery, ScansRemovableVolumesInMountPointOrder)
 {
     const Case cases[] = {
         {"no removable volume", {{"disk", false, "NGP", "NGP-X V1"}}, false, "", "", ""},
-        {"label in lower case", {{"stick", true, "ngp", "NGP-X V1"}}, false, "stick", "", ""},
+        {"label in lower case",
+         {{"stick", true, "ngp", "NGP-X V1"}},
+         false,
+         "stick",
+         "",
+         "",
+         DeviceMiss::Kind::label},
         {"label right, identification block wrong",
          {{"adapter", true, "NGP", "XYZ-FIRMWARE"}},
          false,
          "adapter",
          "",
-         "FW:XYZ-FIRMWARE\n"},
+         "FW:XYZ-FIRMWARE\n",
+         DeviceMiss::Kind::no_identification},
+        {"label right, no status file",
+         {{"adapter", true, "NGP", nullptr}},
+         false,
+         "adapter",
+         "",
+         "FW:\n",
+         DeviceMiss::Kind::status_file},
         {"status file missing, the adapter on a later volume",
          {{"b-adapter", true, "NGP\\x20X", "NGP-X V2.1"}, {"a-empty", true, "NGPX", nullptr}},
          true,
@@ -97,6 +113,9 @@ TEST(Discovery, ScansRemovableVolumesInMountPointOrder)
         EXPECT_EQ(found, c.found);
         EXPECT_EQ(device_root, *c.root ? tree.mount_dir(c.root) : std::string());
         EXPECT_EQ(out, c.output);
+        EXPECT_EQ(device_miss.kind, c.miss);
+        EXPECT_EQ(device_miss.root, c.found || !*c.root ? std::string() : tree.mount_dir(c.root));
+        EXPECT_FALSE(device_miss.named);
         if (c.found) {
             EXPECT_STREQ(device_info, c.info);
             EXPECT_EQ(device_info[16], '\0');

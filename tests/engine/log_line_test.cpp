@@ -48,19 +48,23 @@ TEST(LogLine, ArgumentsFillTheTranslatedTextInItsOwnOrder)
     EXPECT_EQ(engine::render(KESTREL_TR("Cli", "%1 of %2, 100%").arg(engine::number(3))), "3 of %2, 100%");
 }
 
-TEST(LogLine, FileNamesAndNumbersKeepTheirBytes)
+// Every byte of a name shows: its characters as they are, the bytes that are
+// not UTF-8 as escapes.
+TEST(LogLine, FileNamesAndNumbersShowEveryByte)
 {
     const std::string name = "/tmp/\xff\xfe-r\xc3\xb6m.ngp";  // not UTF-8 as a whole
-    EXPECT_EQ(engine::render(KESTREL_TR("FlashThread", "FILE: ") + engine::path(name)), "FILE: " + name);
+    EXPECT_EQ(engine::render(KESTREL_TR("FlashThread", "FILE: ") + engine::path(name)),
+              "FILE: /tmp/\\xff\\xfe-r\xc3\xb6m.ngp");
     EXPECT_EQ(engine::render(engine::hex(0x1FF000, 6, true)), "1FF000");
     EXPECT_EQ(engine::render(engine::hex(0x3000, 0, true)), "3000");
     EXPECT_EQ(engine::render(engine::number(-1)), "-1");
     EXPECT_EQ(engine::render(Line()), "");
 }
 
-// Names and cartridge texts carry control characters only as escapes, in
-// every piece that is not the program's own text; the program's own line
-// breaks stay.
+// Names and cartridge texts carry control characters, line and paragraph
+// separators, bidirectional controls and bytes that are not UTF-8 only as
+// escapes, in every piece that is not the program's own text; the program's
+// own line breaks stay.
 TEST(LogLine, ControlCharactersFromOutsideAreEscaped)
 {
     const struct {
@@ -74,9 +78,31 @@ TEST(LogLine, ControlCharactersFromOutsideAreEscaped)
         {"del\x7f", "del\\x7f"},
         {"csi\xc2\x9b"
          "31m",
-         "csi\\u009b31m"},                                       // U+009B, a terminal's one-byte ESC [
-        {"r\xc3\xb6m \xc2\xa0\xff", "r\xc3\xb6m \xc2\xa0\xff"},  // printable and invalid bytes stay
+         "csi\\u009b31m"},  // U+009B, a terminal's one-byte ESC [
+        {"r\xc3\xb6m \xc2\xa0\xe4\xb8\xad\xf0\x9f\x8e\xae",
+         "r\xc3\xb6m \xc2\xa0\xe4\xb8\xad\xf0\x9f\x8e\xae"},  // printable characters stay
         {"C:\\games\\x.ngp", "C:\\games\\x.ngp"},
+        // line and paragraph separators, which a text document breaks lines on
+        {"y\xe2\x80\xa8>Success!", "y\\u2028>Success!"},
+        {"y\xe2\x80\xa9>Success!", "y\\u2029>Success!"},
+        {"y\xef\xb7\x90>Success!", "y\\ufdd0>Success!"},  // a text document's frame mark
+        // bidirectional controls: "\u202e" would show "gpn.exe" reversed
+        {"a\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad\xe2\x80\xae",
+         "a\\u202a\\u202b\\u202c\\u202d\\u202e"},
+        {"\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9", "\\u2066\\u2067\\u2068\\u2069"},
+        {"\xe2\x80\x8e\xe2\x80\x8f\xd8\x9c", "\\u200e\\u200f\\u061c"},
+        // their neighbours are text
+        {"\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
+         "\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
+        // not UTF-8: a stray byte, an overlong line feed, a surrogate, a
+        // sequence cut short (also before a character that follows)
+        {"caf\xe9.ngp", "caf\\xe9.ngp"},
+        {"\xff\xfe", "\\xff\\xfe"},
+        {"x\xc0\x8ay", "x\\xc0\\x8ay"},
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        {"end\xe2\x80", "end\\xe2\\x80"},
+        {"\xe2\x80>", "\\xe2\\x80>"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(engine::shown_as_text(c.bytes), c.shown);

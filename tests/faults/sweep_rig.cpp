@@ -502,6 +502,15 @@ Verdict SweepBench::run_flash_checked(Rig& rig, RunMode mode)
         v.false_success = true;
         v.notes.push_back("said nothing was written, but the cartridge changed");
     }
+    // A flash that failed after it changed the cartridge says that it must
+    // be flashed again, or where its read-back found it wrong.
+    const bool said_flash_again = w.text.find("flashed again") != std::string::npos ||
+                                  w.text.find("flash it again") != std::string::npos ||
+                                  w.text.find("Verify failed at address") != std::string::npos;
+    if (w.result == 0 && rig.adapter.memory_copy() != before && !said_flash_again) {
+        v.false_success = true;
+        v.notes.push_back("failed with the cartridge changed, but never said it must be flashed again");
+    }
     const uint32_t size = static_cast<uint32_t>(setup_.image.size());
     if (w.result == 1 && rig.adapter.memory_copy(0, size) != setup_.image) {
         v.false_success = mode == RunMode::faulted;

@@ -331,6 +331,58 @@ TEST(FastWorkerLog, DeadCellFailsAfterEveryTry)
     }
 }
 
+// A command that does not reach the adapter in the window's Flash of one
+// byte onto an erased cartridge (no erase): when the key fetch fails nothing
+// has been sent to the cartridge and it is as it was; once a data write has
+// gone out, the program cannot tell how much of it took, so the cartridge
+// counts as written in part. Either way the line says so.
+TEST(FastWorkerLog, LinkFailureSaysWhatItLeavesOnTheCartridge)
+{
+    long key_batch = -1;
+    long data_batch = -1;
+    {
+        OneByteFlash clean;
+        FlashThread flash;
+        ASSERT_EQ(run_worker(flash, clean.file).result(), 1);
+        for (const sim::TraceEntry& e : clean.env.adapter.trace()) {
+            if (e.group == 0xF0 && e.opcode == 0x04 && key_batch < 0)
+                key_batch = e.batch;
+            if (e.group == 0x08 && e.opcode == 0x04 && data_batch < 0)
+                data_batch = e.batch;
+        }
+        ASSERT_GE(key_batch, 0);
+        ASSERT_GT(data_batch, key_batch);
+    }
+    struct Case {
+        const char* name;
+        long batch;
+        const char* line;
+        bool unchanged;
+    } cases[] = {
+        {"key fetch", key_batch, "Nothing was written; the cartridge is unchanged.", true},
+        {"data write", data_batch,
+         "The cartridge is only partly written and must be flashed again before use.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneByteFlash one;
+        const std::vector<uint8_t> before = one.env.adapter.memory_copy();
+        one.env.adapter.faults.fail_command_write_at = c.batch;
+        FlashThread flash;
+        const WorkerLog run = run_worker(flash, one.file);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.result(), 0);
+        EXPECT_TRUE(run.result_is_last());
+        const QStringList lines = run.lines();
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({"The adapter did not take a command.", c.line}));
+        EXPECT_EQ(data_write_blocks(one.env.adapter), 0);
+        if (c.unchanged) {
+            EXPECT_EQ(first_difference(one.env.adapter.memory_copy(), before), -1);
+        }
+    }
+}
+
 struct StopCase {
     const char* name;
     ProgressPair at;

@@ -22,7 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const QString adapter_line = "The adapter did not take a command; the cartridge was not written completely.";
+const QString adapter_line = "The adapter did not take a command.";
+const QString failed_in_part_line =
+    "The cartridge is only partly written and must be flashed again before use.";
 const QString partly_written_line =
     "Flash stopped: the cartridge is only partly written and must be flashed again before use.";
 const QString not_read_back_line =
@@ -263,7 +265,7 @@ static void PrintTo(const LinkCase& c, std::ostream* os)
 
 class FlashJobLinkFailure : public ::testing::TestWithParam<LinkCase> {};
 
-TEST_P(FlashJobLinkFailure, EndsWithTheAdapterLineAndNoSuccess)
+TEST_P(FlashJobLinkFailure, EndsWithTheAdapterLineAndWhatItLeaves)
 {
     const LinkCase& c = GetParam();
     TempDir dir;
@@ -279,7 +281,7 @@ TEST_P(FlashJobLinkFailure, EndsWithTheAdapterLineAndNoSuccess)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.results(), 1);
     EXPECT_EQ(run.result(), 0);
-    EXPECT_EQ(run.lines().back(), adapter_line);
+    EXPECT_EQ(run.lines().mid(run.lines().size() - 2), QStringList({adapter_line, failed_in_part_line}));
     EXPECT_FALSE(run.lines().filter("Flash finished").size());
     EXPECT_EQ(key_fetches(env.adapter), c.key_fetched ? 1 : 0);
 }
@@ -348,7 +350,8 @@ TEST(FlashJobErase, ThatNeverEndsStopsTheJob)
     const WorkerLog run = run_full_flash(file);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result(), 0);
-    EXPECT_EQ(run.lines().back(), "Erase did not finish.");
+    EXPECT_EQ(run.lines().mid(run.lines().size() - 2),
+              QStringList({"Erase did not finish.", failed_in_part_line}));
     EXPECT_TRUE(run.progress().empty());
     EXPECT_EQ(sector_erase_commands(env.adapter), 1);
     EXPECT_EQ(key_fetches(env.adapter), 0);

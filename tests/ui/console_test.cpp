@@ -2,6 +2,7 @@
 #include "ui/console.h"
 #include "ui_test_util.h"
 
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFragment>
@@ -99,4 +100,46 @@ TEST(Console, TheSeparatorIsARuleAndAnEmptyLine)
     console.append_line("<hr><br>");
     EXPECT_TRUE(console.toHtml().contains("<hr"));
     EXPECT_FALSE(console.toPlainText().contains("<hr"));
+}
+
+// The log follows new lines while its view is at the bottom, wrapped lines
+// and the separator included, and leaves a view the user scrolled up where
+// it is.
+TEST(Console, FollowsNewLinesUnlessScrolledUp)
+{
+    Console console(nullptr);
+    console.resize(420, 160);
+    console.show();
+    QScrollBar* bar = console.verticalScrollBar();
+    const QString wrapping = "FILE: " + QString(30, 'x') + "/" + QString(60, 'y') + ".ngc";
+    const auto line = [&](int i) {
+        if (i % 7 == 6)
+            console.append_line("<hr><br>");
+        else
+            console.append_text(i % 3 == 0 ? wrapping : QString("Programming %1").arg(i));
+    };
+    for (int i = 0; i < 60; ++i) {
+        const bool at_bottom = bar->value() == bar->maximum();
+        line(i);
+        if (at_bottom) {
+            ASSERT_EQ(bar->value(), bar->maximum()) << "line " << i;
+        }
+    }
+    ASSERT_GT(bar->maximum(), 0);  // the view did scroll
+    console.append_text(">Success!");
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    const int scrolled_up = bar->maximum() / 2;
+    bar->setValue(scrolled_up);
+    for (int i = 0; i < 12; ++i)
+        line(i);
+    EXPECT_EQ(bar->value(), scrolled_up);
+    EXPECT_LT(bar->value(), bar->maximum());
+
+    // back at the bottom, it follows again
+    bar->setValue(bar->maximum());
+    for (int i = 0; i < 12; ++i) {
+        line(i);
+        ASSERT_EQ(bar->value(), bar->maximum()) << "line " << i;
+    }
 }

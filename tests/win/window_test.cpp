@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <regex>
 
@@ -419,6 +420,28 @@ TEST_F(Window, TheLogsRulesSpanItsWidthAndNewLinesAreFollowedFromTheBottom)
 // tests hold their whole logs against one list,
 // tests/support/window_lines.txt ("{RULE}" for a separator's rule, "{FILE}"
 // for the dump's file).
+// A folder named with --device that is no adapter: the lines the Qt
+// window shows for it, why and what to check.
+TEST_F(Window, ANamedFolderThatIsNoAdapterSaysWhy)
+{
+    const std::string named = dir.file("other-volume");
+    ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(named)));
+    ASSERT_TRUE(write_file(dir.file("other-volume/X-BRIDGE.DMP"), {'n', 'o'}));
+    program.reset(new WindowProgram({"--device", named}));
+    ASSERT_TRUE(program->started());
+    program->click(L"Info");
+    const std::string check =
+        "Check the folder given with --device: it must be the adapter's volume, mounted and writable.";
+    ASSERT_TRUE(program->wait_for_line(check)) << program->log_text();
+    const std::vector<std::string> lines = program->log_lines();
+    const std::vector<std::string> expected = {
+        "Can not found device.",
+        "No adapter at " + named + ": its file X-BRIDGE.DMP holds no adapter identification.", check};
+    const auto at = std::search(lines.begin(), lines.end(), expected.begin(), expected.end());
+    EXPECT_NE(at, lines.end()) << program->log_text();
+    EXPECT_EQ(program->close_and_wait(), 0);
+}
+
 TEST_F(Window, InfoThenDumpShowTheLinesBothWindowsShow)
 {
     ASSERT_TRUE(write_file(cart(), cartridge()));
