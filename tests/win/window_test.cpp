@@ -152,12 +152,11 @@ TEST_F(Window, WithoutAnAdapterDumpAndFlashSaySoAndOpenNoDialog)
         {"dropped file", [&](WindowProgram& q) { EXPECT_TRUE(q.drop_file(w(dir.file("game.ngp")))); },
          L"Flash"},
     };
-    const std::vector<std::string> said = {
-        "Can not open device.",
-        "Plug the adapter in and make sure its volume (the label begins with NGP) is mounted and writable, "
-        "or name it with --device.",
-        ">Failure!",
-    };
+    // The named folder has no status file; the system's words for that
+    // are its own.
+    const std::string why = "No adapter at " + dir.file("empty") + ": its file X-BRIDGE.DMP cannot be read (";
+    const std::string check =
+        "Check the folder given with --device: it must be the adapter's volume, mounted and writable.";
     long failures = 0;
     for (const auto& c : cases) {
         c.begin(p);
@@ -171,8 +170,10 @@ TEST_F(Window, WithoutAnAdapterDumpAndFlashSaySoAndOpenNoDialog)
             << p.log_text();
         EXPECT_EQ(p.dialog(c.dialog, 1000), nullptr) << c.name;
         const auto end = std::find(lines.rbegin(), lines.rend(), ">Failure!").base();
-        ASSERT_GE(end - lines.begin(), 3) << c.name;
-        EXPECT_EQ(std::vector<std::string>(end - 3, end), said) << c.name;
+        ASSERT_GE(end - lines.begin(), 4) << c.name;
+        EXPECT_EQ(*(end - 4), "Can not open device.") << c.name;
+        EXPECT_EQ((end - 3)->rfind(why, 0), 0u) << c.name << ": " << *(end - 3);
+        EXPECT_EQ(*(end - 2), check) << c.name;
         EXPECT_TRUE(p.enabled(L"Dump") && p.enabled(L"Flash") && !p.enabled(L"Stop")) << c.name;
     }
     EXPECT_EQ(p.close_and_wait(), 0);
