@@ -130,11 +130,27 @@ TEST(CliInterrupt, CtrlCDuringInfoStopsTheReport)
     EXPECT_EQ(run.err, "Interrupted.\n") << describe(run);
 }
 
+// The question dump --each asks between cartridges.
+const std::string prompt = "Insert the next cartridge and press Enter (Ctrl-D to finish).";
+
+// dump --each into a folder of its own, from a simulated cartridge.
+struct Batch {
+    TempDir dir;
+    const std::string cart = dir.file("cart.bin");
+    const std::string backups = dir.file("backups");
+    Batch() { fs::create_directory(backups); }
+    // 32 KiB, quick even when slowed down.
+    bool small_cartridge() const
+    {
+        return write_file(cart, cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73));
+    }
+    CliCall call() const { return cli_call({"--simulate=" + cart, "dump", "--each", backups}); }
+};
+
 // Ctrl-C ends a batch of dumps with its summary: between two cartridges
 // with the status of the dumps so far, during a dump with that dump stopped.
 TEST(CliInterrupt, CtrlCEndsABatchWithItsSummary)
 {
-    const std::string prompt = "Insert the next cartridge and press Enter (Ctrl-D to finish).";
     const struct Case {
         const char* name;
         bool during_second_dump;
@@ -147,14 +163,12 @@ TEST(CliInterrupt, CtrlCEndsABatchWithItsSummary)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string cart = dir.file("cart.bin");
-        const std::string backups = dir.file("backups");
-        fs::create_directory(backups);
-        // 32 KiB, quick even when slowed down.
-        ASSERT_TRUE(write_file(cart, cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73)));
+        Batch batch_folder;
+        const std::string& cart = batch_folder.cart;
+        const std::string& backups = batch_folder.backups;
+        ASSERT_TRUE(batch_folder.small_cartridge());
 
-        CliCall call = cli_call({"--simulate=" + cart, "dump", "--each", backups});
+        CliCall call = batch_folder.call();
         call.env = {"KESTREL_SIM_LATENCY_US=1000"};
         call.stdin_pipe = true;
         CliProcess batch(call);
@@ -191,7 +205,6 @@ TEST(CliInterrupt, CtrlCEndsABatchWithItsSummary)
 // From a pipe, lines written ahead are answers and each starts a cartridge.
 TEST(CliDumpEach, EnterTypedDuringADumpIsForgottenOnATerminalOnly)
 {
-    const std::string prompt = "Insert the next cartridge and press Enter (Ctrl-D to finish).";
     const struct Case {
         const char* name;
         bool terminal;
@@ -204,13 +217,10 @@ TEST(CliDumpEach, EnterTypedDuringADumpIsForgottenOnATerminalOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string cart = dir.file("cart.bin");
-        const std::string backups = dir.file("backups");
-        fs::create_directory(backups);
-        ASSERT_TRUE(write_file(cart, cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73)));
+        Batch batch_folder;
+        ASSERT_TRUE(batch_folder.small_cartridge());
 
-        CliCall call = cli_call({"--simulate=" + cart, "dump", "--each", backups});
+        CliCall call = batch_folder.call();
         // Slow enough that the dump still reads when Enter is pressed.
         call.env = {"KESTREL_SIM_LATENCY_US=3000"};
         call.stdin_on_terminal = c.terminal;

@@ -275,6 +275,14 @@ bool WindowProgram::choose_file(HWND dialog, const std::wstring& name)
     return true;
 }
 
+bool WindowProgram::choose_after(const std::wstring& button, const std::wstring& dialog_title,
+                                 const std::wstring& name)
+{
+    click(button);
+    HWND chooser = dialog(dialog_title);
+    return chooser && choose_file(chooser, name);
+}
+
 std::wstring WindowProgram::file_name_field(HWND dialog)
 {
     HWND field = name_field(dialog);

@@ -54,6 +54,9 @@ public:
     static bool press(HWND dialog, const std::wstring& caption);
     // Types name into a file dialog's name field and clicks its OK button.
     static bool choose_file(HWND dialog, const std::wstring& name);
+    // Clicks the button, waits for its file dialog with dialog_title and
+    // chooses name there; false when the dialog did not come.
+    bool choose_after(const std::wstring& button, const std::wstring& dialog_title, const std::wstring& name);
     // The text now in a file dialog's name field.
     static std::wstring file_name_field(HWND dialog);
 

@@ -87,9 +87,10 @@ TEST_F(Window, InfoShowsTheReportInTheLog)
     ASSERT_TRUE(write_file(cart(), cartridge()));
     WindowProgram& p = start();
     p.click(L"Info");
-    ASSERT_TRUE(p.wait_for_line("Title: WIN GAME")) << p.log_text();
+    // The report's last line: the others have arrived by then.
+    ASSERT_TRUE(p.wait_for_line("System: Color")) << p.log_text();
     for (const char* line : {"--Device information--", "--Flash cart information--", "Flash type: Juniper.",
-                             "--Game cart information--", "System: Color"})
+                             "--Game cart information--", "Title: WIN GAME"})
         EXPECT_TRUE(holds(p.log_lines(), line)) << line;
     ASSERT_TRUE(wait_until([&] { return p.enabled(L"Info"); }));
     EXPECT_FALSE(p.enabled(L"Stop"));
@@ -121,10 +122,7 @@ TEST_F(Window, FlashThroughTheOpenDialogWritesTheCartridge)
     const std::vector<uint8_t> rom = rom_image(256 * 1024, 9, "NEW BUILD");
     ASSERT_TRUE(write_file(dir.file("new.ngc"), rom));
     WindowProgram& p = start();  // an erased cartridge
-    p.click(L"Flash");
-    HWND open = p.dialog(L"Get ROM File.");
-    ASSERT_NE(open, nullptr);
-    ASSERT_TRUE(WindowProgram::choose_file(open, w(dir.file("new.ngc"))));
+    ASSERT_TRUE(p.choose_after(L"Flash", L"Get ROM File.", w(dir.file("new.ngc"))));
     ASSERT_TRUE(p.wait_for_line(">Success!")) << p.log_text();
     EXPECT_TRUE(holds(p.log_lines(), "FILE: " + dir.file("new.ngc")));
     EXPECT_EQ(p.close_and_wait(), 0);
@@ -183,10 +181,7 @@ TEST_F(Window, StopDuringASlowedFlashEndsItWithTheStopLine)
 {
     ASSERT_TRUE(write_file(dir.file("big.ngc"), rom_image(1024 * 1024, 11, "BIG BUILD")));
     WindowProgram& p = start(3000);
-    p.click(L"Flash");
-    HWND open = p.dialog(L"Get ROM File.");
-    ASSERT_NE(open, nullptr);
-    ASSERT_TRUE(WindowProgram::choose_file(open, w(dir.file("big.ngc"))));
+    ASSERT_TRUE(p.choose_after(L"Flash", L"Get ROM File.", w(dir.file("big.ngc"))));
     ASSERT_TRUE(wait_until([&] { return p.enabled(L"Stop"); }));
     EXPECT_FALSE(p.enabled(L"Flash"));
     p.click(L"Stop");
@@ -207,10 +202,7 @@ TEST_F(Window, TheBarNamesThePhaseAndTheTimeLeft)
     // whole milliseconds.
     WindowProgram& p = start(2000);
     EXPECT_EQ(p.bar_text(), "0%");
-    p.click(L"Flash");
-    HWND open = p.dialog(L"Get ROM File.");
-    ASSERT_NE(open, nullptr);
-    ASSERT_TRUE(WindowProgram::choose_file(open, w(dir.file("big.ngc"))));
+    ASSERT_TRUE(p.choose_after(L"Flash", L"Get ROM File.", w(dir.file("big.ngc"))));
     std::vector<std::string> texts;
     bool stopped = false;
     const bool ended = wait_until(
@@ -252,10 +244,7 @@ TEST_F(Window, ClosingWhileADumpRunsAsksAndYesStopsItBeforeTheEnd)
 {
     ASSERT_TRUE(write_file(cart(), cartridge()));
     WindowProgram& p = start(3000);
-    p.click(L"Dump");
-    HWND save = p.dialog(L"ROM File.");
-    ASSERT_NE(save, nullptr);
-    ASSERT_TRUE(WindowProgram::choose_file(save, w(dir.file("slow.ngc"))));
+    ASSERT_TRUE(p.choose_after(L"Dump", L"ROM File.", w(dir.file("slow.ngc"))));
     ASSERT_TRUE(wait_until([&] { return p.enabled(L"Stop"); }));
 
     // No: the dump goes on.
@@ -286,10 +275,7 @@ TEST_F(Window, LoggingOffWhileADumpRunsStopsItWithoutAQuestion)
     ASSERT_TRUE(write_file(cart(), cartridge()));
     for (const bool ends : {true, false}) {
         WindowProgram& p = start(3000);
-        p.click(L"Dump");
-        HWND save = p.dialog(L"ROM File.");
-        ASSERT_NE(save, nullptr);
-        ASSERT_TRUE(WindowProgram::choose_file(save, w(dir.file("slow.ngc"))));
+        ASSERT_TRUE(p.choose_after(L"Dump", L"ROM File.", w(dir.file("slow.ngc"))));
         ASSERT_TRUE(wait_until([&] { return p.enabled(L"Stop"); }));
 
         EXPECT_EQ(p.send_message(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE) << ends;
@@ -450,10 +436,7 @@ TEST_F(Window, InfoThenDumpShowTheLinesBothWindowsShow)
     p.click(L"Info");
     ASSERT_TRUE(p.wait_for_line("System: Color"));
     ASSERT_TRUE(wait_until([&] { return p.enabled(L"Dump"); }));
-    p.click(L"Dump");
-    HWND save = p.dialog(L"ROM File.");
-    ASSERT_NE(save, nullptr);
-    ASSERT_TRUE(WindowProgram::choose_file(save, w(dir.file("same.ngc"))));
+    ASSERT_TRUE(p.choose_after(L"Dump", L"ROM File.", w(dir.file("same.ngc"))));
     ASSERT_TRUE(p.wait_for_line(">Success!")) << p.log_text();
     ASSERT_TRUE(wait_until([&] { return p.enabled(L"Dump"); }));
 
