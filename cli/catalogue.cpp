@@ -1,6 +1,6 @@
 #include "cli/catalogue.h"
 
-#include "engine/catalogue_file.h"
+#include "text/catalogue_file.h"
 
 #include <string>
 

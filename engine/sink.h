@@ -2,7 +2,7 @@
 // The job calls it on the thread it runs on.
 #pragma once
 
-#include "engine/log_line.h"
+#include "text/log_line.h"
 
 namespace engine {
 

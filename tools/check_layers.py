@@ -15,13 +15,17 @@ import sys
 # Floors, bottom to top. A new room is one line (or one name on a line).
 FLOORS = [
     ("host",),                    # files and volumes: Linux, Win32 (and the sim's forwarding)
-    ("device",),                  # the device link: channel, bus operations, discovery
+    # the device link: channel, bus operations, discovery; the lines of text
+    # and their translation without Qt
+    ("device", "text"),
     ("flash", "cart", "cipher"),  # flash procedures, cartridge data, Blowfish
     ("sim",),                     # the simulated adapter
     # --device / --simulate: which host the fronts install; the jobs in
     # standard C++ and the sink they report to (neither needs the other)
     ("device_choice", "engine"),
-    ("workers",),                 # Qt worker threads that run the engine's jobs
+    # Qt worker threads that run the engine's jobs; what both windows and the
+    # command line show
+    ("workers", "front"),
     ("ui", "cli", "win"),         # the fronts: Qt window, command line, Win32 window
     ("app",),                     # the window program
 ]

@@ -1,6 +1,6 @@
 #include "win/log_view.h"
 
-#include "engine/log_markup.h"
+#include "front/log_markup.h"
 #include "host/win32_text.h"
 #include "win/texts.h"
 

@@ -1,7 +1,7 @@
 #include "win/options.h"
 
 #include "device_choice/device_options.h"
-#include "engine/window_texts.h"
+#include "front/window_texts.h"
 #include "host/win32_text.h"
 #include "win/texts.h"
 #include "win/win32_ui.h"

@@ -5,7 +5,7 @@
 #include "engine/info_report.h"
 #include "engine/job_steps.h"
 #include "engine/result_line.h"
-#include "engine/window_questions.h"
+#include "front/window_questions.h"
 #include "host/win32_text.h"
 #include "win/file_dialogs.h"
 #include "win/main_window.h"

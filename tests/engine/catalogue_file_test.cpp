@@ -1,7 +1,7 @@
 // The project's Chinese catalogue read from a folder: every text of the
 // translation source comes out of the compiled file, and whatever else lies
 // there under the catalogue's name leaves the texts in English.
-#include "engine/catalogue_file.h"
+#include "text/catalogue_file.h"
 
 #include "host/host.h"
 #include "support/test_files.h"

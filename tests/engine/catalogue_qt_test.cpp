@@ -2,7 +2,7 @@
 // answer for every text of the project's catalogue, compiled plain and
 // stripped, for every pairing of its contexts and sources (which it mostly
 // has not), and for the catalogues the reader's own tests write.
-#include "engine/compiled_catalogue.h"
+#include "text/compiled_catalogue.h"
 
 #include "catalogue_bytes.h"
 #include "catalogue_cases.h"

@@ -1,7 +1,7 @@
 // The compiled catalogue's reader on catalogues written byte by byte:
 // lookups by context and source, the fields a message may have, and files
 // that are cut short, corrupted or built to mislead.
-#include "engine/compiled_catalogue.h"
+#include "text/compiled_catalogue.h"
 
 #include "catalogue_bytes.h"
 #include "catalogue_cases.h"

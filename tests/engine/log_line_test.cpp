@@ -1,5 +1,5 @@
 // Lines as the engine gives them and as a front end renders them.
-#include "engine/log_line.h"
+#include "text/log_line.h"
 
 #include <gtest/gtest.h>
 

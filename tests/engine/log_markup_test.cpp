@@ -1,6 +1,6 @@
 // How one log line becomes paragraphs of styled text, as the windows show
 // it and the command line prints it.
-#include "engine/log_markup.h"
+#include "front/log_markup.h"
 #include "engine/result_line.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // starts with the bar still where the last one ended, moves, stalls and
 // finishes, then the next phase, then idle; and the bar's percentage as
 // both bars count it.
-#include "engine/phase_bar_text.h"
+#include "front/phase_bar_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The time-left estimate from a phase's own recent rate: nothing until it
 // can tell, the recent rate rather than the whole phase's, nothing once the
 // phase has stalled, never 0 before the end and never below it.
-#include "engine/time_left.h"
+#include "front/time_left.h"
 
 #include <gtest/gtest.h>
 

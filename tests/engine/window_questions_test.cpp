@@ -1,6 +1,6 @@
 // When the window asks before a job: the files a drop takes, the files a
 // Flash asks about, and the name a Dump writes to.
-#include "engine/window_questions.h"
+#include "front/window_questions.h"
 
 #include "host/host.h"
 #include "report/cart_blocks.h"

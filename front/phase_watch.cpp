@@ -1,4 +1,4 @@
-#include "engine/phase_watch.h"
+#include "front/phase_watch.h"
 
 namespace engine {
 

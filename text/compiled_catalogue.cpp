@@ -1,4 +1,4 @@
-#include "engine/compiled_catalogue.h"
+#include "text/compiled_catalogue.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // the About dialog (context "Gui", the About dialog's own "About").
 #pragma once
 
-#include "engine/log_line.h"
+#include "text/log_line.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "engine/window_texts.h"
+#include "front/window_texts.h"
 
 #include "engine/result_line.h"
 

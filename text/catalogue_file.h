@@ -3,8 +3,8 @@
 // this reads the file safely and gives the jobs' Translate.
 #pragma once
 
-#include "engine/compiled_catalogue.h"
-#include "engine/log_line.h"
+#include "text/compiled_catalogue.h"
+#include "text/log_line.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "engine/phase_bar_text.h"
+#include "front/phase_bar_text.h"
 
-#include "engine/progress_text.h"
+#include "front/progress_text.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "engine/catalogue_file.h"
+#include "text/catalogue_file.h"
 
 #include "host/host.h"
 

@@ -1,4 +1,4 @@
-#include "engine/log_markup.h"
+#include "front/log_markup.h"
 
 #include <cctype>
 #include <cstdlib>

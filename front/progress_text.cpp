@@ -1,4 +1,4 @@
-#include "engine/progress_text.h"
+#include "front/progress_text.h"
 
 #include <cstdio>
 

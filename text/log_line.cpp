@@ -1,4 +1,4 @@
-#include "engine/log_line.h"
+#include "text/log_line.h"
 
 #include <cstdio>
 #include <utility>

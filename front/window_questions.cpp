@@ -1,4 +1,4 @@
-#include "engine/window_questions.h"
+#include "front/window_questions.h"
 
 #include "cart/cart_header.h"
 #include "engine/header_peek.h"

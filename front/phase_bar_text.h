@@ -7,8 +7,8 @@
 // Times are seconds on a steady clock (steady_seconds), given by the caller.
 #pragma once
 
-#include "engine/log_line.h"
-#include "engine/phase_watch.h"
+#include "front/phase_watch.h"
+#include "text/log_line.h"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "cart/rom_name.h"
-#include "engine/log_line.h"
+#include "text/log_line.h"
 
 #include <string>
 

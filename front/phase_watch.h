@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/sink.h"
-#include "engine/time_left.h"
+#include "front/time_left.h"
 
 #include <optional>
 

@@ -8,7 +8,7 @@
 // trailing one leaves an empty paragraph).
 #pragma once
 
-#include "engine/log_line.h"
+#include "text/log_line.h"
 
 #include <cstdint>
 #include <string>

@@ -3,8 +3,8 @@
 // text.
 #pragma once
 
-#include "engine/log_line.h"
 #include "engine/sink.h"
+#include "text/log_line.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/time_left.h"
+#include "front/time_left.h"
 
 #include <algorithm>
 #include <cmath>
