@@ -3,7 +3,7 @@
 // some of them).
 #include "device/buffers.h"
 #include "device/discovery.h"
-#include "engine/dump_job.h"
+#include "engine/dump_steps.h"
 #include "host/host.h"
 #include "report/cart_blocks.h"
 #include "support/recording_sink.h"
