@@ -5,6 +5,8 @@
 // the catalogue's entries keep their meaning.
 #pragma once
 
+#include "text/translation_markers.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -97,9 +99,3 @@ std::string render(const Line& line, const Translate& translate = english);
 std::string shown_as_text(const std::string& bytes);
 
 }  // namespace engine
-
-// Marks a fixed text for the catalogue and makes it a piece in its
-// translation context. The catalogue's tools read it as QT_TRANSLATE_NOOP:
-// tools/check_translations.py looks for it, and lupdate does when told
-// `-tr-function-alias QT_TRANSLATE_NOOP+=KESTREL_TR`.
-#define KESTREL_TR(context, source) ::engine::Piece::translated(context, source)
