@@ -11,7 +11,7 @@
 #ifdef _WIN32
 #include <io.h>
 #include <stdlib.h>
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 #else
 #include <pthread.h>
 #include <time.h>

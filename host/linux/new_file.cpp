@@ -4,7 +4,7 @@
 #include "host/new_file.h"
 
 #include "host/host.h"
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -4,10 +4,10 @@
 #include "host/new_file.h"
 
 #include "host/host.h"
-#include "host/host_win32.h"
-#include "host/win32_text.h"
+#include "host/win32/host.h"
+#include "host/win32/text.h"
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 
 namespace host {
 

@@ -1,12 +1,12 @@
 // Output files of the Win32 host, judged before the work: they take their
 // room before it and their name at its end, never replacing what they must
 // not. And what a name stands for, when a front end looks for a free one.
-#include "host/host_win32.h"
+#include "host/win32/host.h"
 
 #include "host/new_file.h"
-#include "host/win32_text.h"
+#include "host/win32/text.h"
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 
 namespace host {
 

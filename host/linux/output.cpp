@@ -4,7 +4,7 @@
 // rename could not replace); they take their room before the work and
 // their name at its end, never replacing what they must not. And what a
 // name stands for, when a front end looks for a free one.
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 
 #include "host/new_file.h"
 

@@ -2,7 +2,7 @@
 #include "host/data_file.h"
 
 #include "host/host.h"
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 #include "host/new_file.h"
 
 #include <fcntl.h>
