@@ -1,7 +1,9 @@
 #include "cli/interrupt.h"
 
 #include "cli/interrupt_platform.h"
+#include "cli/stuck_watch.h"
 #include "host/host.h"
+#include "host/temp_file_note.h"
 
 #include <atomic>
 #include <cstring>
@@ -11,13 +13,11 @@ namespace {
 std::atomic<int> interrupts{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free counter");
 
-// A second interrupt this long after the first, with no file operation come
-// back in between, finds the program stuck (a call into a volume that does
-// not answer): it ends the process at once rather than never.
-constexpr long long stuck_after_ms = 1000;
-std::atomic<long long> first_interrupt_ms{0};
-std::atomic<unsigned long> activity_at_first{0};
-static_assert(std::atomic<long long>::is_always_lock_free, "the signal handler needs lock-free times");
+// An interrupt that finds no file operation come back since the previous
+// one (a second or more before) finds the program stuck in a call into a
+// volume that does not answer: it ends the process at once rather than
+// never, its temporary files removed first.
+StuckWatch stuck_watch;
 
 // The line said on the way out, made before any interrupt can come.
 char stuck_text[512] = "kestrel-cli: stopped at once.\n";
@@ -27,17 +27,10 @@ std::atomic<size_t> stuck_length{std::strlen(stuck_text)};
 
 void count_interrupt()
 {
-    const int n = interrupts.fetch_add(1, std::memory_order_relaxed) + 1;
-    const long long now = interrupt_clock_ms();
-    if (n == 1) {
-        activity_at_first.store(host::activity_count(), std::memory_order_relaxed);
-        first_interrupt_ms.store(now, std::memory_order_relaxed);
+    interrupts.fetch_add(1, std::memory_order_relaxed);
+    if (!stuck_watch.interrupt(interrupt_clock_ms(), host::activity_count()))
         return;
-    }
-    const long long first = first_interrupt_ms.load(std::memory_order_relaxed);
-    if (first == 0 || now - first < stuck_after_ms ||
-        host::activity_count() != activity_at_first.load(std::memory_order_relaxed))
-        return;
+    host::remove_noted_temp_files();
     write_and_end_at_once(stuck_text, stuck_length.load());
 }
 
