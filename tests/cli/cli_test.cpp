@@ -4,7 +4,7 @@
 #include "cli_runner.h"
 #include "cli_test_util.h"
 #include "host/file_lock.h"
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
