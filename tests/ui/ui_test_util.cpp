@@ -39,28 +39,36 @@ QString log_html(const Console* console)
     return console->toHtml();
 }
 
+ModalWatch::ModalWatch() = default;
+
+ModalWatch::~ModalWatch() = default;
+
 void on_modal(const std::function<bool(QWidget*)>& matches, const std::function<void(QWidget*)>& action,
               ModalWatch* watch, int timeout_ms)
 {
-    auto deadline = std::make_shared<QDeadlineTimer>(timeout_ms);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [=]() {
+    // A timer of the watch's own, not single shots that hand the poll on:
+    // those outlived a case that ended first, answered the next case's
+    // dialog through the ended case's references, and were still pending
+    // (and reported as leaks) when the test ended.
+    watch->poll = std::make_unique<QTimer>();
+    QTimer* timer = watch->poll.get();
+    const QDeadlineTimer deadline(timeout_ms);
+    QObject::connect(timer, &QTimer::timeout, timer, [=]() {
+        timer->setInterval(10);  // the first look at once, as the slot's exec() starts
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->isVisible() && matches(modal)) {
             watch->found = true;
-            *poll = nullptr;  // the running copy belongs to the timer
+            timer->stop();
             action(modal);
             return;
         }
-        if (deadline->hasExpired()) {
+        if (deadline.hasExpired()) {
+            timer->stop();
             while (QWidget* w = QApplication::activeModalWidget())
                 w->close();
-            *poll = nullptr;
-            return;
         }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    });
+    timer->start(0);
 }
 
 void on_other_thread(const std::function<void()>& f)

@@ -6,9 +6,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 
 class Console;
+class QTimer;
 
 // Readable QStrings in test failures.
 void PrintTo(const QString& s, std::ostream* os);
@@ -24,9 +26,17 @@ QString log_html(const Console* console);
 // Runs action on the first modal widget of type T once it is up (polled from
 // the event loop), so a test can drive a dialog that a slot runs with exec().
 // After timeout_ms without one, every modal widget is closed and found stays
-// false, so a test never hangs on a dialog it did not expect.
+// false, so a test never hangs on a dialog it did not expect. The watch owns
+// the poll: it ends with the watch, so a watch of a case that ended never
+// answers the next case's dialog, and nothing of it outlives the test.
 struct ModalWatch {
+    ModalWatch();
+    ~ModalWatch();
+    ModalWatch(const ModalWatch&) = delete;
+    ModalWatch& operator=(const ModalWatch&) = delete;
+
     bool found = false;
+    std::unique_ptr<QTimer> poll;
 };
 void on_modal(const std::function<bool(QWidget*)>& matches, const std::function<void(QWidget*)>& action,
               ModalWatch* watch, int timeout_ms = 5000);
