@@ -1,5 +1,6 @@
 // The translations of the command line's texts: the Chinese catalogue
-// harrow_chs.qm when it lies beside the executable, English otherwise.
+// harrow_chs.qm when it lies beside the executable or is installed under
+// its prefix (engine::catalogue_folders), English otherwise.
 #pragma once
 
 #include "text/log_line.h"

@@ -6,7 +6,7 @@
 #   kestrel          the window: the program, the desktop entry, the icons,
 #                    the AppStream metainfo, the manual page (component
 #                    "kestrel", the default one); it depends on kestrel-cli.
-#   kestrel-chinese  the Chinese catalogue beside the programs (component
+#   kestrel-chinese  the Chinese catalogue in /usr/share/kestrel (component
 #                    "chinese"). Once it is there every text is Chinese, so
 #                    it is a package of its own that nobody gets by default.
 #

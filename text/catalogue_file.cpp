@@ -1,5 +1,6 @@
 #include "text/catalogue_file.h"
 
+#include "host/executable_folder.h"
 #include "host/host.h"
 
 #include <cstdint>
@@ -56,6 +57,25 @@ Translate catalogue_in_folder(const std::string& folder)
     if (catalogue->empty())
         return english;
     return translate_with(std::move(catalogue));
+}
+
+std::vector<std::string> catalogue_folders(const std::string& executable_folder)
+{
+    if (executable_folder.empty())
+        return {};
+    const std::string prefix = host::path_in_folder(executable_folder, "..");
+    return {executable_folder, host::path_in_folder(host::path_in_folder(prefix, "share"), "kestrel")};
+}
+
+Translate program_catalogue()
+{
+    for (const std::string& folder : catalogue_folders(host::executable_folder())) {
+        std::shared_ptr<const CompiledCatalogue> catalogue =
+            read_catalogue(host::path_in_folder(folder, catalogue_file_name));
+        if (!catalogue->empty())
+            return translate_with(std::move(catalogue));
+    }
+    return english;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
-// The Chinese catalogue the programs take from their own folder: once the
-// file is there, every text is Chinese. The front ends find their folder;
-// this reads the file safely and gives the jobs' Translate.
+// The Chinese catalogue the programs take from their own folder or, once
+// installed, from share/kestrel under their prefix: once the file is there,
+// every text is Chinese. This finds it, reads it safely and gives the jobs'
+// Translate.
 #pragma once
 
 #include "text/compiled_catalogue.h"
@@ -8,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -25,5 +27,15 @@ Translate translate_with(std::shared_ptr<const CompiledCatalogue> catalogue);
 // The catalogue catalogue_file_name in folder as a Translate; english when
 // there is none to be read there.
 Translate catalogue_in_folder(const std::string& folder);
+
+// Where the programs look for the catalogue, in this order: the folder of
+// the executable (Windows, the build tree), then share/kestrel under the
+// executable's prefix (an installed /usr/bin/kestrel-cli reads
+// /usr/share/kestrel). Empty for an empty folder.
+std::vector<std::string> catalogue_folders(const std::string& executable_folder);
+
+// The catalogue of the first of catalogue_folders(host::executable_folder())
+// that holds one to be read; english when none does.
+Translate program_catalogue();
 
 }  // namespace engine

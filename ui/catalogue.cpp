@@ -1,5 +1,7 @@
 #include "ui/catalogue.h"
 
+#include "text/catalogue_file.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTranslator>
@@ -11,10 +13,13 @@ QString catalogue_path(const QString& dir)
 
 bool install_catalogue(QTranslator* translator, const QString& dir)
 {
-    const QString path = catalogue_path(dir);
-    if (!QFile::exists(path))
-        return false;
-    (void)translator->load(path);
-    QCoreApplication::installTranslator(translator);
-    return true;
+    for (const std::string& folder : engine::catalogue_folders(dir.toStdString())) {
+        const QString path = catalogue_path(QString::fromStdString(folder));
+        if (!QFile::exists(path))
+            continue;
+        (void)translator->load(path);
+        QCoreApplication::installTranslator(translator);
+        return true;
+    }
+    return false;
 }

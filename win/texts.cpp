@@ -25,14 +25,7 @@ void set_catalogue(engine::Translate translate)
 
 void install_catalogue_beside_executable()
 {
-    std::wstring exe(0x8000, L'\0');
-    const DWORD n = GetModuleFileNameW(nullptr, &exe[0], static_cast<DWORD>(exe.size()));
-    if (n == 0 || n >= exe.size())
-        return;
-    exe.resize(n);
-    const size_t separator = exe.find_last_of(L"\\/");
-    if (separator != std::wstring::npos)
-        set_catalogue(engine::catalogue_in_folder(host::utf8_text(exe.substr(0, separator))));
+    set_catalogue(engine::program_catalogue());
 }
 
 bool translated_interface()

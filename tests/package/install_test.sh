@@ -2,8 +2,8 @@
 # install_test.sh CMAKE BUILD CHINESE: "cmake --install" into a DESTDIR
 # installs exactly the expected files, with the Chinese catalogue only when
 # the build was configured with KESTREL_CHINESE=ON (CHINESE); the installed
-# kestrel-cli runs; the component "chinese" adds only the catalogue, beside
-# the executables, where the installed program finds it. The component
+# kestrel-cli runs; the component "chinese" adds only the catalogue, in
+# share/kestrel, where the installed program finds it. The component
 # "cli" alone is the command line without Qt, and runs so.
 . "$(dirname "$0")/lib.sh"
 here=$(dirname "$0")

@@ -142,4 +142,17 @@ TEST_F(CatalogueFile, AnythingElseUnderItsNameLeavesTheTextsInEnglish)
 #endif
 }
 
+// The executable's own folder first (Windows, the build tree), then the
+// installed place under its prefix; nothing for a folder the system did not
+// tell.
+TEST(CatalogueFolders, BesideTheExecutableThenShareKestrelUnderItsPrefix)
+{
+    using host::path_in_folder;
+    const std::string bin = path_in_folder("", "usr") + path_in_folder("", "bin");
+    EXPECT_EQ(engine::catalogue_folders(bin),
+              (std::vector<std::string>{
+                  bin, path_in_folder(path_in_folder(path_in_folder(bin, ".."), "share"), "kestrel")}));
+    EXPECT_TRUE(engine::catalogue_folders("").empty());
+}
+
 }  // namespace
