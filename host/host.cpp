@@ -16,17 +16,6 @@ const char command_file[] = "CMD.CMD";
 const char status_file[] = "X-BRIDGE.DMP";
 const char window_file[] = "DUMP.ROM";
 
-const char reason_folder[] = "Is a folder";
-const char reason_not_regular[] = "Not a regular file";
-const char reason_dangling_link[] = "Symbolic link to a missing file";
-const char reason_no_adapter_file[] = "The adapter's volume has no such file";
-const char reason_adapter_volume[] = "The adapter's volume takes no other files";
-const char reason_symbolic_link[] = "Is a symbolic link";
-const char reason_shared_link[] =
-    "Symbolic link in a shared folder, owned by neither the folder's owner nor this user";
-const char reason_sticky_file[] =
-    "File in a shared folder that only its owner or the folder's owner may replace";
-
 namespace {
 // Read by the worker thread of a running job; set before any job starts.
 std::atomic<Host*> installed{nullptr};

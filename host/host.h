@@ -194,16 +194,17 @@ public:
 // A claim that holds no lock: for an adapter no other process can reach.
 std::unique_ptr<Claim> private_claim();
 
-// Reasons of our own, for refusals the system has no words for. The front
-// ends translate them; every other reason is the system's own text.
-extern const char reason_folder[];           // the name is a folder
-extern const char reason_not_regular[];      // a device, FIFO or socket
-extern const char reason_dangling_link[];    // a symbolic link to a missing file
-extern const char reason_no_adapter_file[];  // the adapter's volume has no such file
-extern const char reason_adapter_volume[];   // the adapter's volume takes no other files
-extern const char reason_symbolic_link[];    // an adapter file that is a symbolic link
-extern const char reason_shared_link[];      // a link in a shared folder, planted by another user
-extern const char reason_sticky_file[];      // another user's file in a sticky folder, not replaceable
+// Reasons of our own, for refusals the system has no words for: the texts
+// of host::Refusal (refusal.h), by name. The front ends translate them;
+// every other reason is the system's own text.
+extern const char* const reason_folder;
+extern const char* const reason_not_regular;
+extern const char* const reason_dangling_link;
+extern const char* const reason_no_adapter_file;
+extern const char* const reason_adapter_volume;
+extern const char* const reason_symbolic_link;
+extern const char* const reason_shared_link;
+extern const char* const reason_sticky_file;
 
 // The adapter's files on its volume.
 extern const char command_file[];  // "CMD.CMD": the command blocks go in

@@ -49,6 +49,10 @@ ALLOWS = {
     "app": {"ui", "front", "engine", "device_choice", "text", "host"},
 }
 
+# Headers every room may include: the markers of fixed texts are two macros
+# that include nothing, and the host's refusal texts are marked with them.
+ANY_ROOM_MAY_INCLUDE = {"text/translation_markers.h"}
+
 OUTSIDE = {"tests", "bench", "fuzz", "tools", "cmake", "resources", "translations"}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -114,7 +118,7 @@ def check_file(root, room, path):
             if "/" not in target:
                 continue  # beside the including file: its own room
             other = target.split("/", 1)[0]
-            if other == room:
+            if other == room or target in ANY_ROOM_MAY_INCLUDE:
                 continue
             if other not in FLOOR_OF:
                 faults.append('%s:%d: includes "%s" from %s/, which has no floor'
