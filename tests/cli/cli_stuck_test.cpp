@@ -37,6 +37,9 @@ TEST(CliStuck, SecondInterruptRemovesTheTemporaryFileAndEndsAtOnce)
            std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(has_temporary_file(dir.path()));
+    // A few more operations (fast ones) and the adapter has stopped
+    // answering: nothing comes back from here on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     cli.send_signal(SIGINT);
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     cli.send_signal(SIGTERM);
