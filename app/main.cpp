@@ -1,5 +1,6 @@
 // The window program: the optional Chinese catalogue, options, style, names,
 // the main window and the event loop.
+#include "front/window_settings.h"
 #include "host/standard_descriptors.h"
 #include "ui/catalogue.h"
 #include "ui/gui.h"
@@ -38,8 +39,8 @@ int main(int argc, char** argv)
 
     // Unknown to Qt 6, which then keeps its default style.
     QApplication::setStyle(QString::fromLatin1("plastique"));
-    QCoreApplication::setOrganizationName(QString::fromLatin1("Dummy Project"));
-    QCoreApplication::setApplicationName(QString::fromLatin1("Dummy name"));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(engine::settings_organization));
+    QCoreApplication::setApplicationName(QString::fromLatin1(engine::settings_application));
     QApplication::setWindowIcon(QIcon(QString::fromLatin1(":/kestrel.png")));
 
     Gui gui;

@@ -1,5 +1,7 @@
 #include "ui/dialog_folders.h"
 
+#include "front/window_settings.h"
+
 #include <QFileInfo>
 #include <QSettings>
 
@@ -7,7 +9,7 @@ namespace {
 
 QString key_of(const char* dialog)
 {
-    return QStringLiteral("folders/") + QLatin1String(dialog);
+    return QLatin1String(engine::dialog_folders_group) + QLatin1Char('/') + QLatin1String(dialog);
 }
 
 }  // namespace

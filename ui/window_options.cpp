@@ -1,6 +1,7 @@
 #include "ui/window_options.h"
 
 #include "device_choice/device_options.h"
+#include "front/window_settings.h"
 #include "front/window_texts.h"
 #include "workers/qt_line.h"
 
@@ -19,10 +20,7 @@ namespace {
 
 bool is_text_option(const char* arg)
 {
-    for (const char* word : {"-h", "-?", "--help", "--help-all", "-v", "--version"})
-        if (std::strcmp(arg, word) == 0)
-            return true;
-    return false;
+    return engine::is_help_word(arg) || engine::is_version_word(arg);
 }
 
 int set_up_error(std::FILE* err, const QString& message)

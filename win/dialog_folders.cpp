@@ -1,5 +1,8 @@
 #include "win/dialog_folders.h"
 
+#include "front/window_settings.h"
+#include "host/win32/text.h"
+
 #include "win/win32_ui.h"
 
 #include <vector>
@@ -8,7 +11,10 @@ namespace win {
 
 namespace {
 
-const wchar_t folders_key[] = L"Software\\Dummy Project\\Dummy name\\folders";
+// HKEY_CURRENT_USER's key that QSettings would use for the same names.
+const std::wstring folders_key =
+    host::wide_text(std::string("Software\\") + engine::settings_organization + "\\" +
+                    engine::settings_application + "\\" + engine::dialog_folders_group);
 
 std::wstring current_folder()
 {
@@ -22,14 +28,14 @@ std::wstring current_folder()
 std::wstring dialog_folder(const wchar_t* dialog)
 {
     DWORD bytes = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, folders_key, dialog, RRF_RT_REG_SZ, nullptr, nullptr, &bytes) !=
-            ERROR_SUCCESS ||
+    if (RegGetValueW(HKEY_CURRENT_USER, folders_key.c_str(), dialog, RRF_RT_REG_SZ, nullptr, nullptr,
+                     &bytes) != ERROR_SUCCESS ||
         bytes < sizeof(wchar_t))
         return current_folder();
     std::vector<wchar_t> buf(bytes / sizeof(wchar_t) + 1);
     bytes = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
-    if (RegGetValueW(HKEY_CURRENT_USER, folders_key, dialog, RRF_RT_REG_SZ, nullptr, buf.data(), &bytes) !=
-        ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, folders_key.c_str(), dialog, RRF_RT_REG_SZ, nullptr, buf.data(),
+                     &bytes) != ERROR_SUCCESS)
         return current_folder();
     const std::wstring folder(buf.data());
     const DWORD attributes = GetFileAttributesW(folder.c_str());
@@ -46,7 +52,7 @@ void remember_dialog_folder(const wchar_t* dialog, const std::wstring& chosen_fi
     std::wstring folder = chosen_file.substr(0, slash);
     if (folder.size() == 2 && folder[1] == L':')
         folder += L'\\';  // "C:" alone is the drive's current folder, not its root
-    RegSetKeyValueW(HKEY_CURRENT_USER, folders_key, dialog, REG_SZ, folder.c_str(),
+    RegSetKeyValueW(HKEY_CURRENT_USER, folders_key.c_str(), dialog, REG_SZ, folder.c_str(),
                     static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
 }
 

@@ -1,6 +1,7 @@
 #include "win/options.h"
 
 #include "device_choice/device_options.h"
+#include "front/window_settings.h"
 #include "front/window_texts.h"
 #include "host/win32/text.h"
 #include "win/texts.h"
@@ -21,14 +22,6 @@ int usage_error(const std::wstring& message)
 {
     MessageBoxW(nullptr, message.c_str(), box_title, MB_OK | MB_ICONERROR);
     return 2;
-}
-
-bool is_one_of(const char* arg, std::initializer_list<const char*> words)
-{
-    for (const char* w : words)
-        if (std::strcmp(arg, w) == 0)
-            return true;
-    return false;
 }
 
 std::wstring help_text()
@@ -57,11 +50,11 @@ int read_window_options(int argc, char** argv)
         const char* arg = argv[i];
         if (std::strcmp(arg, "--") == 0)
             break;
-        if (is_one_of(arg, {"-h", "-?", "--help", "--help-all", "/?"})) {
+        if (engine::is_help_word(arg) || std::strcmp(arg, engine::windows_help_word) == 0) {
             MessageBoxW(nullptr, help_text().c_str(), box_title, MB_OK | MB_ICONINFORMATION);
             return 0;
         }
-        if (is_one_of(arg, {"-v", "--version"})) {
+        if (engine::is_version_word(arg)) {
             MessageBoxW(nullptr, host::wide_text("kestrel " KESTREL_VERSION).c_str(), box_title,
                         MB_OK | MB_ICONINFORMATION);
             return 0;
