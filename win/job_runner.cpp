@@ -83,16 +83,6 @@ DWORD WINAPI JobRunner::run(void* data)
     return 0;
 }
 
-void JobRunner::finished()
-{
-    if (!thread_)
-        return;
-    WaitForSingleObject(thread_, INFINITE);
-    CloseHandle(thread_);
-    thread_ = nullptr;
-    job_ = nullptr;
-}
-
 void JobRunner::wait(bool stop)
 {
     if (!thread_)

@@ -27,10 +27,9 @@ public:
     bool running() const { return thread_ != nullptr; }
     JobKind kind() const { return kind_; }
     void request_stop() { stop_.store(true, std::memory_order_relaxed); }
-    // Once job_end_message has arrived: the thread's end.
-    void finished();
     // Waits for a running job's end, asking it to stop first when stop is
-    // set. The job only posts to the window, so it never waits for this
+    // set (once job_end_message has arrived, wait(false) is the thread's
+    // end). The job only posts to the window, so it never waits for this
     // thread; what it posted stays queued.
     void wait(bool stop);
 

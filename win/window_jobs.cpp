@@ -145,7 +145,7 @@ void MainWindow::flash_dropped(const std::wstring& name)
 void MainWindow::job_ended(int err)
 {
     const JobKind kind = runner_->kind();
-    runner_->finished();
+    runner_->wait(false);
     if (session_ending_) {
         ShutdownBlockReasonDestroy(window_);  // nothing holds the session up now
         session_ending_ = false;
