@@ -20,16 +20,6 @@ using engine::WindowText;
 const wchar_t class_name[] = L"KestrelWindow";
 const DWORD window_style = WS_OVERLAPPEDWINDOW;
 
-enum : int {
-    id_info = 101,
-    id_dump,
-    id_flash,
-    id_about,
-    id_stop,
-    id_log,
-    id_progress,
-};
-
 HWND make_button(HWND parent, int id, WindowText caption)
 {
     return CreateWindowExW(
@@ -98,15 +88,15 @@ bool MainWindow::create(int show)
 
 void MainWindow::build()
 {
-    log_.create(window_, id_log, dpi_);
+    log_.create(window_, IDC_MAIN_LOG, dpi_);
     if (translated_interface())
         log_.set_face(translated_face);
-    progress_.create(window_, id_progress);
-    stop_ = make_button(window_, id_stop, WindowText::stop_button);
-    info_ = make_button(window_, id_info, WindowText::info_button);
-    dump_ = make_button(window_, id_dump, WindowText::dump_button);
-    flash_ = make_button(window_, id_flash, WindowText::flash_button);
-    about_ = make_button(window_, id_about, WindowText::about_button);
+    progress_.create(window_, IDC_MAIN_PROGRESS);
+    stop_ = make_button(window_, IDC_MAIN_STOP, WindowText::stop_button);
+    info_ = make_button(window_, IDC_MAIN_INFO, WindowText::info_button);
+    dump_ = make_button(window_, IDC_MAIN_DUMP, WindowText::dump_button);
+    flash_ = make_button(window_, IDC_MAIN_FLASH, WindowText::flash_button);
+    about_ = make_button(window_, IDC_MAIN_ABOUT, WindowText::about_button);
     make_fonts();
 
     progress_.idle();
@@ -193,19 +183,19 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_COMMAND:
         if (HIWORD(wparam) == BN_CLICKED) {
             switch (LOWORD(wparam)) {
-            case id_info:
+            case IDC_MAIN_INFO:
                 info();
                 return 0;
-            case id_dump:
+            case IDC_MAIN_DUMP:
                 dump();
                 return 0;
-            case id_flash:
+            case IDC_MAIN_FLASH:
                 flash();
                 return 0;
-            case id_about:
+            case IDC_MAIN_ABOUT:
                 show_about(window_, ui_font_, dpi_);
                 return 0;
-            case id_stop:
+            case IDC_MAIN_STOP:
                 runner_->request_stop();
                 return 0;
             default:
