@@ -23,7 +23,10 @@ private:
 
 }  // namespace
 
-ScheduledHost::ScheduledHost(sim::SimHost& inner, sim::Adapter& adapter) : inner_(inner), adapter_(adapter) {}
+ScheduledHost::ScheduledHost(sim::SimHost& inner, sim::Adapter& adapter)
+    : ForwardingHost(inner), inner_(inner), adapter_(adapter)
+{
+}
 
 void ScheduledHost::schedule(long at, std::function<void()> action)
 {
@@ -89,17 +92,6 @@ std::unique_ptr<host::OutputFile> ScheduledHost::create_output(const std::string
 {
     tick();
     return inner_.create_output(path, in_folder, adapter_root, reason);
-}
-
-host::PathKind ScheduledHost::path_kind(const std::string& path)
-{
-    return inner_.path_kind(path);
-}
-
-// Not an operation on the volume: the schedule does not count it.
-host::ClaimResult ScheduledHost::claim_adapter(const std::string& root)
-{
-    return inner_.claim_adapter(root);
 }
 
 bool ScheduledHost::file_size(const std::string& path, uint64_t* size, std::string* reason)

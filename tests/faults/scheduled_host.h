@@ -4,7 +4,7 @@
 // time: a Stop, or an erase that stops ending, from a given step of a job on.
 #pragma once
 
-#include "host/host.h"
+#include "host/forwarding_host.h"
 #include "sim/sim_adapter.h"
 
 #include <functional>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class ScheduledHost : public host::Host {
+class ScheduledHost : public host::ForwardingHost {
 public:
     ScheduledHost(sim::SimHost& inner, sim::Adapter& adapter);
 
@@ -31,8 +31,6 @@ public:
     std::unique_ptr<host::OutputFile> create_output(const std::string& path, bool in_folder,
                                                     const std::string& adapter_root,
                                                     std::string* reason) override;
-    host::ClaimResult claim_adapter(const std::string& root) override;
-    host::PathKind path_kind(const std::string& path) override;
     bool file_size(const std::string& path, uint64_t* size, std::string* reason) override;
 
     // Runs the action once the adapter has counted `at` operations.
