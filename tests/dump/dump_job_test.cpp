@@ -225,51 +225,54 @@ INSTANTIATE_TEST_SUITE_P(
                  "reading the largest cartridge size)."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DumpJob, StopDuringReadingWritesNoFileAndKeepsTheOldOne)
+// A dump that ends in the middle of its read, stopped or short of data:
+// no file is written, the old one stays, and the line says why.
+TEST(DumpJob, EndedDuringReadingWritesNoFileAndKeepsTheOldOne)
 {
-    SimEnv env;
-    env.adapter.faults.latency_us = 100;  // long enough for Stop to arrive mid-read
-    TempDir dir;
-    const std::string out = dir.file("out.ngp");
-    const std::vector<uint8_t> old = {'o', 'l', 'd'};
-    ASSERT_TRUE(write_file(out, old));
+    const struct {
+        const char* name;
+        std::function<void(SimEnv&, DumpRun&)> arrange;
+        std::vector<std::string> tail;  // the lines after "FILE: ..."
+        std::pair<int, int> last_progress;
+    } cases[] = {
+        {"stopped",
+         [](SimEnv& env, DumpRun& job) {
+             env.adapter.faults.latency_us = 100;  // long enough for Stop to arrive mid-read
+             job.stop_at_first_progress = true;
+         },
+         {"Cartridge size: 4096KB (from the cartridge's flash chip).", "Dump stopped; no file was written."},
+         {0x400000, 0x400000}},
+        {"a short window read",
+         [](SimEnv& env, DumpRun&) {
+             const auto image = known_small_image();
+             env.adapter.load_memory(image.data(), image.size());
+             env.adapter.faults.short_read_at = 0x5000;
+         },
+         {"Cartridge size: 32KB (from the game database).",
+          "Reading the cartridge stopped at address 0x5000."},
+         {0x5000 + 2048, 32768}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimEnv env;
+        DumpRun job;
+        c.arrange(env, job);
+        TempDir dir;
+        const std::string out = dir.file("out.ngp");
+        const std::vector<uint8_t> old = {'o', 'l', 'd'};
+        ASSERT_TRUE(write_file(out, old));
 
-    DumpRun job;
-    job.stop_at_first_progress = true;
-    const JobLog& log = job.run(out);
-    EXPECT_EQ(log.results, std::vector<int>{0});
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
-                             "FILE: " + out, "Cartridge size: 4096KB (from the cartridge's flash chip).",
-                             "Dump stopped; no file was written."}));
-    ASSERT_FALSE(log.progress.empty());
-    EXPECT_EQ(log.progress.back(), std::make_pair(0x400000, 0x400000));
-    EXPECT_LT(log.progress.size(), 1024u);
-    EXPECT_EQ(file_bytes(out), old);
-    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
-}
-
-TEST(DumpJob, ShortWindowReadFailsWithTheAddressAndWritesNoFile)
-{
-    SimEnv env;
-    const auto image = known_small_image();
-    env.adapter.load_memory(image.data(), image.size());
-    env.adapter.faults.short_read_at = 0x5000;
-    TempDir dir;
-    const std::string out = dir.file("out.ngp");
-    const std::vector<uint8_t> old = {'o', 'l', 'd'};
-    ASSERT_TRUE(write_file(out, old));
-
-    DumpRun job;
-    const JobLog& log = job.run(out);
-    EXPECT_EQ(log.results, std::vector<int>{0});
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
-                             "FILE: " + out,
-                             "Cartridge size: 32KB (from the game database).",
-                             "Reading the cartridge stopped at address 0x5000.",
-                         }));
-    EXPECT_EQ(log.progress.back(), std::make_pair(0x5000 + 2048, 32768));
-    EXPECT_EQ(file_bytes(out), old);
-    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
+        const JobLog& log = job.run(out);
+        EXPECT_EQ(log.results, std::vector<int>{0});
+        std::vector<std::string> lines = {"FILE: " + out};
+        lines.insert(lines.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(log.lines, lines);
+        ASSERT_FALSE(log.progress.empty());
+        EXPECT_EQ(log.progress.back(), c.last_progress);
+        EXPECT_LT(log.progress.size(), 1024u);
+        EXPECT_EQ(file_bytes(out), old);
+        EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
+    }
 }
 
 // Each output target the job must refuse: one line with the name and the
@@ -468,34 +471,38 @@ TEST(DumpJob, ADatabaseNameOnAnImageNothingVouchesForIsSaidSo)
     }
 }
 
-TEST(DumpJob, NoAdapter)
-{
-    SimEnv env;
-    env.adapter.label = "USB-STICK";
-    TempDir dir;
-    DumpRun job;
-    const JobLog& log = job.run(dir.file("out.ngp"));
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
-                             "Can not open device.",
-                             "Plug the adapter in and make sure its volume (the label begins with NGP) is "
-                             "mounted and writable, or name it with --device."}));
-    EXPECT_TRUE(log.progress.empty());
-    EXPECT_EQ(log.results, std::vector<int>{0});
-    EXPECT_TRUE(list_dir(dir.path()).empty());
-}
-
-TEST(DumpJob, NoCartridge)
+// Nothing to read from: the job fails with its line before any file is made.
+TEST(DumpJob, NoAdapterOrNoCartridgeMakesNoFile)
 {
     sim::CartConfig none;
     none.kind = sim::CartKind::none;
-    SimEnv env(none);
-    TempDir dir;
-    DumpRun job;
-    const JobLog& log = job.run(dir.file("out.ngp"));
-    EXPECT_EQ(log.lines, std::vector<std::string>{"Can not Detected Cartridge size."});
-    EXPECT_TRUE(log.progress.empty());
-    EXPECT_EQ(log.results, std::vector<int>{0});
-    EXPECT_TRUE(list_dir(dir.path()).empty());
+    const struct {
+        const char* name;
+        sim::CartConfig cart;
+        const char* label;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"no adapter",
+         sim::CartConfig{},
+         "USB-STICK",
+         {"Can not open device.",
+          "Plug the adapter in and make sure its volume (the label begins with NGP) is "
+          "mounted and writable, or name it with --device."}},
+        {"no cartridge", none, nullptr, {"Can not Detected Cartridge size."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimEnv env(c.cart);
+        if (c.label)
+            env.adapter.label = c.label;
+        TempDir dir;
+        DumpRun job;
+        const JobLog& log = job.run(dir.file("out.ngp"));
+        EXPECT_EQ(log.lines, c.lines);
+        EXPECT_TRUE(log.progress.empty());
+        EXPECT_EQ(log.results, std::vector<int>{0});
+        EXPECT_TRUE(list_dir(dir.path()).empty());
+    }
 }
 
 TEST(DumpJob, StopBeforeTheStartDoesNotStopTheNextJob)
