@@ -1,5 +1,6 @@
 #include "cli/console_input.h"
 
+#include "cli/console_input_platform.h"
 #include "cli/interrupt.h"
 
 #include <chrono>
@@ -7,58 +8,9 @@
 #include <mutex>
 #include <thread>
 
-#ifdef _WIN32
-#include "host/win32/api.h"
-#else
-#include <termios.h>
-#include <unistd.h>
-#include <cerrno>
-#endif
-
 namespace {
 
 constexpr auto interrupt_poll = std::chrono::milliseconds(50);
-
-// Reads what standard input has, up to n bytes; 0 at its end or on failure.
-// Plain system calls: the C library's stream would keep a lock on stdin
-// that the exit of the process waits for.
-long read_input(char* buf, unsigned n)
-{
-#ifdef _WIN32
-    DWORD got = 0;
-    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    if (in == nullptr || in == INVALID_HANDLE_VALUE || !ReadFile(in, buf, n, &got, nullptr))
-        return 0;
-    return static_cast<long>(got);
-#else
-    for (;;) {
-        const ssize_t got = read(0, buf, n);
-        if (got >= 0)
-            return static_cast<long>(got);
-        if (errno != EINTR)
-            return 0;
-    }
-#endif
-}
-
-// Throws away the input a terminal holds and nobody has read yet; false
-// when standard input is no terminal.
-bool flush_terminal_input()
-{
-#ifdef _WIN32
-    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD mode = 0;
-    if (in == nullptr || in == INVALID_HANDLE_VALUE || !GetConsoleMode(in, &mode))
-        return false;
-    FlushConsoleInputBuffer(in);
-    return true;
-#else
-    if (!isatty(0))
-        return false;
-    tcflush(0, TCIFLUSH);
-    return true;
-#endif
-}
 
 }  // namespace
 
@@ -81,13 +33,10 @@ struct InputLines::Shared {
             std::lock_guard<std::mutex> hold(lock);
             bool end = got <= 0;
             for (long i = 0; i < got && !end; ++i) {
-#ifdef _WIN32
-                // A console gives Ctrl-Z at the start of a line as a character.
-                if (line_start && buf[i] == 0x1A) {
+                if (line_start && ends_input_at_line_start(buf[i])) {
                     end = true;
                     break;
                 }
-#endif
                 line_start = buf[i] == '\n';
                 if (line_start)
                     ++lines;

@@ -1,50 +1,20 @@
 #include "cli/console_output.h"
 
+#include "cli/console_output_platform.h"
+
 #include <cerrno>
 #include <cstdio>
 
-#ifdef _WIN32
-#include <io.h>
-#include "host/win32/api.h"
-#include "host/win32/text.h"
-#else
-#include <unistd.h>
-#endif
-
 namespace {
-
-#ifdef _WIN32
-// True when the handle is a console, which then took the text (*ok tells
-// whether all of it); false when it is something else (a pipe, a file),
-// which takes the bytes instead.
-bool write_console(std::FILE* stream, DWORD which, const std::string& text, bool* ok)
-{
-    HANDLE h = GetStdHandle(which);
-    DWORD mode = 0;
-    if (h == INVALID_HANDLE_VALUE || h == nullptr || !GetConsoleMode(h, &mode))
-        return false;
-    std::fflush(stream);
-    *ok = true;
-    if (text.empty())
-        return true;
-    const std::wstring wide = host::wide_text(text);
-    DWORD written = 0;
-    *ok = WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
-          written == wide.size();
-    return true;
-}
-#endif
 
 bool write_to(std::FILE* stream, const std::string& text, int* error)
 {
-#ifdef _WIN32
     bool ok = false;
-    if (write_console(stream, stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE, text, &ok)) {
+    if (write_console(stream, text, &ok)) {
         if (!ok && error)
             *error = EIO;
         return ok;
     }
-#endif
     errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     const bool flushed = std::fflush(stream) == 0 && !std::ferror(stream);
@@ -81,9 +51,5 @@ void write_stderr(const std::string& text)
 
 bool stderr_is_terminal()
 {
-#ifdef _WIN32
-    return _isatty(2) != 0;
-#else
-    return isatty(2) != 0;
-#endif
+    return descriptor_is_terminal(2);
 }

@@ -1,0 +1,14 @@
+// The terminal on Linux takes bytes like any stream.
+#include "cli/console_output_platform.h"
+
+#include <unistd.h>
+
+bool write_console(std::FILE*, const std::string&, bool*)
+{
+    return false;
+}
+
+bool descriptor_is_terminal(int fd)
+{
+    return isatty(fd) != 0;
+}
