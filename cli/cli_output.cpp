@@ -2,6 +2,7 @@
 
 #include "cli/console_output.h"
 #include "cli/plain_text.h"
+#include "engine/catalogue_refusal.h"
 #include "engine/log_markup.h"
 #include "engine/result_line.h"
 #include "engine/stopwatch.h"
@@ -19,8 +20,17 @@ std::string CliOutput::text(const engine::Line& line) const
     return engine::render(line, translate_);
 }
 
+void CliOutput::say_catalogue_notice_locked()
+{
+    if (!engine::catalogue_notice_due())
+        return;
+    bar_.clear();
+    write_stderr("kestrel-cli: " + text(engine::catalogue_notice()) + "\n");
+}
+
 void CliOutput::print_locked(const std::string& text)
 {
+    say_catalogue_notice_locked();
     if (stdout_lost_)
         return;
     int error = 0;
@@ -53,6 +63,7 @@ void CliOutput::log_line(const engine::Line& line)
 int CliOutput::finish(int status)
 {
     std::lock_guard<std::mutex> hold(lock_);
+    say_catalogue_notice_locked();
     return stdout_lost_ ? 1 : status;
 }
 
@@ -69,6 +80,7 @@ void CliOutput::error_line(const engine::Line& line)
     const std::string out = text(line) + "\n";
     std::lock_guard<std::mutex> hold(lock_);
     bar_.clear();
+    say_catalogue_notice_locked();
     write_stderr(out);
 }
 

@@ -45,6 +45,9 @@ public:
 
 private:
     void print_locked(const std::string& text);
+    // Once per process, when a text of the catalogue was not used: says so
+    // on standard error.
+    void say_catalogue_notice_locked();
 
     engine::Translate translate_;
     std::mutex lock_;

@@ -776,6 +776,10 @@ Do you want to replace it?</source>
         <source>There is no display to show the window on; kestrel-cli works without one.</source>
         <translation>没有可显示窗口的显示器；kestrel-cli 无需显示器即可使用。</translation>
     </message>
+    <message>
+        <source>The catalogue harrow_chs.qm was not used for a text it does not translate faithfully; that text is shown in English.</source>
+        <translation>目录 harrow_chs.qm 中有一条文本的译文与原文不符，未使用该译文；此文本以英文显示。</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>

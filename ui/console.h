@@ -15,4 +15,9 @@ public:
     // it is, never taken for markup. Each line break starts a paragraph. The
     // view follows, as with append_line, unless the user scrolled up.
     void append_text(const QString& text);
+
+private:
+    // Once per process, after a text of the catalogue was not used: a line
+    // that says so (engine/catalogue_refusal.h).
+    void say_catalogue_notice();
 };

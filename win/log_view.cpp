@@ -1,5 +1,6 @@
 #include "win/log_view.h"
 
+#include "engine/catalogue_refusal.h"
 #include "engine/log_markup.h"
 #include "host/win32_text.h"
 #include "win/texts.h"
@@ -134,6 +135,9 @@ bool LogView::end_in_view() const
 void LogView::append(const engine::Line& line)
 {
     append_line(utf8(line), engine::is_markup(line));
+    // Once per process, after a text of the catalogue was not used.
+    if (engine::catalogue_notice_due())
+        append_line(utf8(engine::catalogue_notice()), false);
 }
 
 void LogView::append_line(const std::string& line, bool markup)
