@@ -7,6 +7,7 @@
 #include "engine/result_line.h"
 #include "engine/stopwatch.h"
 
+#include <cerrno>
 #include <system_error>
 #include <utility>
 
@@ -37,6 +38,12 @@ void CliOutput::print_locked(const std::string& text)
     if (write_stdout(text, &error))
         return;
     stdout_lost_ = true;
+    // A reader that has gone away (kestrel-cli ... | head) chose to read no
+    // more: as the standard tools, say nothing of it.
+    if (error == EPIPE) {
+        reader_gone_ = true;
+        return;
+    }
     bar_.clear();
     write_stderr("kestrel-cli: " +
                  this->text(KESTREL_TR("Cli", "cannot write standard output: %1")
@@ -64,7 +71,7 @@ int CliOutput::finish(int status)
 {
     std::lock_guard<std::mutex> hold(lock_);
     say_catalogue_notice_locked();
-    return stdout_lost_ ? 1 : status;
+    return stdout_lost_ && !reader_gone_ ? 1 : status;
 }
 
 void CliOutput::result(int err)

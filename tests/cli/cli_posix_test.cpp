@@ -392,20 +392,23 @@ struct LostOutputCase {
     const char* name;
     std::vector<std::string> args;
     bool to_full_disk;  // else a pipe nobody reads
-    int err;
+    int err;            // to a full disk: the reason said; to a pipe: the status
 };
 
-// When standard output cannot take the log (a full disk, a reader that went
-// away), the program says so and exits 1; a closed pipe does not kill it,
-// and a dump still finishes its file.
+// When standard output cannot take the log (a full disk), the program says
+// so and exits 1; a dump still finishes its file. A reader that went away
+// (a closed pipe) is said nothing of: the job runs to its end without being
+// killed and the status is the job's own, 0 only for one that succeeded.
 TEST(CliStandardOutput, LostOutputIsSaidAndFails)
 {
     const std::vector<LostOutputCase> cases = {
         {"version to a full disk", {"--version"}, true, ENOSPC},
-        {"help to a closed pipe", {"--help"}, false, EPIPE},
+        {"help to a closed pipe", {"--help"}, false, 0},
         {"info to a full disk", {"--simulate={cart}", "info"}, true, ENOSPC},
-        {"dump to a closed pipe", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, false, EPIPE},
+        {"info to a closed pipe", {"--simulate={cart}", "info"}, false, 0},
+        {"dump to a closed pipe", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, false, 0},
         {"dump to a full disk", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, true, ENOSPC},
+        {"a failed flash to a closed pipe", {"--simulate={cart}", "flash", "{dir}/missing.ngp"}, false, 1},
     };
     for (const LostOutputCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -418,10 +421,15 @@ TEST(CliStandardOutput, LostOutputIsSaidAndFails)
             call.stdout_reader_gone = true;
         const CliRun run = run_cli(call);
         EXPECT_EQ(run.signal, 0) << describe(run);
-        EXPECT_EQ(run.exit_code, 1) << describe(run);
-        EXPECT_EQ(run.err, "kestrel-cli: cannot write standard output: " +
-                               std::generic_category().message(c.err) + "\n")
-            << describe(run);
+        if (c.to_full_disk) {
+            EXPECT_EQ(run.exit_code, 1) << describe(run);
+            EXPECT_EQ(run.err, "kestrel-cli: cannot write standard output: " +
+                                   std::generic_category().message(c.err) + "\n")
+                << describe(run);
+        } else {
+            EXPECT_EQ(run.exit_code, c.err) << describe(run);
+            EXPECT_EQ(run.err, "") << describe(run);
+        }
         if (c.args.back() == "{dir}/out.ngp") {
             std::vector<uint8_t> back;
             EXPECT_TRUE(read_file(dir.file("out.ngp"), &back));
