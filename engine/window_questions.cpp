@@ -1,6 +1,7 @@
 #include "engine/window_questions.h"
 
 #include "cart/cart_header.h"
+#include "device/buffers.h"
 #include "engine/header_peek.h"
 #include "host/files.h"
 #include "host/host.h"
@@ -64,6 +65,9 @@ bool lacks_cart_header(const std::string& path)
 {
     // Only regular files open here: reading a FIFO or a device would take
     // what the job needs.
+    uint64_t size = 0;
+    if (host::current().file_size(path, &size, nullptr) && size > rom_buffer_size)
+        return false;
     uint8_t start[cart_header_size];
     const int got = read_device_file(path, start, sizeof start, 0);
     return got > 0 && !has_cart_signature(start, static_cast<size_t>(got));

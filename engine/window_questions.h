@@ -18,7 +18,8 @@ bool has_rom_file_extension(const std::string& path);
 
 // Whether a Flash of path asks first: a regular file that can be read and
 // whose first bytes carry neither header signature. A file that cannot be
-// read or is empty is left to the job, which says why.
+// read, is empty or is larger than any cartridge is left to the job, which
+// says why: no question for a file that could not be flashed anyway.
 bool lacks_cart_header(const std::string& path);
 Line header_question();
 

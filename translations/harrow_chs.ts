@@ -835,6 +835,10 @@ Do you want to replace it?</source>
         <translation>大于 %1 MiB：没有这么大的卡带镜像。</translation>
     </message>
     <message>
+        <source>Larger than the largest cartridge (%1 MiB): no cartridge holds all of it.</source>
+        <translation>大于最大的卡带（%1 MiB）：没有卡带能容纳全部内容。</translation>
+    </message>
+    <message>
         <source>The file could not be read whole (%1 of %2 bytes).</source>
         <translation>无法完整读取该文件（%2 字节中读到 %1 字节）。</translation>
     </message>
