@@ -780,6 +780,10 @@ Do you want to replace it?</source>
         <source>The catalogue harrow_chs.qm was not used for a text it does not translate faithfully; that text is shown in English.</source>
         <translation>目录 harrow_chs.qm 中有一条文本的译文与原文不符，未使用该译文；此文本以英文显示。</translation>
     </message>
+    <message>
+        <source>Print the adapter&apos;s firmware line (&quot;FW:...&quot;) on standard output each time the adapter is looked for; so does KESTREL_VERBOSE=1.</source>
+        <translation>每次查找适配器时，在标准输出上打印适配器的固件行（“FW:...”）；设置 KESTREL_VERBOSE=1 亦可。</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>
