@@ -112,4 +112,26 @@ Line close_question(StoppableJob job)
                       "is then only partly written and must be flashed again before use.");
 }
 
+Line quit_now_question(StoppableJob job)
+{
+    if (job == StoppableJob::dump)
+        return KESTREL_TR("Gui",
+                          "The Dump has not stopped: the adapter or a file does not answer.\nQuit now? "
+                          "No image file is written.");
+    return KESTREL_TR("Gui",
+                      "The Flash has not stopped: the adapter or a file does not answer.\nQuit now? Unless "
+                      "it was still comparing, the cartridge is only partly written and must be flashed "
+                      "again before use.");
+}
+
+Piece quit_now_button()
+{
+    return KESTREL_TR("Gui", "Quit now");
+}
+
+Piece wait_button()
+{
+    return KESTREL_TR("Gui", "Wait");
+}
+
 }  // namespace engine

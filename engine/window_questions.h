@@ -43,4 +43,12 @@ Line replace_question(const std::string& shown_path);
 enum class StoppableJob { dump, flash };
 Line close_question(StoppableJob job);
 
+// Asked some seconds after Yes to close_question when the job has still not
+// stopped (it waits in a call into the adapter or a file that does not
+// answer): quit at once, saying what that leaves, as a Stop would; its
+// answers quit_now_button() and wait_button().
+Line quit_now_question(StoppableJob job);
+Piece quit_now_button();
+Piece wait_button();
+
 }  // namespace engine

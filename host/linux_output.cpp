@@ -7,6 +7,7 @@
 #include "host/host_linux.h"
 
 #include "host/new_file.h"
+#include "host/unfinished_outputs.h"
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -206,6 +207,7 @@ public:
     LinuxOutput(int fd, std::string temp, const Target& target, bool in_folder)
         : fd_(fd), temp_(std::move(temp)), target_(target), in_folder_(in_folder)
     {
+        output_started(temp_);
     }
     ~LinuxOutput() override
     {
@@ -213,6 +215,7 @@ public:
             close(fd_);
         if (!published_)
             unlink(temp_.c_str());
+        output_ended(temp_);
     }
     LinuxOutput(const LinuxOutput&) = delete;
     LinuxOutput& operator=(const LinuxOutput&) = delete;

@@ -4,6 +4,7 @@
 #include "host/host_win32.h"
 
 #include "host/new_file.h"
+#include "host/unfinished_outputs.h"
 #include "host/win32_text.h"
 
 #include "host/win32_api.h"
@@ -139,6 +140,7 @@ public:
     Win32Output(HANDLE h, std::string temp, std::string target, bool in_folder, const Target& t)
         : h_(h), temp_(std::move(temp)), target_(std::move(target)), in_folder_(in_folder), old_(t)
     {
+        output_started(temp_);
     }
     ~Win32Output() override
     {
@@ -146,6 +148,7 @@ public:
             CloseHandle(h_);
         if (!published_)
             DeleteFileW(wide_path(temp_).c_str());
+        output_ended(temp_);
     }
     Win32Output(const Win32Output&) = delete;
     Win32Output& operator=(const Win32Output&) = delete;

@@ -784,6 +784,26 @@ Do you want to replace it?</source>
         <source>Print the adapter&apos;s firmware line (&quot;FW:...&quot;) on standard output each time the adapter is looked for; so does KESTREL_VERBOSE=1.</source>
         <translation>每次查找适配器时，在标准输出上打印适配器的固件行（“FW:...”）；设置 KESTREL_VERBOSE=1 亦可。</translation>
     </message>
+    <message>
+        <source>The Dump has not stopped: the adapter or a file does not answer.
+Quit now? No image file is written.</source>
+        <translation>导出尚未停止：适配器或某个文件没有响应。
+立即退出？不会写入映像文件。</translation>
+    </message>
+    <message>
+        <source>The Flash has not stopped: the adapter or a file does not answer.
+Quit now? Unless it was still comparing, the cartridge is only partly written and must be flashed again before use.</source>
+        <translation>烧录尚未停止：适配器或某个文件没有响应。
+立即退出？除非仍在比较阶段，否则卡带只写入了一部分，使用前必须重新烧录。</translation>
+    </message>
+    <message>
+        <source>Quit now</source>
+        <translation>立即退出</translation>
+    </message>
+    <message>
+        <source>Wait</source>
+        <translation>等待</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>
