@@ -72,6 +72,8 @@ QMessageBox* offer_quit_now(Gui& gui)
         host::remove_unfinished_outputs();
         quit_action()();
     });
+    // The job is no longer a step from its end: the question is what waits now.
+    QApplication::changeOverrideCursor(Qt::ArrowCursor);
     box->open();
     return box;
 }

@@ -113,10 +113,14 @@ TEST(LogLine, ControlCharactersFromOutsideAreEscaped)
         EXPECT_EQ(engine::shown_as_text(c.bytes), c.shown);
 #ifdef _WIN32
         // There a path's backslashes are its separators (see below).
-        if (c.bytes.find('\\') == std::string::npos)
+        const bool path_shown_alike = c.bytes.find('\\') == std::string::npos;
+#else
+        const bool path_shown_alike = true;
 #endif
+        if (path_shown_alike) {
             EXPECT_EQ(engine::render(KESTREL_TR("FlashThread", "FILE: ") + engine::path(c.bytes)),
                       "FILE: " + c.shown);
+        }
         EXPECT_EQ(engine::render(KESTREL_TR("Gui", "Title: %1").arg(engine::plain(c.bytes))),
                   "Title: " + c.shown);
     }
@@ -128,11 +132,12 @@ TEST(LogLine, ControlCharactersFromOutsideAreEscaped)
 // separators of a path stay as they are.
 TEST(LogLine, BackslashesOfNamesShowApartFromEscapes)
 {
-    EXPECT_NE(engine::render(engine::path("lit\\nb.ngc")), engine::render(engine::path("lit\nb.ngc")));
+    EXPECT_NE(engine::render(engine::plain("lit\\nb.ngc")), engine::render(engine::plain("lit\nb.ngc")));
     EXPECT_EQ(engine::render(engine::plain("C:\\games\\x.ngp")), "C:\\\\games\\\\x.ngp");
 #ifdef _WIN32
     EXPECT_EQ(engine::render(engine::path("C:\\games\\x.ngp")), "C:\\games\\x.ngp");
 #else
+    EXPECT_NE(engine::render(engine::path("lit\\nb.ngc")), engine::render(engine::path("lit\nb.ngc")));
     EXPECT_EQ(engine::render(engine::path("C:\\games\\x.ngp")), "C:\\\\games\\\\x.ngp");
 #endif
 }
