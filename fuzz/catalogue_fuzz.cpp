@@ -4,7 +4,7 @@
 // a byte with the context's length, one with the source's, the context,
 // the source, then the catalogue's bytes. A line of texts nested in each
 // other, rendered through the catalogue, stays within its limit (no text
-// multiplies the others) and still ends in what it must show.
+// multiplies the others), and is UTF-8 where its source text is.
 #include "engine/catalogue_file.h"
 #include "engine/catalogue_refusal.h"
 #include "engine/compiled_catalogue.h"
@@ -84,7 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                    .arg(engine::number(depth));
     const std::string english = engine::render(line);
     const std::string shown = engine::render(line, engine::translate_with(catalogue));
-    if (shown.size() > engine::translated_line_limit(english.size()) || !valid_utf8(shown))
+    if (shown.size() > engine::translated_line_limit(english.size()))
+        std::abort();
+    // The program's own texts are UTF-8; the translations the catalogue
+    // gives, and the names around them, are made so.
+    if (valid_utf8(source) && !valid_utf8(shown))
         std::abort();
     return 0;
 }
