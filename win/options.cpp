@@ -2,7 +2,7 @@
 
 #include "device_choice/device_options.h"
 #include "front/window_texts.h"
-#include "host/win32_text.h"
+#include "host/win32/text.h"
 #include "win/texts.h"
 #include "win/win32_ui.h"
 

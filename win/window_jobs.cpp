@@ -6,7 +6,7 @@
 #include "engine/job_steps.h"
 #include "engine/result_line.h"
 #include "front/window_questions.h"
-#include "host/win32_text.h"
+#include "host/win32/text.h"
 #include "win/file_dialogs.h"
 #include "win/main_window.h"
 #include "win/messages.h"

@@ -2,7 +2,7 @@
 // the progress, the result and the file it leaves behind.
 #include "cart/crc32.h"
 #include "cart/sha1.h"
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 #include "report/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"

@@ -3,7 +3,7 @@
 // links and the mount point folders, for a LinuxHost pointed at it.
 #pragma once
 
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 #include "support/test_files.h"
 
 #include <string>

@@ -8,7 +8,7 @@
 #include "support/win32_child.h"
 #include "window_driver.h"
 
-#include "host/win32_text.h"
+#include "host/win32/text.h"
 
 // EM_EXLINEFROMCHAR
 #include <richedit.h>

@@ -1,6 +1,6 @@
-#include "host/holder_note_win32.h"
+#include "host/win32/holder_note.h"
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -6,10 +6,10 @@
 #include "host/file_lock.h"
 
 #include "host/claim_registry.h"
-#include "host/holder_note_win32.h"
-#include "host/win32_text.h"
+#include "host/win32/holder_note.h"
+#include "host/win32/text.h"
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 
 #include <memory>
 

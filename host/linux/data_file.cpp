@@ -2,8 +2,9 @@
 #include "host/data_file.h"
 
 #include "host/host.h"
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 #include "host/new_file.h"
+#include "host/temp_file_note.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -133,6 +134,7 @@ bool create_new_file(const std::string& path, const uint8_t* buf, size_t n, bool
     const int fd = create_temp_file(path, 0666, &temp);
     if (fd < 0)
         return failed(reason, errno);
+    TempFileNote note(temp);
     bool ok = write_all(fd, 0, buf, n, reason);
     if (ok && fsync(fd) != 0)
         ok = failed(reason, errno);

@@ -3,11 +3,12 @@
 #include "host/data_file.h"
 
 #include "host/host.h"
-#include "host/host_win32.h"
 #include "host/new_file.h"
-#include "host/win32_text.h"
+#include "host/temp_file_note.h"
+#include "host/win32/host.h"
+#include "host/win32/text.h"
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 
 namespace host {
 
@@ -147,6 +148,7 @@ bool create_new_file(const std::string& path, const uint8_t* buf, size_t n, bool
     HANDLE h = create_temp_file(path, &temp);
     if (h == INVALID_HANDLE_VALUE)
         return failed(reason, GetLastError());
+    TempFileNote note(temp);
     bool ok = write_all(h, 0, buf, n, reason);
     if (ok && !FlushFileBuffers(h))
         ok = failed(reason, GetLastError());

@@ -2,11 +2,11 @@
 // gives a mutex whose owner ended without releasing it to the next waiter as
 // abandoned, so a crashed or killed holder never keeps the adapter.
 #include "host/claim_registry.h"
-#include "host/holder_note_win32.h"
-#include "host/host_win32.h"
-#include "host/win32_text.h"
+#include "host/win32/holder_note.h"
+#include "host/win32/host.h"
+#include "host/win32/text.h"
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 
 #include <cctype>
 #include <memory>

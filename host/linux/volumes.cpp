@@ -1,7 +1,7 @@
 // The removable volumes of a Linux host: mounted filesystems (mountinfo) whose
 // disk sysfs marks removable, labelled through the udev links in
 // /dev/disk/by-label, ordered by mount point.
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

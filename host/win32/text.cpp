@@ -1,6 +1,6 @@
-#include "host/win32_text.h"
+#include "host/win32/text.h"
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 
 namespace host {
 

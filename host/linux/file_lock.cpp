@@ -8,7 +8,7 @@
 #include "host/file_lock.h"
 
 #include "host/claim_registry.h"
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 
 #include <cerrno>
 #include <cstdio>

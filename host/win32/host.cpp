@@ -1,8 +1,8 @@
-#include "host/host_win32.h"
+#include "host/win32/host.h"
 
-#include "host/win32_text.h"
+#include "host/win32/text.h"
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 
 #include <cstring>
 #include <limits>

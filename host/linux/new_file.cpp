@@ -2,9 +2,10 @@
 // RENAME_NOREPLACE for its name, and the fallbacks where a filesystem lacks
 // that rename or hard links.
 #include "host/new_file.h"
+#include "host/temp_file_note.h"
 
 #include "host/host.h"
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -90,6 +91,12 @@ bool place_under_new_name(const std::string& temp, const std::string& path, bool
     }
     sync_folder(path);
     return true;
+}
+
+void remove_file_at_once(const char* path)
+{
+    // unlink is safe in a signal handler.
+    unlink(path);
 }
 
 }  // namespace host

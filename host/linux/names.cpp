@@ -1,7 +1,7 @@
 // Decoding of the names Linux hands out in the mount table and in
 // /dev/disk/by-label. Input comes from the system, so every byte sequence is
 // accepted; nothing here reads past the string it is given.
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 
 #include <vector>
 

@@ -1,12 +1,13 @@
 // Output files of the Win32 host, judged before the work: they take their
 // room before it and their name at its end, never replacing what they must
 // not. And what a name stands for, when a front end looks for a free one.
-#include "host/host_win32.h"
+#include "host/win32/host.h"
 
 #include "host/new_file.h"
-#include "host/win32_text.h"
+#include "host/temp_file_note.h"
+#include "host/win32/text.h"
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 
 namespace host {
 
@@ -193,6 +194,7 @@ public:
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return fail(reason, win32_error_text(GetLastError()));
         published_ = true;
+        note_.forget();
         keep_attributes(target_, old_);
         return true;
     }
@@ -205,13 +207,15 @@ public:
         if (!place_under_new_name(temp_, to, taken, &why))
             return *taken ? false : fail(reason, why);
         published_ = true;
+        note_.forget();
         return true;
     }
 
 private:
     HANDLE h_;
     std::string temp_;
-    std::string target_;  // in_folder: the folder, with its separator
+    TempFileNote note_{temp_};  // until the file has its name or is gone
+    std::string target_;        // in_folder: the folder, with its separator
     bool in_folder_;
     Target old_;
     bool published_ = false;

@@ -1,6 +1,6 @@
 // The Win32 host: drive letters, volume labels and unbuffered file access
 // through KERNEL32. Paths and texts are UTF-8, handed to the wide calls
-// (win32_text.h). Only built for Windows.
+// (text.h). Only built for Windows.
 #pragma once
 
 #include "host/host.h"
@@ -25,7 +25,7 @@ public:
     // -1 when the data is not known to be on the device.
     long long write_in_place(const std::string& path, const uint8_t* buf, size_t n,
                              WriteFailure* failure) override;
-    // win32_output.cpp. The attributes tell a folder and a read-only file;
+    // output.cpp. The attributes tell a folder and a read-only file;
     // a symbolic link is replaced itself, not followed. A CREATE_NEW
     // temporary file; the room taken with
     // SetFileInformationByHandle(FileAllocationInfo), else SetEndOfFile;
@@ -35,7 +35,7 @@ public:
     // (GetVolumePathNameW).
     std::unique_ptr<OutputFile> create_output(const std::string& path, bool in_folder,
                                               const std::string& adapter_root, std::string* reason) override;
-    // A named mutex of the session, taken with no wait (adapter_mutex_win32.cpp),
+    // A named mutex of the session, taken with no wait (adapter_mutex.cpp),
     // once the adapter's files are found to be plain files or missing.
     ClaimResult claim_adapter(const std::string& root) override;
     PathKind path_kind(const std::string& path) override;

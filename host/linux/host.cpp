@@ -1,5 +1,5 @@
 // File services of the Linux host layer.
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 
 #include "host/file_lock.h"
 

@@ -4,9 +4,10 @@
 // rename could not replace); they take their room before the work and
 // their name at its end, never replacing what they must not. And what a
 // name stands for, when a front end looks for a free one.
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 
 #include "host/new_file.h"
+#include "host/temp_file_note.h"
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -264,6 +265,7 @@ public:
         if (rename(temp_.c_str(), target_.path.c_str()) != 0)
             return fail(reason, errno_text(errno));
         published_ = true;
+        note_.forget();
         sync_folder(target_.path);
         return true;
     }
@@ -276,13 +278,15 @@ public:
         if (!place_under_new_name(temp_, to, taken, &why))
             return *taken ? false : fail(reason, why);
         published_ = true;
+        note_.forget();
         return true;
     }
 
 private:
     int fd_;
     std::string temp_;
-    Target target_;  // in_folder: path is the folder, with its separator
+    TempFileNote note_{temp_};  // until the file has its name or is gone
+    Target target_;             // in_folder: path is the folder, with its separator
     bool in_folder_;
     bool published_ = false;
 };

@@ -2,12 +2,13 @@
 // without MOVEFILE_REPLACE_EXISTING for its name, which refuses a name in use
 // on every filesystem.
 #include "host/new_file.h"
+#include "host/temp_file_note.h"
 
 #include "host/host.h"
-#include "host/host_win32.h"
-#include "host/win32_text.h"
+#include "host/win32/host.h"
+#include "host/win32/text.h"
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 
 namespace host {
 
@@ -33,6 +34,14 @@ bool place_under_new_name(const std::string& temp, const std::string& path, bool
     const DWORD err = GetLastError();
     *taken = err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS;
     return fail(reason, win32_error_text(err));
+}
+
+void remove_file_at_once(const char* path)
+{
+    // The console's handler runs on a thread of its own, where allocating
+    // is safe. A file still open for writing is shared with no one and
+    // stays (the handle dies with the process, the name with a sweep).
+    DeleteFileW(wide_path(path).c_str());
 }
 
 }  // namespace host

@@ -48,7 +48,7 @@ public:
                                             std::string* reason) override;
     long long write_in_place(const std::string& path, const uint8_t* buf, size_t n,
                              WriteFailure* failure) override;
-    // linux_output.cpp: posix_fallocate for the room; renameat2 with RENAME_NOREPLACE, else
+    // output.cpp: posix_fallocate for the room; renameat2 with RENAME_NOREPLACE, else
     // link() and unlink(), to publish a new name; the adapter's volume told
     // by st_dev.
     std::unique_ptr<OutputFile> create_output(const std::string& path, bool in_folder,
@@ -57,7 +57,7 @@ public:
     // and first on the volume's root folder where this user may read it:
     // every claim meets on one lock whatever its user may read, and two
     // folders standing in for adapters (--device) never share one
-    // (file_lock_linux.cpp).
+    // (file_lock.cpp).
     ClaimResult claim_adapter(const std::string& root) override;
     PathKind path_kind(const std::string& path) override;
     bool file_size(const std::string& path, uint64_t* size, std::string* reason) override;
