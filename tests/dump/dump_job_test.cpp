@@ -3,7 +3,7 @@
 #include "cart/crc32.h"
 #include "cart/sha1.h"
 #include "host/linux/host.h"
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
 #include "support/worker_log.h"

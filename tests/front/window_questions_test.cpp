@@ -3,7 +3,7 @@
 #include "front/window_questions.h"
 
 #include "host/host.h"
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>

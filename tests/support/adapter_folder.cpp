@@ -1,4 +1,4 @@
-#include "adapter_folder.h"
+#include "support/adapter_folder.h"
 
 #include "device/bus.h"
 #include "device/discovery.h"

@@ -1,7 +1,7 @@
-#include "fake_linux_tree.h"
+#include "support/fake_linux_tree.h"
 
-#include "adapter_folder.h"
 #include "device/bus.h"
+#include "support/adapter_folder.h"
 
 #include <gtest/gtest.h>
 
