@@ -2,10 +2,10 @@
 
 #include "cli/console_output.h"
 #include "cli/plain_text.h"
-#include "engine/catalogue_refusal.h"
-#include "engine/log_markup.h"
 #include "engine/result_line.h"
 #include "engine/stopwatch.h"
+#include "front/log_markup.h"
+#include "text/catalogue_refusal.h"
 
 #include <cerrno>
 #include <system_error>

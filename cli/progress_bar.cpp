@@ -2,7 +2,7 @@
 
 #include "cli/console_output.h"
 #include "cli/terminal_width.h"
-#include "engine/progress_text.h"
+#include "front/progress_text.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "cli/terminal_width.h"
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 
 void watch_terminal_width() {}
 

@@ -5,10 +5,10 @@
 // the source, then the catalogue's bytes. A line of texts nested in each
 // other, rendered through the catalogue, stays within its limit (no text
 // multiplies the others), and is UTF-8 where its source text is.
-#include "engine/catalogue_file.h"
-#include "engine/catalogue_refusal.h"
-#include "engine/compiled_catalogue.h"
-#include "engine/log_line.h"
+#include "text/catalogue_file.h"
+#include "text/catalogue_refusal.h"
+#include "text/compiled_catalogue.h"
+#include "text/log_line.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "ui/console.h"
 
-#include "engine/catalogue_refusal.h"
+#include "text/catalogue_refusal.h"
 #include "workers/qt_line.h"
 
 #include <QColor>

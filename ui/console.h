@@ -18,6 +18,6 @@ public:
 
 private:
     // Once per process, after a text of the catalogue was not used: a line
-    // that says so (engine/catalogue_refusal.h).
+    // that says so (text/catalogue_refusal.h).
     void say_catalogue_notice();
 };

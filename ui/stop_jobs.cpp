@@ -1,8 +1,8 @@
 #include "ui/stop_jobs.h"
 
-#include "engine/window_questions.h"
-#include "engine/window_texts.h"
-#include "host/unfinished_outputs.h"
+#include "front/window_questions.h"
+#include "front/window_texts.h"
+#include "host/temp_file_note.h"
 #include "ui/gui.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
@@ -69,7 +69,7 @@ QMessageBox* offer_quit_now(Gui& gui)
     box->setDefaultButton(wait);
     box->setEscapeButton(wait);
     QObject::connect(quit, &QPushButton::clicked, box, [] {
-        host::remove_unfinished_outputs();
+        host::remove_noted_temp_files();
         quit_action()();
     });
     // The job is no longer a step from its end: the question is what waits now.

@@ -2,7 +2,7 @@
 
 #include "device/discovery.h"
 #include "device_choice/device_options.h"
-#include "engine/window_texts.h"
+#include "front/window_texts.h"
 #include "workers/qt_line.h"
 
 #include <QCommandLineOption>

@@ -3,7 +3,7 @@
 // in English at their usual length, and the program says once why.
 #include "catalogue_bytes.h"
 #include "cli_test_util.h"
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 
 #include <gtest/gtest.h>
 

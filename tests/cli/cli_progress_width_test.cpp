@@ -2,7 +2,7 @@
 // when the terminal was resized: what does not fit goes, the rate first,
 // then the counts, the percentage last.
 #include "cli_test_util.h"
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 
 #include <gtest/gtest.h>
 
