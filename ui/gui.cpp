@@ -1,8 +1,10 @@
 #include "ui/gui.h"
 
 #include "cart/rom_name.h"
+#include "device_choice/device_options.h"
 #include "engine/header_peek.h"
 #include "engine/job_steps.h"
+#include "engine/read_only_cart.h"
 #include "engine/result_line.h"
 #include "engine/window_questions.h"
 #include "engine/window_texts.h"
@@ -275,6 +277,10 @@ void Gui::startup_info()
 {
     for (const engine::Line& line : engine::startup_hints())
         console->append_line(qt_text(line));
+    const SimulatedCartReadOnly read_only = simulated_cart_read_only();
+    if (read_only.only_read)
+        console->append_text(qt_text(
+            engine::read_only_cart_line(read_only.path, read_only.made_by_simulator, read_only.reason)));
 }
 
 void Gui::print_error(int err)
