@@ -9,6 +9,7 @@
 #include "engine/window_questions.h"
 #include "engine/window_texts.h"
 #include "ui/about.h"
+#include "ui/bar_style.h"
 #include "ui/console.h"
 #include "ui/dialog_folders.h"
 #include "ui/flash_confirm.h"
@@ -94,12 +95,23 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
 
     console = new Console(this);
     console_column->addSpacing(12);
-    console_column->addWidget(console);
-    console_column->addStretch(1);
+    // The log takes all the height and width the window gains: a report it
+    // can show whole is not read through a scroll bar. The progress row
+    // and the button column keep their own.
+    console_column->addWidget(console, 1);
     grid_layout->addLayout(console_column, 0, 0);
+    grid_layout->setColumnStretch(0, 1);
+    grid_layout->setRowStretch(0, 1);
 
     progress_bar = new QProgressBar(this);
-    progress_bar->setStyleSheet(QString::fromLatin1("color: blue;selection-background-color: green;"));
+    // The text is drawn light where the bar is filled, on a flat fill: blue
+    // on the green does not read (white on it gives 5:1, blue on the groove
+    // 8:1).
+    BarStyle* bar_style = new BarStyle;
+    bar_style->setParent(progress_bar);
+    progress_bar->setStyle(bar_style);
+    progress_bar->setStyleSheet(
+        QString::fromLatin1("color: blue;selection-background-color: green;selection-color: white;"));
     phase_bar = new PhaseBar(progress_bar);
     progress_row->addWidget(progress_bar);
     stop_button = new QPushButton(text_of(engine::WindowText::stop_button), this);
@@ -293,7 +305,7 @@ void Gui::print_error(int err)
     progress_bar->setMinimum(0);
     progress_bar->setMaximum(1);
     progress_bar->setValue(0);
-    phase_bar->idle();
+    phase_bar->ended(err == 1);
 
     setEnabledButtons(true);
 }
