@@ -29,6 +29,11 @@ void Console::append_line(QString line)
     append(line);
 }
 
+void Console::show_end()
+{
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
 void Console::append_text(const QString& text)
 {
     // What QTextEdit::append does with text it takes for plain, with the

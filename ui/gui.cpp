@@ -75,6 +75,7 @@ bool adapter_attached(Gui& gui, const engine::Piece& not_found)
     const std::vector<engine::Line> missing = engine::no_adapter_lines(not_found);
     if (missing.empty())
         return true;
+    gui.console->show_end();
     for (const engine::Line& line : missing)
         gui.info(qt_text(line));
     gui.print_error(0);
@@ -200,8 +201,9 @@ void Gui::flash()
         text_of(engine::WindowText::rom_files_filter) + QLatin1String(";;") + tr("All files (*)"));
     if (name == QString())
         return;
-    remember_dialog_folder("flash", name);
     flash_file(name);
+    if (!flash_button->isEnabled())  // it started
+        remember_on_success("flash", name);
 }
 
 void Gui::flash_file(const QString& name)
@@ -210,7 +212,14 @@ void Gui::flash_file(const QString& name)
         return;
     flash_thread->file_name = name;
     setEnabledButtons(false);
+    console->show_end();
     flash_thread->start(QThread::NormalPriority);
+}
+
+void Gui::remember_on_success(const char* dialog, const QString& file)
+{
+    remembered_dialog_ = dialog;
+    remembered_file_ = file;
 }
 
 void Gui::flash_dropped(const QString& name)
@@ -249,21 +258,30 @@ void Gui::dump()
     if (!adapter_attached(*this, KESTREL_TR("DumpThread", "Can not open device.")))
         return;
     const RomName suggestion = engine::inserted_cart_rom_name();
-    const QString start = QDir(dialog_folder("dump")).filePath(from_utf8(suggestion.file_name()));
-    QString name = QFileDialog::getSaveFileName(this, text_of(engine::WindowText::dump_dialog_title), start,
-                                                text_of(engine::WindowText::rom_files_filter));
-    if (name == QString())
-        return;
-    remember_dialog_folder("dump", name);
-    const engine::DumpTarget target = engine::dump_target(name.toStdString(), suggestion);
-    name = from_utf8(target.path);
-    if (target.ask_replace &&
-        QMessageBox::question(this, text_of(engine::WindowText::dump_button),
-                              qt_text(engine::replace_question(QDir::toNativeSeparators(name).toStdString())),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-        return;
+    QString start = QDir(dialog_folder("dump")).filePath(from_utf8(suggestion.file_name()));
+    QString name;
+    for (;;) {
+        const QString chosen =
+            QFileDialog::getSaveFileName(this, text_of(engine::WindowText::dump_dialog_title), start,
+                                         text_of(engine::WindowText::rom_files_filter));
+        if (chosen == QString())
+            return;
+        const engine::DumpTarget target = engine::dump_target(chosen.toStdString(), suggestion);
+        name = from_utf8(target.path);
+        if (!target.ask_replace ||
+            QMessageBox::question(
+                this, text_of(engine::WindowText::dump_button),
+                qt_text(engine::replace_question(QDir::toNativeSeparators(name).toStdString())),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+            break;
+        // No keeps the old file, not the wish for a dump: the dialog again,
+        // at the name typed, for another one.
+        start = chosen;
+    }
+    remember_on_success("dump", name);
     dump_thread->file_name = name;
     setEnabledButtons(false);
+    console->show_end();
     dump_thread->start(QThread::NormalPriority);
 }
 
@@ -306,12 +324,18 @@ void Gui::print_error(int err)
     progress_bar->setMaximum(1);
     progress_bar->setValue(0);
     phase_bar->ended(err == 1);
+    // Only a folder a job worked with is offered again (one where the image
+    // could not be written, /proc/sys say, is not).
+    if (err == 1 && remembered_dialog_)
+        remember_dialog_folder(remembered_dialog_, remembered_file_);
+    remembered_dialog_ = nullptr;
 
     setEnabledButtons(true);
 }
 
 void Gui::status()
 {
+    console->show_end();
     info_report([this](const QString& l) { show_job_line(l); });
 }
 
