@@ -22,8 +22,6 @@ public:
     void refresh();
     // The job has ended (its one result): its end for a moment, then nothing.
     void ended(bool succeeded);
-    // No text until the next job.
-    void idle();
 
 private:
     void started(int phase, int unit, qint64 total);
