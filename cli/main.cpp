@@ -10,7 +10,7 @@
 #include "device/discovery.h"
 #include "device_choice/arguments.h"
 #include "device_choice/device_options.h"
-#include "engine/read_only_cart.h"
+#include "front/read_only_cart.h"
 #include "host/standard_descriptors.h"
 
 #include <clocale>

@@ -4,7 +4,7 @@
 // moment after the job how it ended; idle, nothing.
 #pragma once
 
-#include "engine/phase_bar_text.h"
+#include "front/phase_bar_text.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "win/main_window.h"
 
 #include "device_choice/device_options.h"
-#include "engine/read_only_cart.h"
-#include "engine/window_texts.h"
+#include "front/read_only_cart.h"
+#include "front/window_texts.h"
 #include "win/about_dialog.h"
 #include "win/dpi.h"
 #include "win/layout.h"

@@ -3,8 +3,8 @@
 
 #include "cart/cart_header.h"
 #include "device/bus.h"
-#include "report/cart_blocks.h"
 #include "sim/cart_file.h"
+#include "support/cart_blocks.h"
 #include "support/test_files.h"
 
 #include <filesystem>

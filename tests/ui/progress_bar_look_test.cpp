@@ -1,8 +1,8 @@
 // What the window's progress bar shows, as drawn: its text readable over the
 // filled part and over the groove alike, nothing on an idle bar, and how a
 // job ended for a moment after it.
-#include "engine/phase_bar_text.h"
 #include "engine/sink.h"
+#include "front/phase_bar_text.h"
 #include "ui/gui.h"
 #include "ui_test_util.h"
 #include "workers/flash_thread.h"

@@ -3,7 +3,7 @@
 // dialogs remember, the question before flashing a file without a header,
 // and a ROM file dropped on the window.
 #include "device_choice/device_options.h"
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
 #include "ui/console.h"
