@@ -413,7 +413,7 @@ TEST(CliStandardOutput, LostOutputIsSaidAndFails)
     for (const LostOutputCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
+        ASSERT_TRUE(write_file(dir.file("cart.bin"), with_cart_marker(header_block(0x1234, 0x00, "CART"))));
         CliCall call = cli_call(with_paths(c.args, dir));
         if (c.to_full_disk)
             call.stdout_file = "/dev/full";
