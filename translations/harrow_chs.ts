@@ -519,6 +519,14 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
 <context>
     <name>Gui</name>
     <message>
+        <source>%1 was not made by the simulator: it is only read, and what is written to the cartridge stays in memory until the program ends.</source>
+        <translation>%1 不是模拟器创建的：它只会被读取，写入卡带的内容只保留在内存中，直到程序结束。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written (%2): it is only read, and what is written to the cartridge stays in memory until the program ends.</source>
+        <translation>%1 无法写入（%2）：它只会被读取，写入卡带的内容只保留在内存中，直到程序结束。</translation>
+    </message>
+    <message>
         <source>The adapter is in use by another Kestrel job (process %1).</source>
         <translation>适配器正被另一个 Kestrel 任务使用（进程 %1）。</translation>
     </message>
@@ -807,6 +815,14 @@ Quit now? Unless it was still comparing, the cartridge is only partly written an
 </context>
 <context>
     <name>Progress</name>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
     <message>
         <source>Reading</source>
         <translation>读取</translation>

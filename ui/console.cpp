@@ -39,6 +39,11 @@ void Console::say_catalogue_notice()
         append(qt_text(engine::catalogue_notice()));
 }
 
+void Console::show_end()
+{
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
 void Console::append_text(const QString& text)
 {
     // What QTextEdit::append does with text it takes for plain, with the

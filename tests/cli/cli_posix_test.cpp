@@ -327,7 +327,7 @@ TEST(CliProgress, OneLinePerPhaseOnATerminalOnly)
     for (const ProgressCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
+        ASSERT_TRUE(write_cart_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
         ASSERT_TRUE(write_file(dir.file("game.ngp"), rom_image(0x20000, 3)));
         CliCall call = cli_call(with_paths(c.args, dir));
         call.env = {std::string("KESTREL_SIM_LATENCY_US=") + c.latency_us};
@@ -354,7 +354,7 @@ TEST(CliProgress, OneLinePerPhaseOnATerminalOnly)
 
         if (!c.while_running.empty())
             continue;  // slow, and told the same as the others on a pipe
-        ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
+        ASSERT_TRUE(write_cart_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
         call.stderr_on_terminal = false;
         const CliRun on_pipe = run_cli(call);
         ASSERT_EQ(on_pipe.exit_code, 0) << describe(on_pipe);
@@ -413,7 +413,7 @@ TEST(CliStandardOutput, LostOutputIsSaidAndFails)
     for (const LostOutputCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
+        ASSERT_TRUE(write_file(dir.file("cart.bin"), with_cart_marker(header_block(0x1234, 0x00, "CART"))));
         CliCall call = cli_call(with_paths(c.args, dir));
         if (c.to_full_disk)
             call.stdout_file = "/dev/full";
@@ -460,7 +460,7 @@ TEST(CliOneJobPerAdapter, ReadOnlyCartridgeFileServesInfoAndDump)
     std::vector<uint8_t> memory = noise_bytes(0x400000, 41);
     const std::vector<uint8_t> header = header_block(0x1234, 0x10, "READONLY", 4);
     std::copy(header.begin(), header.end(), memory.begin());
-    ASSERT_TRUE(write_file(cart, memory));
+    ASSERT_TRUE(write_cart_file(cart, memory));
     ASSERT_TRUE(write_file(dir.file("game.ngp"), rom_image(0x20000, 42)));
     ASSERT_EQ(chmod(cart.c_str(), 0444), 0);
 
@@ -480,15 +480,18 @@ TEST(CliOneJobPerAdapter, ReadOnlyCartridgeFileServesInfoAndDump)
     ASSERT_TRUE(read_file(dir.file("copy.ngp"), &back));
     EXPECT_EQ(back, memory);
 
-    // A change the file cannot keep fails with the system's reason, never
-    // as a success nor as the adapter's fault.
+    // The cartridge takes the Flash in memory, as it was told before the
+    // job, and the file stays as it was.
     const CliRun write = run_cli(flash);
-    EXPECT_EQ(write.exit_code, 1) << describe(write);
-    EXPECT_NE(write.out.find("Cannot write " + cart + ": Permission denied."), std::string::npos)
+    EXPECT_EQ(write.exit_code, 0) << describe(write);
+    EXPECT_EQ(write.err, "kestrel-cli: " + cart +
+                             " cannot be written (Permission denied): it is only read, and what is "
+                             "written to the cartridge stays in memory until the program ends.\n")
         << describe(write);
+    EXPECT_EQ(write.out.find("partly written"), std::string::npos) << describe(write);
     std::vector<uint8_t> after;
     ASSERT_TRUE(read_file(cart, &after));
-    EXPECT_EQ(after, memory);
+    EXPECT_EQ(after, with_cart_marker(memory));
     chmod(cart.c_str(), 0644);
 }
 
