@@ -68,10 +68,17 @@ void say_second_read(const DumpResult& r, Sink& sink)
         sink.show(KESTREL_TR("DumpThread", "The second read matched the first."));
     else
         sink.show(KESTREL_TR("DumpThread",
-                             "The second read differed in %1 of %2 windows; each was read again until two "
-                             "reads agreed.")
+                             "The second read differed in %1 of %2 windows; each was read again until a "
+                             "read agreed with the first.")
                       .arg(number(r.windows_reread))
                       .arg(number(r.windows)));
+}
+
+// Whether the header window, read once more, still holds header.
+bool header_still_there(const uint8_t* header)
+{
+    uint8_t* const again = scratch_buffer + scratch_rereads_at;
+    return read_cart_memory(again, 1024, 0) == 1024 && std::memcmp(again, header, 1024) == 0;
 }
 
 // Whether the n bytes of data are one value throughout.
@@ -111,13 +118,12 @@ DumpResult read_image(int32_t dump_size, Sink& sink, const uint8_t* header, cons
         read.windows = again.windows;
         read.windows_reread = again.windows_reread;
         say_second_read(read, sink);
-        if (read.windows_reread > 0) {
-            if (header && std::memcmp(rom_buffer, header, 1024) != 0)
-                return {DumpStop::header_changed, 0};
-            read.check = check_image(rom_buffer, dump_size, known);
-        }
         sink.progress(100, 100);
     }
+    // A cartridge swapped for another of the same header size, or pulled,
+    // after its last window was read shows here.
+    if (header && !header_still_there(header))
+        return {DumpStop::cart_changed, 0};
     return read;
 }
 
@@ -312,6 +318,12 @@ JobOutcome dump_job(const DumpRequest& request, Sink& sink, DumpOutcome* outcome
                              "The cartridge reads differently every time at address 0x%1: clean its contacts "
                              "and try again. No file was written.")
                       .arg(hex(result.address, 0, true)));
+        return JobOutcome::failed;
+    case DumpStop::cart_changed:
+        sink.show(KESTREL_TR("DumpThread",
+                             "The cartridge changed while it was read: it was pulled or swapped, or its "
+                             "contacts are bad. Reseat the cartridge, clean its contacts and dump again; no "
+                             "file was written."));
         return JobOutcome::failed;
     case DumpStop::blank:
         sink.show(blank_line(result.fill));
