@@ -246,6 +246,14 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
         <source>Total time: %1</source>
         <translation>总用时：%1</translation>
     </message>
+    <message>
+        <source>%1 does not exist; dump --each writes into an existing folder.</source>
+        <translation>%1 不存在；dump --each 只能写入已有的文件夹。</translation>
+    </message>
+    <message>
+        <source>%1 cannot take the dumps; the batch ends.</source>
+        <translation>%1 无法存放转储；本批结束。</translation>
+    </message>
 </context>
 <context>
     <name>DumpThread</name>
@@ -360,6 +368,10 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
     <message>
         <source>Dump stopped; no file was written.</source>
         <translation>导出已停止；未写入任何文件。</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2.</source>
+        <translation>无法读取 %1：%2。</translation>
     </message>
 </context>
 <context>
