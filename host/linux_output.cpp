@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@
 #include <cstdio>
 
 namespace host {
+
+bool test_only_named_temp_files = false;
 
 namespace {
 
@@ -201,18 +204,28 @@ bool on_adapter_volume(const std::string& folder, const std::string& root)
     return false;
 }
 
+// The file being made: unnamed (O_TMPFILE) where the system allows it, so
+// that a killed job leaves nothing; else a named temporary file beside the
+// target, locked while the job runs so that no sweep takes it.
 class LinuxOutput : public OutputFile {
 public:
     LinuxOutput(int fd, std::string temp, const Target& target, bool in_folder)
         : fd_(fd), temp_(std::move(temp)), target_(target), in_folder_(in_folder)
     {
+        if (!temp_.empty()) {
+            lock_fd_ = open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+            if (lock_fd_ >= 0)
+                hold_temp_file(lock_fd_);
+        }
     }
     ~LinuxOutput() override
     {
         if (fd_ >= 0)
             close(fd_);
-        if (!published_)
+        if (!published_ && !temp_.empty())
             unlink(temp_.c_str());
+        if (lock_fd_ >= 0)
+            close(lock_fd_);
     }
     LinuxOutput(const LinuxOutput&) = delete;
     LinuxOutput& operator=(const LinuxOutput&) = delete;
@@ -243,17 +256,21 @@ public:
 
     bool write(const uint8_t* buf, size_t n, std::string* reason) override
     {
-        if (fd_ < 0)
+        if (fd_ < 0 || written_)
             return fail(reason, errno_text(EBADF));
         const bool ok = lseek(fd_, 0, SEEK_SET) == 0 && write_all(fd_, buf, n) &&
                         ftruncate(fd_, static_cast<off_t>(n)) == 0 &&
                         (!replaces() || keep_attributes(fd_, target_.st)) && fsync(fd_) == 0;
         const int err = errno;
+        if (!ok)
+            return fail(reason, errno_text(err));
+        written_ = true;
+        // An unnamed file is named through its descriptor: it stays open.
+        if (unnamed())
+            return true;
         const bool closed = close(fd_) == 0;
         const int close_err = errno;
         fd_ = -1;
-        if (!ok)
-            return fail(reason, errno_text(err));
         if (!closed)
             return fail(reason, errno_text(close_err));
         return true;
@@ -261,6 +278,10 @@ public:
 
     bool replace(std::string* reason) override
     {
+        // An unnamed file first takes a temporary name beside the target,
+        // for the rename that replaces in one step.
+        if (unnamed() && !name_beside_target(reason))
+            return false;
         if (rename(temp_.c_str(), target_.path.c_str()) != 0)
             return fail(reason, errno_text(errno));
         published_ = true;
@@ -270,20 +291,47 @@ public:
 
     bool publish_new(const std::string& name, bool* taken, std::string* reason) override
     {
-        *taken = false;
-        const std::string to = (in_folder_ ? target_.path : folder_prefix(target_.path)) + name;
-        std::string why;
-        if (!place_under_new_name(temp_, to, taken, &why))
-            return *taken ? false : fail(reason, why);
+        const std::string folder = in_folder_ ? target_.path : folder_prefix(target_.path);
+        if (unnamed()) {
+            if (!written_)
+                return fail(reason, errno_text(EBADF));
+            if (!link_under_new_name(fd_, folder + name, taken, reason))
+                return false;
+            published_ = true;
+            return true;
+        }
+        if (!publish_temp_file(temp_, folder, name, taken, reason))
+            return false;
         published_ = true;
         return true;
     }
 
 private:
+    bool unnamed() const { return temp_.empty() && !named_; }
+
+    bool name_beside_target(std::string* reason)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string temp = folder_prefix(target_.path) + temp_file_name();
+            bool taken = false;
+            if (link_under_new_name(fd_, temp, &taken, reason)) {
+                temp_ = temp;
+                named_ = true;
+                return true;
+            }
+            if (!taken)
+                return false;
+        }
+        return fail(reason, errno_text(EEXIST));
+    }
+
     int fd_;
-    std::string temp_;
-    Target target_;  // in_folder: path is the folder, with its separator
+    int lock_fd_ = -1;
+    std::string temp_;  // empty while the file has no name
+    Target target_;     // in_folder: path is the folder, with its separator
     bool in_folder_;
+    bool written_ = false;
+    bool named_ = false;  // an unnamed file given temp_ on its way to replace
     bool published_ = false;
 };
 
@@ -313,12 +361,21 @@ std::unique_ptr<OutputFile> LinuxHost::create_output(const std::string& path, bo
         fail(reason, reason_adapter_volume);
         return nullptr;
     }
-    std::string temp;
     // A new file gets 0666 less the umask, as any program's new file; a
     // replacing one starts private and takes the old bits once written.
     const bool replacing = !in_folder && t.exists;
-    const int fd =
-        create_temp_file(in_folder ? path_in_folder(path, "x") : t.path, replacing ? 0600 : 0666, &temp);
+    const unsigned mode = replacing ? 0600 : 0666;
+    const std::string beside = in_folder ? path_in_folder(path, "x") : t.path;
+    // What killed jobs left there before unnamed files, or where there are none.
+    remove_stale_temp_files(folder_prefix(beside));
+    if (!test_only_named_temp_files) {
+        const int fd = create_unnamed_file(folder_prefix(beside), mode);
+        if (fd >= 0)
+            return std::make_unique<LinuxOutput>(fd, std::string(), t, in_folder);
+    }
+    // Any failure is met again by the named file, with its reason.
+    std::string temp;
+    const int fd = create_temp_file(beside, mode, &temp);
     if (fd < 0) {
         fail(reason, errno_text(errno));
         return nullptr;
