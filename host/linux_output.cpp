@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 namespace host {
 
@@ -177,15 +179,73 @@ bool same_file(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Where a folder lies within its filesystem, whatever mount shows it.
+struct FsPlace {
+    unsigned major = 0;
+    unsigned minor = 0;
+    std::string path;  // from the filesystem's own root
+};
+
+// The place of folder (which exists): the mount its real path lands on in
+// the mount table under proc_root (the longest mount point, the last
+// listed of equal ones, as it hides the others), that mount's root joined
+// with the rest of the path. A bind mount of a subfolder shows that
+// subfolder's own place, which ".." from the mount's root does not reach.
+bool place_in_filesystem(const std::string& proc_root, const std::string& folder, FsPlace* place)
+{
+    char* resolved = realpath(folder.c_str(), nullptr);
+    if (!resolved)
+        return false;
+    const std::string real = resolved;
+    free(resolved);
+    std::ifstream table(proc_root + "/self/mountinfo");
+    MountEntry best;
+    bool found = false;
+    std::string line;
+    while (std::getline(table, line)) {
+        MountEntry m;
+        if (!parse_mountinfo_line(line, &m))
+            continue;
+        const std::string& point = m.mount_point;
+        const bool under = point == "/" || real == point ||
+                           (real.compare(0, point.size(), point) == 0 && real[point.size()] == '/');
+        if (under && (!found || point.size() >= best.mount_point.size())) {
+            best = m;
+            found = true;
+        }
+    }
+    if (!found)
+        return false;
+    const std::string rest = best.mount_point == "/" ? real : real.substr(best.mount_point.size());
+    place->major = best.major;
+    place->minor = best.minor;
+    place->path = best.root == "/" ? (rest.empty() ? "/" : rest) : best.root + rest;
+    return true;
+}
+
+bool within(const FsPlace& inner, const FsPlace& outer)
+{
+    if (inner.major != outer.major || inner.minor != outer.minor)
+        return false;
+    const std::string& a = inner.path;
+    const std::string& b = outer.path;
+    return b == "/" || a == b || (a.compare(0, b.size(), b) == 0 && a[b.size()] == '/');
+}
+
 // Whether folder lies on the adapter's volume at root: anywhere on its
 // filesystem when root is where that filesystem is mounted (a real
-// adapter), else within the folder root (a folder standing in for one).
-// What cannot be looked at is not on it: the write then fails on its own.
-bool on_adapter_volume(const std::string& folder, const std::string& root)
+// adapter), else within the folder root (a folder standing in for one),
+// also when either is reached through a bind mount. What cannot be looked
+// at is not on it: the write then fails on its own.
+bool on_adapter_volume(const std::string& proc_root, const std::string& folder, const std::string& root)
 {
     struct stat r, f;
     if (stat(root.c_str(), &r) != 0 || stat(folder.c_str(), &f) != 0 || r.st_dev != f.st_dev)
         return false;
+    FsPlace root_place, folder_place;
+    if (place_in_filesystem(proc_root, root, &root_place) &&
+        place_in_filesystem(proc_root, folder, &folder_place) && within(folder_place, root_place))
+        return true;
     struct stat up;
     const std::string above = path_in_folder(root, "..");
     if (stat(above.c_str(), &up) != 0 || up.st_dev != r.st_dev || same_file(up, r))
@@ -357,7 +417,8 @@ std::unique_ptr<OutputFile> LinuxHost::create_output(const std::string& path, bo
     }
     // Before anything is created there: the adapter's volume holds only
     // the adapter's own files, which a dump must never replace.
-    if (!adapter_root.empty() && on_adapter_volume(in_folder ? t.path : folder_of(t.path), adapter_root)) {
+    if (!adapter_root.empty() &&
+        on_adapter_volume(proc_root_, in_folder ? t.path : folder_of(t.path), adapter_root)) {
         fail(reason, reason_adapter_volume);
         return nullptr;
     }
