@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -30,23 +32,36 @@ TEST(CliDumpSwap, ACartridgeSwappedDuringTheSecondReadFailsTheDump)
     const struct Case {
         const char* name;
         bool pulled;
-    } cases[] = {{"another cartridge put in", false}, {"the cartridge pulled", true}};
+        bool own_mount;  // the adapter's folder a filesystem mounted of its own (root only)
+    } cases[] = {
+        {"another cartridge put in", false, false},
+        {"the cartridge pulled", true, false},
+        {"another cartridge put in, on a mount", false, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         ASSERT_TRUE(fs::create_directory(dir.file("dev")));
+        const bool mounted =
+            c.own_mount && mount("tmpfs", dir.file("dev").c_str(), "tmpfs", 0, "size=16m") == 0;
+        if (c.own_mount && !mounted)
+            continue;  // mounting needs root
         ASSERT_TRUE(write_file(dir.file("dev/X-BRIDGE.DMP"), status_file_bytes("NGP-TEST V1")));
         // Whole windows of 4 MiB that no table knows: read at full size, twice.
         const std::vector<uint8_t> first = rom_image(0x400000, 1, "FIRSTCART");
         const std::vector<uint8_t> second =
             c.pulled ? std::vector<uint8_t>(0x400000, 0xFF) : rom_image(0x400000, 2, "OTHERCART");
         ASSERT_TRUE(write_file(dir.file("dev/DUMP.ROM"), first));
-        ASSERT_TRUE(write_file(dir.file("next.rom"), second));
+        // On the same filesystem, for the rename that swaps it in.
+        const std::string next = dir.file(mounted ? "dev/next.rom" : "next.rom");
+        ASSERT_TRUE(write_file(next, second));
 
         CliProcess dump(cli_call({"--device", dir.file("dev"), "dump", dir.file("out.ngc")}));
         ASSERT_TRUE(dump.wait_for_output("reading the cartridge a second time")) << describe(dump.finish());
-        ASSERT_EQ(std::rename(dir.file("next.rom").c_str(), dir.file("dev/DUMP.ROM").c_str()), 0);
+        ASSERT_EQ(std::rename(next.c_str(), dir.file("dev/DUMP.ROM").c_str()), 0);
         const CliRun run = dump.finish();
+        if (mounted)
+            umount2(dir.file("dev").c_str(), MNT_DETACH);
 
         if (run.exit_code == 0) {
             // Only when the dump ended before the swap: the first cartridge's bytes.
