@@ -373,7 +373,8 @@ JobOutcome dump_job(const DumpRequest& request, Sink& sink, DumpOutcome* outcome
         // Two dumps that published the same image at once: the one whose
         // name comes later gives its file up, so that one copy stays.
         const std::string first = backed_up_in(request, size.size);
-        if (!first.empty() && first != written && remove_file_holding(written, rom_buffer, size.size)) {
+        if (!first.empty() && two_files(first, written) &&
+            remove_file_holding(written, rom_buffer, size.size)) {
             same_as = first;
             written.clear();
         }

@@ -132,6 +132,13 @@ bool has_file_of_size(const std::string& folder, uint64_t n)
     return !files_of_size(folder, n).empty();
 }
 
+bool two_files(const std::string& a, const std::string& b)
+{
+    std::error_code e;
+    const bool same = std::filesystem::equivalent(host::stream_path(a), host::stream_path(b), e);
+    return !e && !same;
+}
+
 bool remove_file_holding(const std::string& path, const uint8_t* buf, size_t n)
 {
     const std::filesystem::path p = host::stream_path(path);

@@ -37,6 +37,10 @@ std::string file_holding(const std::string& folder, const uint8_t* buf, size_t n
 // would compare (so that it may hold an image of that size).
 bool has_file_of_size(const std::string& folder, uint64_t n);
 
+// Whether a and b are two files, each there, not one file under two names
+// (false when that cannot be told).
+bool two_files(const std::string& a, const std::string& b);
+
 // Removes the file at path when it still holds exactly the n bytes at buf
 // (a file this program published and gives up again); false when it holds
 // anything else or cannot be removed.
