@@ -116,7 +116,7 @@ struct InputLines::Shared {
         char buf[256];
         for (;;) {
             const long got = read_input(buf, sizeof buf);
-            std::lock_guard<std::mutex> hold(lock);
+            std::unique_lock<std::mutex> hold(lock);
             bool end = got <= 0;
             for (long i = 0; i < got && !end; ++i) {
 #ifdef _WIN32
@@ -143,7 +143,20 @@ struct InputLines::Shared {
             changed.notify_all();
             if (for_good)
                 return;
+            // One end at a time: a terminal that hung up reads as ended
+            // over and over, and is read again only once that end is taken
+            // or forgotten.
+            if (end)
+                changed.wait(hold, [this] { return !end_waiting(); });
         }
+    }
+
+    bool end_waiting() const
+    {
+        for (const Entry& e : entries)
+            if (e.end)
+                return true;
+        return false;
     }
 };
 
@@ -165,6 +178,7 @@ bool InputLines::next()
         if (!shared_->entries.empty()) {
             const Shared::Entry entry = shared_->entries.front();
             shared_->entries.pop_front();
+            shared_->changed.notify_all();
             return !entry.end && !says_quit(entry.text);
         }
         if (shared_->ended)
@@ -181,4 +195,5 @@ void InputLines::discard_typed_ahead()
     std::lock_guard<std::mutex> hold(shared_->lock);
     shared_->entries.clear();
     shared_->partial.clear();
+    shared_->changed.notify_all();
 }
