@@ -8,7 +8,7 @@
 // two cartridges. More than a few windows that differ say the same.
 #pragma once
 
-#include "engine/dump_job.h"
+#include "engine/dump_steps.h"
 
 namespace engine {
 

@@ -5,10 +5,10 @@
 // Ctrl-D typed on the terminal during a dump is forgotten with the rest.
 // Also the faults of a single dump that these cases share: a full disk that
 // already holds the image, and a window file that cannot be read.
-#include "adapter_folder.h"
 #include "cli_runner.h"
 #include "cli_test_util.h"
-#include "report/cart_blocks.h"
+#include "support/adapter_folder.h"
+#include "support/cart_blocks.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>

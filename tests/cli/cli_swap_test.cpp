@@ -3,10 +3,10 @@
 // dump reads it the second time. The dump must fail with the line that says
 // the cartridge changed and leave no file; a success would have to hold the
 // bytes of one cartridge only.
-#include "adapter_folder.h"
 #include "cli_runner.h"
 #include "cli_test_util.h"
-#include "report/cart_blocks.h"
+#include "support/adapter_folder.h"
+#include "support/cart_blocks.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>

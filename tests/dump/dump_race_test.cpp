@@ -4,7 +4,7 @@
 // published. The other dump is played by a host that makes the file at
 // that moment, through the real output file.
 #include "engine/dump_job.h"
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/recording_sink.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"

@@ -2,7 +2,7 @@
 // also where a bind mount shows it, or a folder inside it, somewhere else:
 // walking ".." from the mount's root would leave the adapter's folder
 // without ever meeting it. Needs root for the mounts; skipped elsewhere.
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>

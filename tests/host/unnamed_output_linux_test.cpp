@@ -3,7 +3,7 @@
 // system has no such files, the named temporary file it leaves is removed
 // by the next output file there once it is stale, and never while its job
 // runs.
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 #include "host/new_file.h"
 #include "support/test_files.h"
 
