@@ -106,6 +106,15 @@ struct Faults {
     uint8_t stuck_mask = 0;
     uint8_t stuck_bits = 0;
     std::vector<WeakCell> weak;  // cells that take their bits late
+    // A cartridge pulled, or another one put in, while the program reads:
+    // just before the swap_at_window_read-th read call on DUMP.ROM (0-based,
+    // counted from the last set_faults or reset_counters), the slot takes
+    // swap_cart holding swap_memory from address 0, or is left empty when
+    // swap_cart is none: then the window reads 0xFF throughout, as a real
+    // slot does once its cartridge is pulled. Nothing else tells the program.
+    long swap_at_window_read = -1;
+    CartConfig swap_cart{CartKind::none};
+    std::vector<uint8_t> swap_memory;
 };
 
 // The kinds of cartridge, ready made.

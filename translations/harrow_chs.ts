@@ -246,6 +246,14 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
         <source>Total time: %1</source>
         <translation>总用时：%1</translation>
     </message>
+    <message>
+        <source>%1 does not exist; dump --each writes into an existing folder.</source>
+        <translation>%1 不存在；dump --each 只能写入已有的文件夹。</translation>
+    </message>
+    <message>
+        <source>%1 cannot take the dumps; the batch ends.</source>
+        <translation>%1 无法存放转储；本批结束。</translation>
+    </message>
 </context>
 <context>
     <name>DumpThread</name>
@@ -318,8 +326,12 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
         <translation>第二次读取与第一次一致。</translation>
     </message>
     <message>
-        <source>The second read differed in %1 of %2 windows; each was read again until two reads agreed.</source>
-        <translation>第二次读取在 %2 个窗口中有 %1 个与第一次不同；这些窗口已重新读取，直到有两次读取一致。</translation>
+        <source>The second read differed in %1 of %2 windows; each was read again until a read agreed with the first.</source>
+        <translation>第二次读取在 %2 个窗口中有 %1 个与第一次不同；这些窗口已重新读取，直到有一次读取与第一次一致。</translation>
+    </message>
+    <message>
+        <source>The cartridge changed while it was read: it was pulled or swapped, or its contacts are bad. Reseat the cartridge, clean its contacts and dump again; no file was written.</source>
+        <translation>读取过程中卡带发生了变化：卡带被拔出或更换，或其触点接触不良。请重新插好卡带、清洁其触点后重新转储；未写入任何文件。</translation>
     </message>
     <message>
         <source>The cartridge reads differently every time at address 0x%1: clean its contacts and try again. No file was written.</source>
@@ -356,6 +368,10 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
     <message>
         <source>Dump stopped; no file was written.</source>
         <translation>导出已停止；未写入任何文件。</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2.</source>
+        <translation>无法读取 %1：%2。</translation>
     </message>
 </context>
 <context>
