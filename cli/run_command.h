@@ -30,3 +30,6 @@ int run_flash(CliOutput& out, const std::string& file, bool force, bool full);
 // Exit status: 0 when the cartridge holds the file's bytes, 1 otherwise.
 int run_verify(CliOutput& out, const std::string& file);
 int run_dump(CliOutput& out, const std::string& file, engine::DumpOutcome* outcome = nullptr);
+// backup-save FILE|FOLDER and restore-save FILE, rom: --rom FILE (empty: none).
+int run_backup_save(CliOutput& out, const std::string& file, const std::string& rom);
+int run_restore_save(CliOutput& out, const std::string& file, const std::string& rom, bool force);
