@@ -125,9 +125,24 @@ std::vector<CartSector> save_sectors(const CartProtection& cart)
 
 bool save_name_of_cart(Sink& sink, std::string* stem)
 {
-    uint8_t header[1024];
-    if (read_cart_memory(header, sizeof header, 0) != static_cast<int>(sizeof header)) {
-        sink.show(KESTREL_TR("SaveData", "The cartridge's header could not be read; nothing was written."));
+    // The name decides which cartridge a save is restored to: the header
+    // counts only when two reads of it agree, as a dump's bytes do.
+    uint8_t header[1024], again[1024];
+    bool agreed = false;
+    for (int attempt = 0; attempt < 4 && !agreed; ++attempt) {
+        if (read_cart_memory(attempt == 0 ? header : again, sizeof header, 0) !=
+            static_cast<int>(sizeof header)) {
+            sink.show(
+                KESTREL_TR("SaveData", "The cartridge's header could not be read; nothing was written."));
+            return false;
+        }
+        if (attempt > 0) {
+            agreed = std::memcmp(header, again, sizeof header) == 0;
+            std::memcpy(header, again, sizeof header);
+        }
+    }
+    if (!agreed) {
+        show_sectors_read(SectorsRead::unsettled, 0, sink);
         return false;
     }
     *stem = suggest_rom_name(header).stem;
