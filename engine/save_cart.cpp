@@ -8,9 +8,9 @@
 
 namespace engine {
 
-bool find_cart_sectors(Sink& sink, CartProtection* cart)
+bool find_cart_sectors(Sink& sink, CartProtection* cart, const std::function<bool(uint32_t start)>& wanted)
 {
-    *cart = read_cart_protection();
+    *cart = read_cart_protection(wanted);
     switch (cart->finding) {
     case ProtectionFinding::read:
         return true;

@@ -15,7 +15,9 @@ namespace engine {
 
 // The sectors of the inserted cartridge with their protection
 // (read_cart_protection); false after showing why they are not known.
-bool find_cart_sectors(Sink& sink, CartProtection* cart);
+// With wanted, only the sectors it is true for are asked (read_cart_protection).
+bool find_cart_sectors(Sink& sink, CartProtection* cart,
+                       const std::function<bool(uint32_t start)>& wanted = nullptr);
 
 // The bytes of sectors as read, one vector per sector.
 struct SectorBytes {

@@ -309,8 +309,16 @@ JobOutcome save_restore_job(const SaveRestoreRequest& request, Sink& sink, std::
     std::string stem;
     if (!save_name_of_cart(sink, &stem))
         return JobOutcome::failed;
+    // Only the sectors that start within the file's chip 0 blocks need
+    // their status: a block that covers any other sector in part is refused.
+    const auto covered = [&parsed](uint32_t start) {
+        for (const NgfBlock& b : parsed.blocks)
+            if (b.chip == 0 && start >= b.start && start < b.start + b.data.size())
+                return true;
+        return false;
+    };
     CartProtection cart;
-    if (!find_cart_sectors(sink, &cart))
+    if (!find_cart_sectors(sink, &cart, covered))
         return JobOutcome::failed;
     std::vector<Target> targets;
     for (size_t i = 0; i < parsed.blocks.size(); ++i)

@@ -35,7 +35,7 @@ namespace {
 
 // The other sectors' windows, in one autoselect session; a window that is
 // no answer (the autoselect lost on the way) gets the command once more.
-bool read_statuses(CartProtection& p)
+bool read_statuses(CartProtection& p, const std::function<bool(uint32_t)>& wanted)
 {
     std::vector<uint8_t> window(id_window_size);
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -43,6 +43,8 @@ bool read_statuses(CartProtection& p)
         add_cycles(autoselect, autoselect_cycles, autoselect_cycle_count, 0);
         bool all = send_batch(autoselect);
         for (size_t k = 1; all && k < p.sectors.size(); ++k) {
+            if (wanted && !wanted(p.sectors[k].start))
+                continue;
             bool is_protected = false;
             all = read_cart_memory(window.data(), id_window_size, p.sectors[k].start) == id_window_size &&
                   status_answer(window.data(), p.manufacturer, p.device, p.type_code, &is_protected);
@@ -57,7 +59,7 @@ bool read_statuses(CartProtection& p)
 
 }  // namespace
 
-CartProtection read_cart_protection()
+CartProtection read_cart_protection(const std::function<bool(uint32_t start)>& wanted)
 {
     CartProtection p;
     std::vector<uint8_t> read_mode(id_window_size), id(id_window_size), again(id_window_size);
@@ -82,10 +84,10 @@ CartProtection read_cart_protection()
         return p;
     }
     for (const ChipSector& s : chip_sectors(p.chip_size))
-        p.sectors.push_back({0, s.start, s.size, false});
+        p.sectors.push_back({0, s.start, s.size, first_protected});
     p.sectors[0].is_protected = first_protected;
 
-    const bool statuses = read_statuses(p);
+    const bool statuses = read_statuses(p, wanted);
     if (!back_in_read_mode(0, a, read_mode.data(), again.data())) {
         p.finding = ProtectionFinding::not_read_mode;
         return p;

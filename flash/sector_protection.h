@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct CartSector {
@@ -53,4 +54,7 @@ bool status_answer(const uint8_t* window, uint8_t manufacturer, uint8_t device, 
 // (its window holds sector 0's status), then autoselect once more, a
 // window at each other sector's start, the reset, and the check that the
 // chip shows its read-mode window again. Its windows are buffers of its own.
-CartProtection read_cart_protection();
+// With wanted, only the sectors of chip 0 it is true for (by their start)
+// are asked; the others count as protected when sector 0 is, as
+// unprotected when it is not (a flash cartridge protects nothing).
+CartProtection read_cart_protection(const std::function<bool(uint32_t start)>& wanted = nullptr);
