@@ -2,6 +2,7 @@
 
 #include "cart/rom_name.h"
 #include "device/cart_memory.h"
+#include "host/host.h"
 
 #include <cstdio>
 #include <cstring>
@@ -112,6 +113,12 @@ std::string sector_list(const std::vector<CartSector>& sectors)
         text += one;
     }
     return text;
+}
+
+bool save_file_named_for(const std::string& file, const std::string& stem)
+{
+    const std::string name = file.substr(host::folder_prefix(file).size());
+    return name.compare(0, stem.size(), stem) == 0;
 }
 
 std::vector<CartSector> save_sectors(const CartProtection& cart)

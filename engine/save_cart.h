@@ -45,6 +45,10 @@ std::string sector_list(const std::vector<CartSector>& sectors);
 // The unprotected sectors of an official cartridge.
 std::vector<CartSector> save_sectors(const CartProtection& cart);
 
+// Whether the file at path (its name, without folder) begins with the
+// game's name stem: a save made from that game, as backup-save names it.
+bool save_file_named_for(const std::string& path, const std::string& stem);
+
 // The name a save of the inserted cartridge takes: the game's as a dump
 // offers it (suggest_rom_name of the header), with ".ngf". False after
 // showing why when the header cannot be read.

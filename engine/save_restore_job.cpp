@@ -147,12 +147,6 @@ bool block_targets(const NgfBlock& b, int number_of_block, const CartProtection&
     return true;
 }
 
-bool name_matches(const std::string& file, const std::string& stem)
-{
-    const std::string name = file.substr(host::folder_prefix(file).size());
-    return name.compare(0, stem.size(), stem) == 0;
-}
-
 // The erase index (sector_table) of a sector: a smaller chip's sectors are
 // erased at their mirror in the top of chip 0's window, where the 16-Mbit
 // map has the same sectors. -1 when none matches.
@@ -326,7 +320,7 @@ JobOutcome save_restore_job(const SaveRestoreRequest& request, Sink& sink, std::
             sink.show(KESTREL_TR("SaveData", "Nothing was written to the cartridge."));
             return JobOutcome::failed;
         }
-    if (!request.force && !name_matches(request.path, stem)) {
+    if (!request.force && !save_file_named_for(request.path, stem)) {
         sink.show(KESTREL_TR("SaveData", "%1 was not made from %2; give --force to restore it anyway.")
                       .arg(path(request.path))
                       .arg(plain(stem)));

@@ -559,6 +559,46 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
 <context>
     <name>Gui</name>
     <message>
+        <source>Back up save…</source>
+        <translation>备份存档…</translation>
+    </message>
+    <message>
+        <source>Restore save…</source>
+        <translation>恢复存档…</translation>
+    </message>
+    <message>
+        <source>Back up save</source>
+        <translation>备份存档</translation>
+    </message>
+    <message>
+        <source>Restore save</source>
+        <translation>恢复存档</translation>
+    </message>
+    <message>
+        <source>NGP save (*.ngf)</source>
+        <translation>NGP 存档 (*.ngf)</translation>
+    </message>
+    <message>
+        <source>Save data</source>
+        <translation>存档</translation>
+    </message>
+    <message>
+        <source>%1 was not made from %2. Restore it anyway?</source>
+        <translation>%1 不是由 %2 生成的。仍要恢复吗？</translation>
+    </message>
+    <message>
+        <source>A save backup is running. Stop it and quit?
+The save file is then not written.</source>
+        <translation>正在备份存档。要停止并退出吗？
+这样将不会写入存档文件。</translation>
+    </message>
+    <message>
+        <source>A save restore is running. Stop it and quit?
+The save sectors may then be only partly written; the copy made before the restore holds what they held.</source>
+        <translation>正在恢复存档。要停止并退出吗？
+存档扇区可能只写入了一部分；恢复前制作的副本保存着它们原先的内容。</translation>
+    </message>
+    <message>
         <source>Official cartridge: the status of its sectors could not be read.</source>
         <translation>正版卡带：无法读取其扇区的保护状态。</translation>
     </message>

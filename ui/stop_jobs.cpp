@@ -1,11 +1,13 @@
 #include "ui/stop_jobs.h"
 
+#include "engine/save_window.h"
 #include "engine/window_questions.h"
 #include "engine/window_texts.h"
 #include "ui/gui.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
 #include "workers/qt_line.h"
+#include "workers/save_thread.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -34,16 +36,21 @@ void stop_jobs(Gui& gui)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     stop_and_wait(gui.flash_thread);
     stop_and_wait(gui.dump_thread);
+    stop_and_wait(gui.save_thread);
     QApplication::restoreOverrideCursor();
 }
 
 bool job_running(const Gui& gui)
 {
-    return gui.flash_thread->isRunning() || gui.dump_thread->isRunning();
+    return gui.flash_thread->isRunning() || gui.dump_thread->isRunning() || gui.save_thread->isRunning();
 }
 
 bool confirm_stop_and_quit(Gui& gui)
 {
+    if (gui.save_thread->isRunning())
+        return QMessageBox::question(&gui, qt_text(engine::save_text(engine::SaveText::button)),
+                                     qt_text(engine::save_close_question(gui.save_thread->restore)),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     const bool flash = gui.flash_thread->isRunning();
     const engine::Line question =
         engine::close_question(flash ? engine::StoppableJob::flash : engine::StoppableJob::dump);
