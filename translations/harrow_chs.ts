@@ -559,6 +559,10 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
 <context>
     <name>Gui</name>
     <message>
+        <source>A save job is being stopped before the session ends.</source>
+        <translation>正在停止存档任务，之后会话才会结束。</translation>
+    </message>
+    <message>
         <source>Back up save…</source>
         <translation>备份存档…</translation>
     </message>
