@@ -7,7 +7,7 @@
 #include "bench/quiet_sink.h"
 #include "cart/ngf_file.h"
 #include "device/discovery.h"
-#include "engine/dump_job.h"
+#include "engine/dump_steps.h"
 #include "engine/save_backup_job.h"
 #include "engine/save_restore_job.h"
 #include "host/host.h"

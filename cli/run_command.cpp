@@ -10,7 +10,7 @@
 #include "engine/save_restore_job.h"
 #include "engine/stopwatch.h"
 #include "engine/verify_job.h"
-#include "engine/window_questions.h"
+#include "front/window_questions.h"
 #include "host/host.h"
 
 #include <atomic>

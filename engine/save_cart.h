@@ -3,9 +3,9 @@
 // reads agree, and the lines that name sectors. Lines in context "SaveData".
 #pragma once
 
-#include "engine/log_line.h"
 #include "engine/sink.h"
 #include "flash/sector_protection.h"
+#include "text/log_line.h"
 
 #include <cstdint>
 #include <string>

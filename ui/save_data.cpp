@@ -1,8 +1,8 @@
 #include "ui/save_data.h"
 
 #include "engine/job_steps.h"
-#include "engine/save_window.h"
-#include "engine/window_questions.h"
+#include "front/save_window.h"
+#include "front/window_questions.h"
 #include "ui/dialog_folders.h"
 #include "ui/gui.h"
 #include "workers/qt_line.h"

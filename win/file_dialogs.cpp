@@ -1,6 +1,6 @@
 #include "win/file_dialogs.h"
 
-#include "engine/save_window.h"
+#include "front/save_window.h"
 #include "win/dialog_folders.h"
 #include "win/texts.h"
 

@@ -6,7 +6,7 @@
 #include "support/test_files.h"
 #include "window_driver.h"
 
-#include "host/win32_text.h"
+#include "host/win32/text.h"
 #include "win/resource_ids.h"
 
 #include <gtest/gtest.h>
