@@ -61,6 +61,9 @@ SectorsRead differing_sectors(const CartProtection& cart, std::vector<SectorByte
         }
         if (std::memcmp(bytes.data(), rom_buffer + s.sector.address(), s.sector.size) != 0)
             differing.push_back({s.sector, {}});
+        else
+            sink.sector_event(s.sector.chip, s.sector.start, s.sector.size,
+                              all_erased(bytes) ? SectorEvent::blank : SectorEvent::read);
         done += s.sector.size;
         sink.phase_progress(done);
         if (sink.stop_requested())
@@ -71,9 +74,14 @@ SectorsRead differing_sectors(const CartProtection& cart, std::vector<SectorByte
     // A sector that read as the image at first and differs now did not
     // differ: only the ones read alike twice and unlike the image count.
     if (r == SectorsRead::agreed)
-        for (SectorBytes& s : differing)
-            if (std::memcmp(s.bytes.data(), rom_buffer + s.sector.address(), s.sector.size) != 0)
+        for (SectorBytes& s : differing) {
+            const bool differs =
+                std::memcmp(s.bytes.data(), rom_buffer + s.sector.address(), s.sector.size) != 0;
+            sink.sector_event(s.sector.chip, s.sector.start, s.sector.size,
+                              differs ? SectorEvent::save : SectorEvent::read);
+            if (differs)
                 save->push_back(std::move(s));
+        }
     return r;
 }
 
@@ -110,9 +118,16 @@ JobOutcome save_backup_job(const SaveBackupRequest& request, Sink& sink, std::st
             return JobOutcome::failed;
         }
         sink.show(KESTREL_TR("SaveData", "Save sectors: %1.").arg(plain(sector_list(sectors))));
+        for (const CartSector& s : cart.sectors)
+            if (s.is_protected)
+                sink.sector_event(s.chip, s.start, s.size, SectorEvent::protected_sector);
         for (const CartSector& s : sectors)
             save.push_back({s, {}});
         r = read_sectors(save, sink, &address);
+        if (r == SectorsRead::agreed)
+            for (const SectorBytes& s : save)
+                sink.sector_event(s.sector.chip, s.sector.start, s.sector.size,
+                                  all_erased(s.bytes) ? SectorEvent::blank : SectorEvent::save);
         if (r == SectorsRead::agreed &&
             std::all_of(save.begin(), save.end(), [](const SectorBytes& s) { return all_erased(s.bytes); })) {
             sink.show(KESTREL_TR("SaveData", "This cartridge holds no save."));

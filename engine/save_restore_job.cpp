@@ -214,6 +214,24 @@ Written write_sector(Target& t, uint32_t chip_size)
     return Written::failed;
 }
 
+SectorEvent sector_event_of(Written w)
+{
+    switch (w) {
+    case Written::held:
+        return SectorEvent::held;
+    case Written::programmed:
+        return SectorEvent::programmed;
+    case Written::erased_programmed:
+        return SectorEvent::erased_programmed;
+    case Written::written_again:
+        return SectorEvent::written_again;
+    case Written::failed:
+    case Written::link_failed:
+        break;
+    }
+    return SectorEvent::failed;
+}
+
 Piece holds_now(const Target& t)
 {
     std::vector<uint8_t> now(t.sector.size);
@@ -348,6 +366,8 @@ JobOutcome save_restore_job(const SaveRestoreRequest& request, Sink& sink, std::
             differs || std::memcmp(targets[i].before.data(), targets[i].want, targets[i].sector.size) != 0;
     }
     if (!differs) {
+        for (const Target& t : targets)
+            sink.sector_event(t.sector.chip, t.sector.start, t.sector.size, SectorEvent::held);
         sink.show(KESTREL_TR("SaveData", "The cartridge already holds this save; nothing was written."));
         sink.show(KESTREL_TR("SaveData", "Save restored: %1 sectors.").arg(number(0)));
         return JobOutcome::succeeded;
@@ -371,6 +391,7 @@ JobOutcome save_restore_job(const SaveRestoreRequest& request, Sink& sink, std::
             return JobOutcome::failed;
         }
         const Written w = write_sector(t, cart.chip_size);
+        sink.sector_event(t.sector.chip, t.sector.start, t.sector.size, sector_event_of(w));
         if (w == Written::failed || w == Written::link_failed) {
             if (w == Written::failed)
                 sink.show(KESTREL_TR("SaveData", "The sector at 0x%1 did not take the save in %2 tries.")

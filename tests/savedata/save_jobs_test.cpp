@@ -215,3 +215,50 @@ TEST(SaveRestore, SectorThatNeverTakesSaysWhatItHoldsAndNamesTheCopy)
 }
 
 }  // namespace
+
+namespace {
+
+// The sector events a job reports, for the fronts' sector map.
+class EventSink : public RecordingSink {
+public:
+    struct Event {
+        int chip;
+        uint32_t start, size;
+        engine::SectorEvent event;
+    };
+    void sector_event(int chip, uint32_t start, uint32_t size, engine::SectorEvent event) override
+    {
+        events.push_back({chip, start, size, event});
+    }
+    long count(engine::SectorEvent e) const
+    {
+        return std::count_if(events.begin(), events.end(), [e](const Event& x) { return x.event == e; });
+    }
+    std::vector<Event> events;
+};
+
+TEST(SaveEvents, BackupMarksTheGameAndTheSaveRestoreWhatItDid)
+{
+    SimEnv env;
+    sim::load_official_demo(env.adapter, 0x200000);
+    TempDir dir;
+    EventSink backup;
+    ASSERT_EQ(engine::save_backup_job({dir.file("KESTREL DEMO.ngf"), false, ""}, backup),
+              engine::JobOutcome::succeeded);
+    EXPECT_EQ(backup.count(engine::SectorEvent::protected_sector), 34);
+    ASSERT_EQ(backup.count(engine::SectorEvent::save), 1);
+    EXPECT_EQ(backup.events.back().start, 0x1F8000u);
+    EXPECT_EQ(backup.events.back().size, 0x2000u);
+
+    const std::vector<uint8_t> zeros(0x2000, 0x00);
+    for (engine::SectorEvent expected : {engine::SectorEvent::held, engine::SectorEvent::erased_programmed}) {
+        EventSink restore;
+        ASSERT_EQ(engine::save_restore_job({dir.file("KESTREL DEMO.ngf"), "", false}, restore),
+                  engine::JobOutcome::succeeded);
+        ASSERT_EQ(restore.events.size(), 1u);
+        EXPECT_EQ(restore.events[0].event, expected);
+        env.adapter.load_memory(zeros.data(), zeros.size(), 0x1F8000);  // needs an erase next time
+    }
+}
+
+}  // namespace
