@@ -171,3 +171,47 @@ TEST_F(SaveButton, StopEndsABackupWithoutAFile)
     EXPECT_TRUE(log().contains(QStringLiteral(">Failure!"))) << log().toStdString();
     EXPECT_FALSE(file_exists(dir.file("stopped.ngf")));
 }
+
+TEST_F(SaveButton, ClosingWhileASaveJobRunsAsksWhatStoppingMeans)
+{
+    struct Case {
+        bool restore;
+        QMessageBox::StandardButton answer;
+        QString question;
+    } cases[] = {
+        {false, QMessageBox::No,
+         QStringLiteral("A save backup is running. Stop it and quit?\nThe save file is then not written.")},
+        {true, QMessageBox::Yes,
+         QStringLiteral(
+             "A save restore is running. Stop it and quit?\nThe save sectors may then be only partly "
+             "written; the copy made before the restore holds what they held.")},
+    };
+    const std::string file = dir.file("KESTREL DEMO.ngf");
+    ASSERT_TRUE(write_file(file, make_ngf({{0, save_at, 0, std::vector<uint8_t>(0x2000, 0x00)}})));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.restore ? "restore" : "backup");
+        Gui window;
+        window.show();
+        sim::Faults slow;
+        slow.latency_us = 3000;
+        sim.adapter.set_faults(slow);
+        window.save_thread->file_name = q(c.restore ? file : dir.file("backup.ngf"));
+        window.save_thread->restore = c.restore;
+        window.setEnabledButtons(false);
+        window.save_thread->start();
+        ASSERT_TRUE(serve_until([&] { return sim.adapter.counters().window_reads > 3; }));
+        QuestionSeen seen;
+        answer_question(&seen, c.answer);
+        const bool closed = window.close();
+        ASSERT_TRUE(seen.watch.found);
+        EXPECT_EQ(seen.text, c.question);
+        EXPECT_EQ(closed, c.answer == QMessageBox::Yes);
+        if (closed) {
+            EXPECT_TRUE(window.save_thread->isFinished())
+                << "stopped and waited for before the window closed";
+        }
+        sim.adapter.set_faults(sim::Faults{});
+        window.save_thread->wait(60000);
+        QCoreApplication::processEvents();
+    }
+}
