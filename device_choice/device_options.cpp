@@ -66,6 +66,7 @@ long sim_stall_from_environment()
 std::unique_ptr<host::FixedVolumeHost>* fixed_host = new std::unique_ptr<host::FixedVolumeHost>;
 std::unique_ptr<sim::Adapter>* sim_adapter = new std::unique_ptr<sim::Adapter>;
 std::unique_ptr<sim::SimHost>* sim_host = new std::unique_ptr<sim::SimHost>;
+SimulatedCartReadOnly* cart_read_only = new SimulatedCartReadOnly;
 
 }  // namespace
 
@@ -77,6 +78,7 @@ bool apply_device_options(const DeviceOptions& options, std::string* error)
         return false;
     }
 
+    *cart_read_only = SimulatedCartReadOnly();
     if (options.simulate) {
         auto adapter = std::make_unique<sim::Adapter>(sim::flash_cart());
         if (const uint32_t official = official_chip_size(options.simulate_cart)) {
@@ -88,6 +90,9 @@ bool apply_device_options(const DeviceOptions& options, std::string* error)
                     *error = why;
                 return false;
             }
+            const sim::Adapter::CartFileUse use = adapter->cart_file_use();
+            if (!use.written)
+                *cart_read_only = {true, use.made_by_simulator, options.simulate_cart, use.reason};
         } else {
             std::vector<uint8_t> image = sim::demo_cart_image();
             adapter->load_memory(image.data(), image.size(), 0);
@@ -110,4 +115,9 @@ bool apply_device_options(const DeviceOptions& options, std::string* error)
 
     host::set_current(nullptr);
     return true;
+}
+
+SimulatedCartReadOnly simulated_cart_read_only()
+{
+    return *cart_read_only;
 }

@@ -156,6 +156,15 @@ std::string Adapter::cart_file_error() const
     return impl_->cart_file.last_error();
 }
 
+Adapter::CartFileUse Adapter::cart_file_use() const
+{
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    const CartFile& file = impl_->cart_file;
+    if (!file.attached() || file.writable())
+        return {};
+    return {false, file.made_by_simulator(), file.read_only_reason()};
+}
+
 bool Adapter::chip_erasing(int chip) const
 {
     std::lock_guard<std::mutex> lock(impl_->mutex);

@@ -115,8 +115,11 @@ bool window_idle(Gui& gui, std::string* why)
                          gui.dump_button->isEnabled() && !gui.stop_button->isEnabled();
     const bool bar = gui.progress_bar->minimum() == 0 && gui.progress_bar->maximum() == 1 &&
                      gui.progress_bar->value() == 0;
-    // A job's phase on the idle bar would tell of work that is over.
-    const bool text = gui.progress_bar->format() == QLatin1String("%p%");
+    // A job's phase on the idle bar would tell of work that is over; after
+    // a job it may tell for a moment how the job ended, and only that.
+    const QString format = gui.progress_bar->format();
+    const bool text =
+        format.isEmpty() || format == QLatin1String("Done") || format == QLatin1String("Failed");
     if (!buttons)
         *why += " buttons not idle;";
     if (!bar)
@@ -181,6 +184,10 @@ WindowRun run_on_worker(Gui& gui, Worker* worker, const QString& file, Rig& rig)
     const int successes = static_cast<int>(lines.count(QStringLiteral(">Success!")));
     const int failures = static_cast<int>(lines.count(QStringLiteral(">Failure!")));
     bool ok = window_idle(gui, &run.why);
+    if (gui.progress_bar->format() == QLatin1String(run.result == 1 ? "Failed" : "Done")) {
+        run.why += " the bar tells another end than the result;";
+        ok = false;
+    }
     if (run.results != 1) {
         run.why += " " + std::to_string(run.results) + " results;";
         ok = false;
