@@ -3,14 +3,30 @@
 #include "cli/console_input_platform.h"
 #include "cli/interrupt.h"
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
 
 constexpr auto interrupt_poll = std::chrono::milliseconds(50);
+
+// Whether a line typed at the prompt asks to finish: "q" or "quit", in any
+// case, with blanks around it.
+bool says_quit(const std::string& line)
+{
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return false;
+    std::string word = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
+    for (char& ch : word)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return word == "q" || word == "quit";
+}
 
 }  // namespace
 
@@ -20,33 +36,61 @@ constexpr auto interrupt_poll = std::chrono::milliseconds(50);
 struct InputLines::Shared {
     std::mutex lock;
     std::condition_variable changed;
-    long lines = 0;  // complete lines read and not yet taken
-    bool ended = false;
+    // What was read and not yet taken, in order: a line's text, or an end
+    // of input typed on a terminal (which the terminal may be read after).
+    struct Entry {
+        bool end = false;
+        std::string text;
+    };
+    std::deque<Entry> entries;
+    std::string partial;  // the line being read
+    bool ended = false;   // no more input for good
     bool started = false;
+    const bool terminal = input_is_terminal();
 
     void read_lines()
     {
-        bool line_start = true;
         char buf[256];
         for (;;) {
             const long got = read_input(buf, sizeof buf);
-            std::lock_guard<std::mutex> hold(lock);
+            std::unique_lock<std::mutex> hold(lock);
             bool end = got <= 0;
             for (long i = 0; i < got && !end; ++i) {
-                if (line_start && ends_input_at_line_start(buf[i])) {
+                if (partial.empty() && ends_input_at_line_start(buf[i])) {
                     end = true;
                     break;
                 }
-                line_start = buf[i] == '\n';
-                if (line_start)
-                    ++lines;
+                if (buf[i] == '\n') {
+                    entries.push_back({false, partial});
+                    partial.clear();
+                } else {
+                    partial += buf[i];
+                }
             }
-            if (end)
+            // On a terminal the end of input is a key like any other: one
+            // typed while a job runs is forgotten with the rest.
+            const bool for_good = end && (got < 0 || !terminal);
+            if (end && !for_good)
+                entries.push_back({true, std::string()});
+            if (for_good)
                 ended = true;
             changed.notify_all();
-            if (end)
+            if (for_good)
                 return;
+            // One end at a time: a terminal that hung up reads as ended
+            // over and over, and is read again only once that end is taken
+            // or forgotten.
+            if (end)
+                changed.wait(hold, [this] { return !end_waiting(); });
         }
+    }
+
+    bool end_waiting() const
+    {
+        for (const Entry& e : entries)
+            if (e.end)
+                return true;
+        return false;
     }
 };
 
@@ -65,9 +109,11 @@ bool InputLines::next()
     for (;;) {
         if (interrupt_count() > 0)
             return false;
-        if (shared_->lines > 0) {
-            --shared_->lines;
-            return true;
+        if (!shared_->entries.empty()) {
+            const Shared::Entry entry = shared_->entries.front();
+            shared_->entries.pop_front();
+            shared_->changed.notify_all();
+            return !entry.end && !says_quit(entry.text);
         }
         if (shared_->ended)
             return false;
@@ -81,5 +127,7 @@ void InputLines::discard_typed_ahead()
         return;
     // What the reader thread took from the terminal before the flush.
     std::lock_guard<std::mutex> hold(shared_->lock);
-    shared_->lines = 0;
+    shared_->entries.clear();
+    shared_->partial.clear();
+    shared_->changed.notify_all();
 }

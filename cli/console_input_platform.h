@@ -2,10 +2,14 @@
 // and console_input_win32.cpp.
 #pragma once
 
-// Reads what standard input has, up to n bytes; 0 at its end or on failure.
-// Plain system calls: the C library's stream would keep a lock on stdin
-// that the exit of the process waits for.
+// Reads what standard input has, up to n bytes; 0 at its end (on a
+// terminal: Ctrl-D at the start of a line, after which it may be read on),
+// -1 on failure. Plain system calls: the C library's stream would keep a
+// lock on stdin that the exit of the process waits for.
 long read_input(char* buf, unsigned n);
+
+// Whether standard input is a terminal (a console on Windows).
+bool input_is_terminal();
 
 // Throws away the input a terminal holds and nobody has read yet; false
 // when standard input is no terminal.

@@ -12,8 +12,13 @@ long read_input(char* buf, unsigned n)
         if (got >= 0)
             return static_cast<long>(got);
         if (errno != EINTR)
-            return 0;
+            return -1;
     }
+}
+
+bool input_is_terminal()
+{
+    return isatty(0) == 1;
 }
 
 bool flush_terminal_input()

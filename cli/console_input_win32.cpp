@@ -7,9 +7,18 @@ long read_input(char* buf, unsigned n)
 {
     DWORD got = 0;
     const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    if (in == nullptr || in == INVALID_HANDLE_VALUE || !ReadFile(in, buf, n, &got, nullptr))
-        return 0;
+    if (in == nullptr || in == INVALID_HANDLE_VALUE)
+        return -1;
+    if (!ReadFile(in, buf, n, &got, nullptr))
+        return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
     return static_cast<long>(got);
+}
+
+bool input_is_terminal()
+{
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    return in != nullptr && in != INVALID_HANDLE_VALUE && GetConsoleMode(in, &mode);
 }
 
 bool flush_terminal_input()

@@ -16,12 +16,13 @@ bool write_to(std::FILE* stream, const std::string& text, int* error)
         return ok;
     }
     errno = 0;
+    clear_system_error();
     const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     const bool flushed = std::fflush(stream) == 0 && !std::ferror(stream);
     if (written && flushed)
         return true;
     if (error)
-        *error = errno ? errno : EIO;
+        *error = write_error(errno ? errno : EIO);
     return false;
 }
 

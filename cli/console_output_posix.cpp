@@ -8,6 +8,13 @@ bool write_console(std::FILE*, const std::string&, bool*)
     return false;
 }
 
+void clear_system_error() {}
+
+int write_error(int err)
+{
+    return err;
+}
+
 bool descriptor_is_terminal(int fd)
 {
     return isatty(fd) != 0;

@@ -6,6 +6,8 @@
 #include "host/win32/text.h"
 
 #include <io.h>
+#include <stdlib.h>
+#include <cerrno>
 
 bool write_console(std::FILE* stream, const std::string& text, bool* ok)
 {
@@ -22,6 +24,21 @@ bool write_console(std::FILE* stream, const std::string& text, bool* ok)
     *ok = WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
           written == wide.size();
     return true;
+}
+
+void clear_system_error()
+{
+    _doserrno = 0;
+}
+
+int write_error(int err)
+{
+    // ERROR_PIPE_NOT_CONNECTED under wine.
+    const unsigned long system_error = _doserrno;
+    if (system_error == ERROR_NO_DATA || system_error == ERROR_BROKEN_PIPE ||
+        system_error == ERROR_PIPE_NOT_CONNECTED)
+        return EPIPE;
+    return err;
 }
 
 bool descriptor_is_terminal(int fd)
