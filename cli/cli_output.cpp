@@ -4,6 +4,7 @@
 #include "cli/plain_text.h"
 #include "engine/log_markup.h"
 #include "engine/result_line.h"
+#include "engine/sector_map_look.h"
 #include "engine/stopwatch.h"
 
 #include <system_error>
@@ -106,4 +107,30 @@ void CliOutput::job_time(double seconds)
 {
     std::lock_guard<std::mutex> hold(lock_);
     bar_.job_ended(seconds);
+}
+
+void CliOutput::keep_map()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    keep_map_ = true;
+}
+
+void CliOutput::sector_event(int chip, uint32_t start, uint32_t size, engine::SectorEvent event)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    if (keep_map_)
+        map_.apply(chip, start, size, event);
+}
+
+void CliOutput::clear_map()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    map_.clear();
+}
+
+void CliOutput::print_map()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    if (keep_map_)
+        print_locked(text(engine::map_text(map_)) + "\n");
 }

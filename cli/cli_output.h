@@ -7,6 +7,7 @@
 
 #include "cli/progress_bar.h"
 #include "engine/log_line.h"
+#include "engine/sector_map_model.h"
 #include "engine/sink.h"
 
 #include <mutex>
@@ -36,6 +37,15 @@ public:
     // After the result: the job's whole time, under the progress lines.
     void job_time(double seconds);
 
+    // --map: the job's sector events kept in a map (from the job's thread),
+    // printed after the job, a line per chip and the legend.
+    void keep_map();
+    void sector_event(int chip, uint32_t start, uint32_t size, engine::SectorEvent event);
+    // A job starts: every sector not looked at.
+    void clear_map();
+    // The map, when kept, on standard output.
+    void print_map();
+
     // The exit status to leave with: status, or 1 when anything written to
     // standard output was lost.
     int finish(int status);
@@ -50,4 +60,6 @@ private:
     std::mutex lock_;
     ProgressBar bar_;
     bool stdout_lost_ = false;
+    bool keep_map_ = false;
+    engine::SectorMapModel map_;
 };

@@ -45,6 +45,10 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
                 request.each = true;
                 continue;
             }
+            if (std::strcmp(arg, "--map") == 0) {
+                request.map = true;
+                continue;
+            }
             *error = KESTREL_TR("Cli", "unknown option '%1'").arg(plain(arg));
             return false;
         }
@@ -102,6 +106,11 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
         *error = KESTREL_TR("Cli", "--each is for dump only");
         return false;
     }
+    if (request.map && request.command != CliCommand::dump && request.command != CliCommand::flash &&
+        request.command != CliCommand::verify) {
+        *error = KESTREL_TR("Cli", "--map is for dump, flash and verify only");
+        return false;
+    }
     if (many)
         request.files.assign(words.begin() + 1, words.end());
     else if (wanted == 2)
@@ -133,6 +142,8 @@ engine::Piece usage_text()
                       "                   needs, whatever the cartridge holds\n"
                       "  --each           dump FOLDER: one cartridge after another, each when Enter\n"
                       "                   is pressed, until the end of input; then a summary\n"
+                      "  --map            dump, flash, verify: after the job, a map of the\n"
+                      "                   cartridge's sectors, a line per chip\n"
                       "  --device DIR     use the adapter volume mounted at DIR, without a scan\n"
                       "  --simulate       use a simulated adapter holding a demo cartridge\n"
                       "  --simulate=CART  use a simulated adapter whose cartridge is the file CART\n"

@@ -16,6 +16,7 @@ struct CliRequest {
     bool force = false;              // flash: also a file without a cartridge header
     bool full = false;               // flash --full: the whole procedure
     bool each = false;               // dump --each: one cartridge after another into a folder
+    bool map = false;                // dump, flash, verify --map: the sector map after the job
     DeviceOptions device;
 };
 

@@ -15,7 +15,7 @@ _kestrel_cli_command_argument() {
         *) echo "" ;;
     esac
 }
-_kestrel_cli_options="--device --device= --simulate --simulate= --force --full --each -h --help -v --version"
+_kestrel_cli_options="--device --device= --simulate --simulate= --force --full --each --map -h --help -v --version"
 
 # Adds the names completing $2 of kind $1 (file, rom, dir) to COMPREPLY,
 # each prefixed with $3.

@@ -28,7 +28,7 @@ cases=(
     "f" "flash"
     "i" "identify|info"
     "v" "verify"
-    "-" "--device|--device=|--each|--force|--full|--help|--simulate|--simulate=|--version|-h|-v"
+    "-" "--device|--device=|--each|--force|--full|--help|--map|--simulate|--simulate=|--version|-h|-v"
     "--f" "--force|--full"
     "flash --force ''" "Other.NGC|color.ngpc|mygame.ngp|roms|with space.ngc"
     "--force flash my" "mygame.ngp"
