@@ -13,9 +13,11 @@ constexpr int main_cells = 31;  // before the boot group
 
 int cell_left(const StripMeasures& m, int cell)
 {
-    const int x0 = m.label_width + m.gap;
-    const int span = std::max(0, m.width - x0 - m.gap);
-    return x0 + cell * span / sector_map_cells_per_chip + (cell >= main_cells ? m.gap : 0);
+    // Whole pixels each, the same for every cell, so that each shows its
+    // character alike; what is left over stays at the right end.
+    const int x0 = m.label_width + 2 * m.gap;
+    const int unit = std::max(2, (m.width - x0 - m.gap) / sector_map_cells_per_chip);
+    return x0 + cell * unit + (cell >= main_cells ? m.gap : 0);
 }
 
 int row_top(const StripMeasures& m, int chip)
@@ -56,7 +58,7 @@ std::vector<LegendEntry> legend_layout(const StripMeasures& m,
                                        const std::function<int(int entry)>& text_width)
 {
     std::vector<LegendEntry> entries;
-    const int swatch = std::max(4, m.row_height * 2 / 3);
+    const int swatch = std::max(4, m.row_height - 2);
     int x = 0;
     int y = row_top(m, sector_map_chips) + m.gap;
     for (int i = 0; i < sector_state_count; ++i) {

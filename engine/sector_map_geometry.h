@@ -1,5 +1,5 @@
 // Where the windows draw the sector map, the same in the Qt widget and the
-// Win32 control: a row per chip under a label, every cell of one width, the
+// Win32 control: a row per chip after a label, every cell of one width, the
 // top boot block's four small sectors grouped after a gap; under the rows a
 // legend whose entries flow into as many lines as the width needs.
 #pragma once

@@ -894,6 +894,14 @@ Do you want to replace it?</source>
 <context>
     <name>SectorMap</name>
     <message>
+        <source>Chip %1</source>
+        <translation>芯片 %1</translation>
+    </message>
+    <message>
+        <source>Sector map</source>
+        <translation>扇区图</translation>
+    </message>
+    <message>
         <source>not looked at</source>
         <translation>未查看</translation>
     </message>

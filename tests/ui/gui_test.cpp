@@ -4,6 +4,7 @@
 #include "support/sim_env.h"
 #include "support/test_files.h"
 #include "ui/console.h"
+#include "ui/sector_map_widget.h"
 #include "ui/stop_jobs.h"
 #include "ui_test_util.h"
 #include "workers/dump_thread.h"
@@ -162,7 +163,8 @@ TEST(Gui, LayoutPutsTheLogLeftAndTheButtonsRight)
 
     {
         SCOPED_TRACE("console column");
-        expect_box(gui.console_column, {spacing(12), item(gui.console), stretch(1), item(gui.progress_row)});
+        expect_box(gui.console_column, {spacing(12), item(gui.console), stretch(1), item(gui.progress_row),
+                                        item(gui.sector_map)});
     }
     {
         SCOPED_TRACE("progress row");
