@@ -39,4 +39,8 @@ std::vector<LegendEntry> legend_layout(const StripMeasures& m,
 // The whole map's height with that legend.
 int map_height(const StripMeasures& m, const std::vector<LegendEntry>& legend);
 
+// The cells' characters are drawn as large as the row allows while the
+// widest fits a cell, and left out below this size, too small to read.
+constexpr int smallest_symbol_pixels = 7;
+
 }  // namespace engine

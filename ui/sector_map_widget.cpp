@@ -29,6 +29,26 @@ QString legend_text(int entry)
     return qt_text(engine::state_name(engine::state_looks[entry].state));
 }
 
+// The font the cells' characters are drawn in: as large as the row allows
+// while the widest of them fits a cell; none when that is too small to read.
+bool symbol_font(const QFont& base, const engine::StripMeasures& m, QFont* out)
+{
+    const int room = engine::cell_box(m, 0, 0).w - 2;
+    for (int size = m.row_height - 4; size >= engine::smallest_symbol_pixels; --size) {
+        QFont f(base);
+        f.setPixelSize(size);
+        const QFontMetrics fm(f);
+        int widest = 0;
+        for (const engine::StateLook& look : engine::state_looks)
+            widest = std::max(widest, fm.horizontalAdvance(QChar::fromLatin1(look.symbol)));
+        if (widest <= room) {
+            *out = f;
+            return true;
+        }
+    }
+    return false;
+}
+
 // A cell's or a swatch's frame: dark enough for the white of a blank sector.
 const QColor frame_colour(0x60, 0x60, 0x60);
 
@@ -143,18 +163,20 @@ void SectorMapWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const engine::StripMeasures m = measures(width());
-    const QFontMetrics fm = fontMetrics();
     const QColor text = palette().color(QPalette::WindowText);
+    QFont symbols;
+    const bool with_symbols = symbol_font(font(), m, &symbols);
 
     const auto draw_box = [&](const engine::Box& b, const engine::StateLook& look) {
         const QRect r(b.x, b.y, b.w, b.h);
         painter.fillRect(r, colour(look.fill));
         painter.setPen(frame_colour);
         painter.drawRect(r.adjusted(0, 0, -1, -1));
-        const QString symbol = QString(QChar::fromLatin1(look.symbol));
-        if (b.w >= fm.horizontalAdvance(symbol) + 2) {
+        if (with_symbols) {
+            painter.setFont(symbols);
             painter.setPen(colour(look.ink));
-            painter.drawText(r, Qt::AlignCenter, symbol);
+            painter.drawText(r, Qt::AlignCenter, QString(QChar::fromLatin1(look.symbol)));
+            painter.setFont(font());
         }
     };
 
