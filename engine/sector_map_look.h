@@ -2,8 +2,8 @@
 // character on the command line, its colours in the windows, its name in
 // the legend and the tooltip. The colours are told apart also with the
 // common colour-vision deficiencies (the Okabe-Ito set, with white, black
-// and greys told by lightness), and the windows draw the character on each
-// cell besides.
+// and two greys told by lightness; sector_map_colours_test holds them to
+// it), and the windows draw the character on each cell besides.
 #pragma once
 
 #include "engine/log_line.h"
