@@ -302,6 +302,7 @@ void Gui::print_error(int err)
 
 void Gui::status()
 {
+    sector_map->clear();  // a job starts, as in the Win32 window
     info_report([this](const QString& l) { show_job_line(l); });
 }
 

@@ -106,6 +106,10 @@ TEST_F(WindowSectorMap, AFlashLeavesWhatItDidToEachSectorUntilTheNextJob)
     EXPECT_EQ(symbols(map, 0), "=====E====" + std::string(25, '.'));
     EXPECT_EQ(drawn_at(map, 0, 5), fill_of(SectorState::erased_programmed));
     EXPECT_EQ(drawn_at(map, 0, 4), fill_of(SectorState::held));
+
+    // Info is a job too: the map starts afresh.
+    gui.status();
+    EXPECT_EQ(symbols(map, 0), std::string(35, '?'));
 }
 
 TEST_F(WindowSectorMap, ADumpShowsTheSectorsReadAndTheBlankOnes)
