@@ -2,10 +2,10 @@
 
 #include "cli/console_output.h"
 #include "cli/plain_text.h"
-#include "engine/log_markup.h"
 #include "engine/result_line.h"
 #include "engine/sector_map_look.h"
 #include "engine/stopwatch.h"
+#include "front/log_markup.h"
 
 #include <system_error>
 #include <utility>

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "cli/progress_bar.h"
-#include "engine/log_line.h"
 #include "engine/sector_map_model.h"
 #include "engine/sink.h"
+#include "text/log_line.h"
 
 #include <mutex>
 #include <string>

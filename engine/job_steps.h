@@ -4,9 +4,9 @@
 // returns whether to go on.
 #pragma once
 
-#include "engine/log_line.h"
 #include "engine/sink.h"
 #include "host/host.h"
+#include "text/log_line.h"
 
 #include <cstdint>
 #include <memory>

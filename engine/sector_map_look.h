@@ -6,8 +6,8 @@
 // it), and the windows draw the character on each cell besides.
 #pragma once
 
-#include "engine/log_line.h"
 #include "engine/sector_map_model.h"
+#include "text/log_line.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/log_line.h"
+#include "text/log_line.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // the real executable on the simulated adapter (a virtual cartridge file).
 #include "cli_runner.h"
 #include "cli_test_util.h"
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // the tooltip, kept until the next job starts.
 #include "ui/sector_map_widget.h"
 #include "engine/sector_map_look.h"
-#include "report/cart_blocks.h"
 #include "sim/sim_adapter.h"
+#include "support/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
 #include "ui/gui.h"

@@ -2,7 +2,7 @@
 // the map a Flash leaves in it (read as its window text, as a screen reader
 // reads it), kept until the next job starts.
 #include "host/win32_text.h"
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/test_files.h"
 #include "window_driver.h"
 
