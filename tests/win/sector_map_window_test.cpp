@@ -1,7 +1,7 @@
 // kestrel.exe's sector map under wine: the control under the progress bar,
 // the map a Flash leaves in it (read as its window text, as a screen reader
 // reads it), kept until the next job starts.
-#include "host/win32_text.h"
+#include "host/win32/text.h"
 #include "support/cart_blocks.h"
 #include "support/test_files.h"
 #include "window_driver.h"
