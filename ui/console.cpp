@@ -1,5 +1,8 @@
 #include "ui/console.h"
 
+#include "text/catalogue_refusal.h"
+#include "workers/qt_line.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -27,6 +30,18 @@ Console::~Console() = default;
 void Console::append_line(QString line)
 {
     append(line);
+    say_catalogue_notice();
+}
+
+void Console::say_catalogue_notice()
+{
+    if (engine::catalogue_notice_due())
+        append(qt_text(engine::catalogue_notice()));
+}
+
+void Console::show_end()
+{
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void Console::append_text(const QString& text)
@@ -45,4 +60,5 @@ void Console::append_text(const QString& text)
     end.endEditBlock();
     if (at_bottom)
         bar->setValue(bar->maximum());
+    say_catalogue_notice();
 }

@@ -1,12 +1,15 @@
 #include "ui/gui.h"
 
 #include "cart/rom_name.h"
+#include "device_choice/device_options.h"
 #include "engine/header_peek.h"
 #include "engine/job_steps.h"
 #include "engine/result_line.h"
+#include "front/read_only_cart.h"
 #include "front/window_questions.h"
 #include "front/window_texts.h"
 #include "ui/about.h"
+#include "ui/bar_style.h"
 #include "ui/console.h"
 #include "ui/dialog_folders.h"
 #include "ui/flash_confirm.h"
@@ -73,6 +76,7 @@ bool adapter_attached(Gui& gui, const engine::Piece& not_found)
     const std::vector<engine::Line> missing = engine::no_adapter_lines(not_found);
     if (missing.empty())
         return true;
+    gui.console->show_end();
     for (const engine::Line& line : missing)
         gui.info(qt_text(line));
     gui.print_error(0);
@@ -93,12 +97,23 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
 
     console = new Console(this);
     console_column->addSpacing(12);
-    console_column->addWidget(console);
-    console_column->addStretch(1);
+    // The log takes all the height and width the window gains: a report it
+    // can show whole is not read through a scroll bar. The progress row
+    // and the button column keep their own.
+    console_column->addWidget(console, 1);
     grid_layout->addLayout(console_column, 0, 0);
+    grid_layout->setColumnStretch(0, 1);
+    grid_layout->setRowStretch(0, 1);
 
     progress_bar = new QProgressBar(this);
-    progress_bar->setStyleSheet(QString::fromLatin1("color: blue;selection-background-color: green;"));
+    // The text is drawn light where the bar is filled, on a flat fill: blue
+    // on the green does not read (white on it gives 5:1, blue on the groove
+    // 8:1).
+    BarStyle* bar_style = new BarStyle;
+    bar_style->setParent(progress_bar);
+    progress_bar->setStyle(bar_style);
+    progress_bar->setStyleSheet(
+        QString::fromLatin1("color: blue;selection-background-color: green;selection-color: white;"));
     phase_bar = new PhaseBar(progress_bar);
     progress_row->addWidget(progress_bar);
     stop_button = new QPushButton(text_of(engine::WindowText::stop_button), this);
@@ -194,8 +209,9 @@ void Gui::flash()
         text_of(engine::WindowText::rom_files_filter) + QLatin1String(";;") + tr("All files (*)"));
     if (name == QString())
         return;
-    remember_dialog_folder("flash", name);
     flash_file(name);
+    if (!flash_button->isEnabled())  // it started
+        remember_on_success("flash", name);
 }
 
 void Gui::flash_file(const QString& name)
@@ -204,7 +220,14 @@ void Gui::flash_file(const QString& name)
         return;
     flash_thread->file_name = name;
     setEnabledButtons(false);
+    console->show_end();
     flash_thread->start(QThread::NormalPriority);
+}
+
+void Gui::remember_on_success(const char* dialog, const QString& file)
+{
+    remembered_dialog_ = dialog;
+    remembered_file_ = file;
 }
 
 void Gui::flash_dropped(const QString& name)
@@ -243,21 +266,30 @@ void Gui::dump()
     if (!adapter_attached(*this, KESTREL_TR("DumpThread", "Can not open device.")))
         return;
     const RomName suggestion = engine::inserted_cart_rom_name();
-    const QString start = QDir(dialog_folder("dump")).filePath(from_utf8(suggestion.file_name()));
-    QString name = QFileDialog::getSaveFileName(this, text_of(engine::WindowText::dump_dialog_title), start,
-                                                text_of(engine::WindowText::rom_files_filter));
-    if (name == QString())
-        return;
-    remember_dialog_folder("dump", name);
-    const engine::DumpTarget target = engine::dump_target(name.toStdString(), suggestion);
-    name = from_utf8(target.path);
-    if (target.ask_replace &&
-        QMessageBox::question(this, text_of(engine::WindowText::dump_button),
-                              qt_text(engine::replace_question(QDir::toNativeSeparators(name).toStdString())),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-        return;
+    QString start = QDir(dialog_folder("dump")).filePath(from_utf8(suggestion.file_name()));
+    QString name;
+    for (;;) {
+        const QString chosen =
+            QFileDialog::getSaveFileName(this, text_of(engine::WindowText::dump_dialog_title), start,
+                                         text_of(engine::WindowText::rom_files_filter));
+        if (chosen == QString())
+            return;
+        const engine::DumpTarget target = engine::dump_target(chosen.toStdString(), suggestion);
+        name = from_utf8(target.path);
+        if (!target.ask_replace ||
+            QMessageBox::question(
+                this, text_of(engine::WindowText::dump_button),
+                qt_text(engine::replace_question(QDir::toNativeSeparators(name).toStdString())),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+            break;
+        // No keeps the old file, not the wish for a dump: the dialog again,
+        // at the name typed, for another one.
+        start = chosen;
+    }
+    remember_on_success("dump", name);
     dump_thread->file_name = name;
     setEnabledButtons(false);
+    console->show_end();
     dump_thread->start(QThread::NormalPriority);
 }
 
@@ -283,6 +315,10 @@ void Gui::startup_info()
 {
     for (const engine::Line& line : engine::startup_hints())
         console->append_line(qt_text(line));
+    const SimulatedCartReadOnly read_only = simulated_cart_read_only();
+    if (read_only.only_read)
+        console->append_text(qt_text(
+            engine::read_only_cart_line(read_only.path, read_only.made_by_simulator, read_only.reason)));
 }
 
 void Gui::print_error(int err)
@@ -295,7 +331,12 @@ void Gui::print_error(int err)
     progress_bar->setMinimum(0);
     progress_bar->setMaximum(1);
     progress_bar->setValue(0);
-    phase_bar->idle();
+    phase_bar->ended(err == 1);
+    // Only a folder a job worked with is offered again (one where the image
+    // could not be written, /proc/sys say, is not).
+    if (err == 1 && remembered_dialog_)
+        remember_dialog_folder(remembered_dialog_, remembered_file_);
+    remembered_dialog_ = nullptr;
 
     setEnabledButtons(true);
 }
@@ -303,6 +344,7 @@ void Gui::print_error(int err)
 void Gui::status()
 {
     sector_map->clear();  // a job starts, as in the Win32 window
+    console->show_end();
     info_report([this](const QString& l) { show_job_line(l); });
 }
 
