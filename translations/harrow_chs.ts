@@ -122,7 +122,8 @@ Options:
   --device DIR     use the adapter volume mounted at DIR, without a scan
   --simulate       use a simulated adapter holding a demo cartridge
   --simulate=CART  use a simulated adapter whose cartridge is the file CART
-                   (created erased when missing, kept up to date)
+                   (created erased when missing, kept up to date; a file
+                   the simulator did not make is only read)
   -h, --help       show this help and exit
   -v, --version    show the version and exit
 
@@ -153,7 +154,8 @@ error.
   --device DIR     使用挂载在 DIR 的适配器卷，不扫描
   --simulate       使用装有演示卡带的模拟适配器
   --simulate=CART  使用以文件 CART 为卡带的模拟适配器
-                   （不存在时以擦除状态创建，并随时更新）
+                   （不存在时以擦除状态创建，并随时更新；不是模拟器
+                   创建的文件只读取）
   -h, --help       显示本帮助并退出
   -v, --version    显示版本并退出
 
@@ -745,8 +747,8 @@ Do you want to replace it?</source>
         <translation>使用挂载在 &lt;DIR&gt; 的适配器卷，不进行扫描。</translation>
     </message>
     <message>
-        <source>Use a simulated adapter holding a demo cartridge; --simulate=CART uses the cartridge file CART (created erased when missing, kept up to date).</source>
-        <translation>使用装有演示卡带的模拟适配器；--simulate=CART 使用卡带文件 CART（不存在时创建为已擦除状态，并保持更新）。</translation>
+        <source>Use a simulated adapter holding a demo cartridge; --simulate=CART uses the cartridge file CART (created erased when missing, kept up to date; a file the simulator did not make is only read).</source>
+        <translation>使用装有演示卡带的模拟适配器；--simulate=CART 使用卡带文件 CART（不存在时创建为已擦除状态，并保持更新；不是模拟器创建的文件只读取）。</translation>
     </message>
     <message>
         <source>Cannot use the adapter&apos;s file %1: %2. Nothing was sent.</source>
