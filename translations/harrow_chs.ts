@@ -521,8 +521,8 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
 <context>
     <name>Gui</name>
     <message>
-        <source>%1 was not made by the simulator: it is only read, and what is written to the cartridge stays in memory until the program ends.</source>
-        <translation>%1 不是模拟器创建的：它只会被读取，写入卡带的内容只保留在内存中，直到程序结束。</translation>
+        <source>%1 was not made by the simulator, or by an earlier version without its marker: it is only read, and what is written to the cartridge stays in memory until the program ends.</source>
+        <translation>%1 不是模拟器创建的，或由尚无标记的早期版本创建：它只会被读取，写入卡带的内容只保留在内存中，直到程序结束。</translation>
     </message>
     <message>
         <source>%1 cannot be written (%2): it is only read, and what is written to the cartridge stays in memory until the program ends.</source>
