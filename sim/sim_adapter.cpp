@@ -34,6 +34,18 @@ CartConfig retail_cart(uint32_t chip_size, uint8_t manufacturer, uint8_t device)
     return c;
 }
 
+CartConfig official_cart(uint32_t chip_size)
+{
+    uint8_t device = 0x2F;
+    if (chip_size == 0x100000)
+        device = 0x2C;
+    else if (chip_size == 0x80000)
+        device = 0xAB;
+    CartConfig c = retail_cart(chip_size, 0x98, device);
+    c.save_sectors = {chip_size - official_save_offset_from_top};
+    return c;
+}
+
 CartConfig no_cart()
 {
     CartConfig c;
@@ -68,6 +80,8 @@ void Adapter::set_faults(const Faults& f)
     impl_->cartridge.arm_weak_cells(f.weak);
     impl_->flaky_reads.clear();
     impl_->batches_holding_lost_command = 0;
+    impl_->swap_window_reads = 0;
+    impl_->slot_emptied = false;
 }
 
 void Adapter::set_key(const uint8_t k[8])
@@ -112,6 +126,7 @@ void Adapter::set_cart(const CartConfig& cart)
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->cartridge.configure(cart);
     impl_->cart_file = CartFile();
+    impl_->slot_emptied = false;
 }
 
 void Adapter::load_memory(const uint8_t* data, size_t n, uint32_t at)
@@ -194,6 +209,7 @@ void Adapter::reset_counters()
     impl_->counters = Counters{};
     impl_->flaky_reads.clear();
     impl_->batches_holding_lost_command = 0;
+    impl_->swap_window_reads = 0;
 }
 
 bool Adapter::removed() const

@@ -106,6 +106,9 @@ Setup make_setup(SweepJob job, uint32_t seed)
         break;
     }
     }
+    s.swap_memory = s.memory;
+    for (size_t a = 1024; a < s.swap_memory.size(); ++a)
+        s.swap_memory[a] = static_cast<uint8_t>(~s.swap_memory[a]);
     return s;
 }
 
@@ -336,6 +339,16 @@ const std::vector<uint8_t>& SweepBench::whole_window()
     return whole_window_;
 }
 
+const std::vector<uint8_t>& SweepBench::swapped_window()
+{
+    if (swapped_window_.empty()) {
+        Setup other = setup_;
+        other.memory = setup_.swap_memory;
+        swapped_window_ = window_image(other, cart_bytes);
+    }
+    return swapped_window_;
+}
+
 DumpThread* SweepBench::dump_worker()
 {
     return is_dump(job_) ? gui_->dump_thread : nullptr;
@@ -461,9 +474,16 @@ Verdict SweepBench::run_dump_checked(Rig& rig, RunMode mode)
         std::vector<uint8_t> got;
         const bool read = has_out && read_file(out_, &got);
         const std::vector<uint8_t>& window = whole_window();
-        const bool whole = read && got.size() >= setup_.image.size() && got.size() <= window.size() &&
-                           std::equal(got.begin(), got.end(), window.begin()) &&
-                           std::equal(setup_.image.begin(), setup_.image.end(), got.begin());
+        bool whole = read && got.size() >= setup_.image.size() && got.size() <= window.size() &&
+                     std::equal(got.begin(), got.end(), window.begin()) &&
+                     std::equal(setup_.image.begin(), setup_.image.end(), got.begin());
+        // A cartridge swapped before the dump saw anything of the first is
+        // dumped whole: the bytes of one cartridge, never of two.
+        if (!whole && read && fault_ == SweepFault::swapped) {
+            const std::vector<uint8_t>& other = swapped_window();
+            whole = got.size() >= setup_.image.size() && got.size() <= other.size() &&
+                    std::equal(got.begin(), got.end(), other.begin());
+        }
         if (!whole) {
             v.false_success = mode == RunMode::faulted;
             v.other = mode != RunMode::faulted;
@@ -484,7 +504,10 @@ Verdict SweepBench::run_dump_checked(Rig& rig, RunMode mode)
         v.partial_file = true;
         v.notes.push_back("failed, yet left a file");
     }
-    if (rig.adapter.memory_copy() != setup_.memory) {
+    // A swap changes the cartridge in the slot; nothing else may.
+    const bool swap =
+        mode == RunMode::faulted && (fault_ == SweepFault::swapped || fault_ == SweepFault::pulled);
+    if (!swap && rig.adapter.memory_copy() != setup_.memory) {
         v.other = true;
         v.notes.push_back("the dump changed the cartridge");
     }
