@@ -2,6 +2,7 @@
 
 #include "device_choice/device_options.h"
 #include "front/read_only_cart.h"
+#include "front/save_window.h"
 #include "front/window_texts.h"
 #include "win/about_dialog.h"
 #include "win/dpi.h"
@@ -25,6 +26,7 @@ const DWORD window_style = WS_OVERLAPPEDWINDOW;
 enum : int {
     id_info = 101,
     id_dump,
+    id_save,
     id_flash,
     id_about,
     id_stop,
@@ -114,6 +116,10 @@ void MainWindow::build()
     stop_ = make_button(window_, id_stop, WindowText::stop_button);
     info_ = make_button(window_, id_info, WindowText::info_button);
     dump_ = make_button(window_, id_dump, WindowText::dump_button);
+    save_ = CreateWindowExW(0, WC_BUTTONW, text(engine::save_text(engine::SaveText::button)).c_str(),
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 10, 10, window_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_save)), GetModuleHandleW(nullptr),
+                            nullptr);
     flash_ = make_button(window_, id_flash, WindowText::flash_button);
     about_ = make_button(window_, id_about, WindowText::about_button);
     make_fonts();
@@ -126,7 +132,7 @@ void MainWindow::make_fonts()
 {
     HFONT old = ui_font_;
     ui_font_ = ui_font(dpi_, translated_interface() ? translated_face : nullptr);
-    for (HWND control : {stop_, info_, dump_, flash_, about_, progress_.handle()})
+    for (HWND control : {stop_, info_, dump_, save_, flash_, about_, progress_.handle()})
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(ui_font_), TRUE);
     progress_.set_font(ui_font_);
     map_.set_font(ui_font_);
@@ -142,7 +148,7 @@ int MainWindow::button_width() const
     HDC dc = GetDC(window_);
     HGDIOBJ old = SelectObject(dc, ui_font_);
     int widest = 0;
-    for (HWND button : {stop_, info_, dump_, flash_, about_}) {
+    for (HWND button : {stop_, info_, dump_, save_, flash_, about_}) {
         wchar_t caption[256];
         const int n = GetWindowTextW(button, caption, 256);
         SIZE size = {};
@@ -176,13 +182,14 @@ void MainWindow::lay_out_controls()
     place(stop_, l.stop);
     place(info_, l.info);
     place(dump_, l.dump);
+    place(save_, l.save);
     place(flash_, l.flash);
     place(about_, l.about);
 }
 
 void MainWindow::set_busy(bool busy, bool stoppable)
 {
-    for (HWND button : {flash_, info_, dump_})
+    for (HWND button : {flash_, info_, dump_, save_})
         EnableWindow(button, !busy);
     EnableWindow(stop_, busy && stoppable);
     // A file dropped on a busy window is not taken.
@@ -223,6 +230,15 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
                 return 0;
             case id_flash:
                 flash();
+                return 0;
+            case id_save:
+                save_menu();
+                return 0;
+            case IDM_BACKUP_SAVE:
+                backup_save();
+                return 0;
+            case IDM_RESTORE_SAVE:
+                restore_save();
                 return 0;
             case id_about:
                 show_about(window_, ui_font_, dpi_);

@@ -5,11 +5,15 @@
 #include "engine/info_report.h"
 #include "engine/job_steps.h"
 #include "engine/result_line.h"
+#include "engine/save_backup_job.h"
+#include "engine/save_restore_job.h"
+#include "front/save_window.h"
 #include "front/window_questions.h"
 #include "host/win32/text.h"
 #include "win/file_dialogs.h"
 #include "win/main_window.h"
 #include "win/messages.h"
+#include "win/resource_ids.h"
 #include "win/texts.h"
 
 #include <memory>
@@ -26,6 +30,8 @@ engine::Line session_wait_reason(JobKind kind)
 {
     if (kind == JobKind::dump)
         return KESTREL_TR("Gui", "A Dump is being stopped before the session ends.");
+    if (kind == JobKind::save_backup || kind == JobKind::save_restore)
+        return KESTREL_TR("Gui", "A save job is being stopped before the session ends.");
     return KESTREL_TR("Gui", "A Flash is being stopped before the session ends.");
 }
 
@@ -37,6 +43,11 @@ bool MainWindow::idle() const
 }
 
 bool MainWindow::ask(WindowText title, const engine::Line& question, UINT icon)
+{
+    return ask_text(engine::window_text(title), question, icon);
+}
+
+bool MainWindow::ask_text(const engine::Line& title, const engine::Line& question, UINT icon)
 {
     return MessageBoxW(window_, text(question).c_str(), text(title).c_str(),
                        MB_YESNO | MB_DEFBUTTON2 | icon) == IDYES;
@@ -58,8 +69,9 @@ void MainWindow::start(JobKind kind, JobRunner::Job job)
 bool MainWindow::adapter_attached(JobKind kind)
 {
     const std::vector<engine::Line> missing =
-        engine::no_adapter_lines(kind == JobKind::dump ? KESTREL_TR("DumpThread", "Can not open device.")
-                                                       : KESTREL_TR("FlashThread", "Can not open device."));
+        engine::no_adapter_lines(kind == JobKind::dump || kind == JobKind::save_backup
+                                     ? KESTREL_TR("DumpThread", "Can not open device.")
+                                     : KESTREL_TR("FlashThread", "Can not open device."));
     if (missing.empty())
         return true;
     // The job's lines and its failure, as the job would end.
@@ -100,6 +112,62 @@ void MainWindow::flash()
     const std::wstring chosen = choose_rom_to_flash(window_);
     if (!chosen.empty())
         flash_file(chosen);
+}
+
+void MainWindow::save_menu()
+{
+    if (!idle())
+        return;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, IDM_BACKUP_SAVE,
+                text(engine::save_text(engine::SaveText::backup_item)).c_str());
+    AppendMenuW(menu, MF_STRING, IDM_RESTORE_SAVE,
+                text(engine::save_text(engine::SaveText::restore_item)).c_str());
+    RECT r;
+    GetWindowRect(save_, &r);
+    // The choice comes back as WM_COMMAND, as the buttons' clicks do.
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, r.left, r.bottom, 0, window_,
+                   nullptr);
+    DestroyMenu(menu);
+}
+
+void MainWindow::backup_save()
+{
+    if (!idle() || !adapter_attached(JobKind::save_backup))
+        return;
+    const RomName suggestion = engine::inserted_cart_save_name();
+    const std::wstring chosen = choose_save_backup_file(window_, host::wide_text(suggestion.file_name()));
+    if (chosen.empty())
+        return;
+    const engine::DumpTarget target = engine::dump_target(host::utf8_text(chosen), suggestion);
+    if (target.ask_replace && !ask_text(engine::save_text(engine::SaveText::backup_title),
+                                        engine::replace_question(target.path), MB_ICONQUESTION))
+        return;
+    const std::string path = target.path;
+    start(JobKind::save_backup, [path](engine::Sink& sink) {
+        return engine::error_value(engine::save_backup_job({path, false, ""}, sink));
+    });
+}
+
+void MainWindow::restore_save()
+{
+    if (!idle() || !adapter_attached(JobKind::save_restore))
+        return;
+    const std::wstring chosen = choose_save_to_restore(window_);
+    if (chosen.empty())
+        return;
+    const std::string path = host::utf8_text(chosen);
+    std::string game;
+    bool force = false;
+    if (engine::restore_needs_force(path, &game)) {
+        if (!ask_text(engine::save_text(engine::SaveText::restore_title),
+                      engine::restore_force_question(path, game), MB_ICONQUESTION))
+            return;
+        force = true;
+    }
+    start(JobKind::save_restore, [path, force](engine::Sink& sink) {
+        return engine::error_value(engine::save_restore_job({path, "", force}, sink));
+    });
 }
 
 void MainWindow::flash_file(const std::wstring& name)
@@ -172,6 +240,10 @@ void MainWindow::print_error(int err)
 
 bool MainWindow::ask_to_stop()
 {
+    if (runner_->kind() == JobKind::save_backup || runner_->kind() == JobKind::save_restore)
+        return ask_text(engine::save_text(engine::SaveText::button),
+                        engine::save_close_question(runner_->kind() == JobKind::save_restore),
+                        MB_ICONWARNING);
     const bool dump = runner_->kind() == JobKind::dump;
     return ask(dump ? WindowText::dump_button : WindowText::flash_button,
                engine::close_question(dump ? engine::StoppableJob::dump : engine::StoppableJob::flash),

@@ -133,9 +133,19 @@ TEST(CliMapOther, DumpAndVerifyShowTheirSectorsAndWithoutMapNothingChanges)
     EXPECT_EQ(map_lines(differs),
               (std::vector<std::string>{"Chip 0: ===X????" + beyond, chip_1_not_covered, legend}));
 
+    // A save backup of an official cartridge: its protected sectors and its save.
+    const CliRun backup = run_cli(cli_call({"--simulate=official", "--map", "backup-save", dir.path()}));
+    ASSERT_EQ(backup.exit_code, 0) << describe(backup);
+    const std::vector<std::string> saved = map_lines(backup);
+    EXPECT_NE(saved[0].find('#'), std::string::npos) << saved[0];
+    EXPECT_NE(saved[0].find('s'), std::string::npos) << saved[0];
+    EXPECT_EQ(saved[2], legend);
+
     const CliRun refused = run_cli(cli_call({"--simulate=" + cart, "--map", "info"}));
     EXPECT_EQ(refused.exit_code, 2);
-    EXPECT_NE(refused.err.find("--map is for dump, flash and verify only"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--map is for dump, flash, verify, backup-save and restore-save only"),
+              std::string::npos)
+        << refused.err;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Yes to closing the window while the job waits in a call that does not
 // come back: the window's event loop goes on, and after a while Quit now is
 // offered, which removes the job's temporary file before the process ends.
+#include "host/linux/host.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
 #include "ui/gui.h"
@@ -36,8 +37,16 @@ QAbstractButton* button_named(QMessageBox* box, const QString& text)
     return nullptr;
 }
 
+// The file being made has a name here, as where the system has no unnamed
+// files, so that its removal can be seen.
+struct NamedTempFiles {
+    NamedTempFiles() { host::test_only_named_temp_files = true; }
+    ~NamedTempFiles() { host::test_only_named_temp_files = false; }
+};
+
 TEST(WindowQuitNow, AStuckDumpIsOfferedQuitNowWhichRemovesItsFile)
 {
+    NamedTempFiles named;
     SimEnv sim;
     TempDir dir;
     const std::string out = dir.file("copy.ngp");
