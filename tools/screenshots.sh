@@ -108,7 +108,7 @@ flash_shots() {
 cp "$tmp/old-cart.bin" "$tmp/cart.bin"
 env "${map_env[@]}" "$build/app/kestrel" --simulate="$tmp/cart.bin" >/dev/null 2>&1 &
 app=$!
-flash_shots sector-map-linux 50 172 -1 -1 "$tmp/new.ngc"
+flash_shots sector-map-linux 50 210 -1 -1 "$tmp/new.ngc"
 kill "$app"
 wait "$app" 2>/dev/null || true
 app=
@@ -126,5 +126,5 @@ app=
 cp "$tmp/old-cart.bin" "$tmp/cart.bin"
 env "${map_env[@]}" /usr/lib/wine/wine64 "$build_win/win/kestrel.exe" --simulate="$tmp/cart.bin" >/dev/null 2>&1 &
 app=$!
-flash_shots sector-map-windows 58 195 320 328 "Z:${tmp//\//\\}\\new.ngc"
+flash_shots sector-map-windows 58 234 320 328 "Z:${tmp//\//\\}\\new.ngc"
 echo "docs/kestrel-linux.png, docs/kestrel-windows.png, docs/sector-map-linux.png, docs/sector-map-windows.png"
