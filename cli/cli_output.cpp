@@ -3,9 +3,9 @@
 #include "cli/console_output.h"
 #include "cli/plain_text.h"
 #include "engine/result_line.h"
-#include "engine/sector_map_look.h"
 #include "engine/stopwatch.h"
 #include "front/log_markup.h"
+#include "front/sector_map_look.h"
 #include "text/catalogue_refusal.h"
 
 #include <cerrno>

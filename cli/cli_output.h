@@ -8,8 +8,8 @@
 #pragma once
 
 #include "cli/progress_bar.h"
-#include "engine/sector_map_model.h"
 #include "engine/sink.h"
+#include "front/sector_map_model.h"
 #include "text/log_line.h"
 
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "ui/sector_map_widget.h"
 
-#include "engine/sector_map_look.h"
+#include "front/sector_map_look.h"
 #include "workers/qt_line.h"
 #include "workers/sector_signals.h"
 

@@ -4,8 +4,8 @@
 // events live and keeps the last job's map until the next job starts.
 #pragma once
 
-#include "engine/sector_map_geometry.h"
-#include "engine/sector_map_model.h"
+#include "front/sector_map_geometry.h"
+#include "front/sector_map_model.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "win/sector_map_view.h"
 
-#include "engine/sector_map_look.h"
+#include "front/sector_map_look.h"
 #include "win/texts.h"
 
 #include <algorithm>

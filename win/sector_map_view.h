@@ -6,8 +6,8 @@
 // window text is the map as the command line prints it, for screen readers.
 #pragma once
 
-#include "engine/sector_map_geometry.h"
-#include "engine/sector_map_model.h"
+#include "front/sector_map_geometry.h"
+#include "front/sector_map_model.h"
 #include "win/win32_ui.h"
 
 #include <vector>

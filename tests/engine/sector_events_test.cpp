@@ -2,9 +2,9 @@
 // simulated adapter, folded into the sector map: what each job leaves in
 // it, including where it failed. Every event names one whole sector.
 #include "engine/flash_job.h"
-#include "engine/sector_map_look.h"
-#include "engine/sector_map_model.h"
 #include "engine/verify_job.h"
+#include "front/sector_map_look.h"
+#include "front/sector_map_model.h"
 #include "support/recording_sink.h"
 #include "support/sim_env.h"
 #include "support/test_bytes.h"

@@ -2,7 +2,7 @@
 // what a Flash and a Dump leave in it, drawn in the state's colour, told by
 // the tooltip, kept until the next job starts.
 #include "ui/sector_map_widget.h"
-#include "engine/sector_map_look.h"
+#include "front/sector_map_look.h"
 #include "sim/sim_adapter.h"
 #include "support/cart_blocks.h"
 #include "support/sim_env.h"

@@ -1,7 +1,7 @@
 // Where both windows draw the sector map: cells apart, inside the map, of
 // one width, found again under the mouse; the legend within the width.
-#include "engine/sector_map_geometry.h"
-#include "engine/sector_map_look.h"
+#include "front/sector_map_geometry.h"
+#include "front/sector_map_look.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // deuteranopia and tritanopia see them (Machado, Oliveira and Fernandes'
 // simulation at full severity, on linear sRGB), differs by a clear CIELAB
 // distance; as do the characters from their cells.
-#include "engine/sector_map_look.h"
+#include "front/sector_map_look.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "engine/sector_map_geometry.h"
+#include "front/sector_map_geometry.h"
 
-#include "engine/sector_map_look.h"
-#include "engine/sector_map_model.h"
+#include "front/sector_map_look.h"
+#include "front/sector_map_model.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/sector_map_look.h"
+#include "front/sector_map_look.h"
 
 #include "flash/sector_map.h"
 

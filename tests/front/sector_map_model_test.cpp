@@ -1,7 +1,7 @@
 // The sector map's cells and how the jobs' sector events fold into them:
 // a table of event sequences against the states they leave.
-#include "engine/sector_map_model.h"
-#include "engine/sector_map_look.h"
+#include "front/sector_map_model.h"
+#include "front/sector_map_look.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // it), and the windows draw the character on each cell besides.
 #pragma once
 
-#include "engine/sector_map_model.h"
+#include "front/sector_map_model.h"
 #include "text/log_line.h"
 
 #include <string>

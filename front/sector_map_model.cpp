@@ -1,4 +1,4 @@
-#include "engine/sector_map_model.h"
+#include "front/sector_map_model.h"
 
 #include "flash/sector_layout.h"
 
