@@ -101,7 +101,8 @@ JobOutcome save_backup_job(const SaveBackupRequest& request, Sink& sink, std::st
         return JobOutcome::failed;
     }
     std::string stem;
-    if (!save_name_of_cart(sink, &stem))
+    std::vector<uint8_t> header;
+    if (!save_name_of_cart(sink, &stem, &header))
         return JobOutcome::failed;
     CartProtection cart;
     if (!find_cart_sectors(sink, &cart))
@@ -124,6 +125,11 @@ JobOutcome save_backup_job(const SaveBackupRequest& request, Sink& sink, std::st
         for (const CartSector& s : sectors)
             save.push_back({s, {}});
         r = read_sectors(save, sink, &address);
+        // The file is named after the game whose header was read first.
+        if (r == SectorsRead::agreed && !cart_header_unchanged(header)) {
+            show_cart_changed(sink);
+            return JobOutcome::failed;
+        }
         if (r == SectorsRead::agreed)
             for (const SectorBytes& s : save)
                 sink.sector_event(s.sector.chip, s.sector.start, s.sector.size,
@@ -146,6 +152,10 @@ JobOutcome save_backup_job(const SaveBackupRequest& request, Sink& sink, std::st
             return JobOutcome::failed;
         std::memset(rom_buffer + image_size, 0xFF, rom_buffer_size - static_cast<uint32_t>(image_size));
         r = differing_sectors(cart, &save, sink, &address);
+        if (r == SectorsRead::agreed && !cart_header_unchanged(header)) {
+            show_cart_changed(sink);
+            return JobOutcome::failed;
+        }
         if (r == SectorsRead::agreed && save.empty()) {
             sink.show(KESTREL_TR("SaveData", "The cartridge holds exactly the image %1: no save.")
                           .arg(path(request.rom)));
