@@ -160,7 +160,16 @@ int erase_index(const CartSector& s, uint32_t chip_size)
     return -1;
 }
 
-enum class Written { held, programmed, erased_programmed, written_again, failed, link_failed, cart_changed };
+enum class Written {
+    held,
+    programmed,
+    erased_programmed,
+    written_again,
+    failed,
+    link_failed,
+    erase_unfinished,
+    cart_changed
+};
 
 // The pieces where now differs from want, sent; the header scrambled with
 // the adapter's key while a piece carries it.
@@ -202,7 +211,10 @@ Written write_sector(Target& t, uint32_t chip_size, const std::vector<uint8_t>& 
             programmable = (now[i] & want[i]) == want[i];
         if (!programmable) {
             const int index = erase_index(s, chip_size);
-            if (index < 0 || erase_sector(index) != EraseResult::done)
+            const EraseResult e = index < 0 ? EraseResult::bad_index : erase_sector(index);
+            if (e == EraseResult::timed_out)
+                return Written::erase_unfinished;
+            if (e != EraseResult::done)
                 return Written::link_failed;
             erased = true;
             now.assign(s.size, 0xFF);
@@ -233,6 +245,7 @@ SectorEvent sector_event_of(Written w)
         return SectorEvent::written_again;
     case Written::failed:
     case Written::link_failed:
+    case Written::erase_unfinished:
     case Written::cart_changed:
         break;
     }
@@ -406,8 +419,11 @@ JobOutcome save_restore_job(const SaveRestoreRequest& request, Sink& sink, std::
         }
         const Written w = write_sector(t, cart.chip_size, header);
         sink.sector_event(t.sector.chip, t.sector.start, t.sector.size, sector_event_of(w));
-        if (w == Written::failed || w == Written::link_failed || w == Written::cart_changed) {
-            if (w == Written::cart_changed)
+        if (w == Written::failed || w == Written::link_failed || w == Written::erase_unfinished ||
+            w == Written::cart_changed) {
+            if (w == Written::erase_unfinished)
+                sink.show(KESTREL_TR("FlashThread", "Erase did not finish."));
+            else if (w == Written::cart_changed)
                 sink.show(KESTREL_TR("SaveData",
                                      "The cartridge changed while its save was written: it was pulled or "
                                      "swapped."));

@@ -3,6 +3,7 @@
 #include "cart/ngf_file.h"
 #include "engine/save_backup_job.h"
 #include "engine/save_restore_job.h"
+#include "flash/erase.h"
 #include "support/recording_sink.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
@@ -114,6 +115,28 @@ TEST(SaveCases, FlashCartridgeSecondChipBlocksRoundTrip)
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(read_file(dir.file("back.ngf"), &bytes));
     EXPECT_EQ(bytes, make_ngf({{1, 0, 0, low}, {1, 0x1FC000, 0, high}}));
+}
+
+// An erase that never ends is said as such, not as a lost command.
+TEST(SaveCases, EraseThatNeverEndsIsSaid)
+{
+    SimEnv env;
+    sim::load_official_demo(env.adapter);
+    TempDir dir;
+    const std::string file = dir.file("KESTREL DEMO.ngf");
+    ASSERT_TRUE(write_file(file, make_ngf({{0, 0x1F8000, 0, pattern(0x2000, 5)}})));
+    sim::Faults f;
+    f.erase_never_ends = true;
+    env.adapter.set_faults(f);
+    const uint32_t saved = erase_timeout_ms;
+    erase_timeout_ms = 50;
+    RecordingSink sink;
+    EXPECT_EQ(engine::save_restore_job({file, "", false}, sink), engine::JobOutcome::failed);
+    erase_timeout_ms = saved;
+    EXPECT_TRUE(has_line(sink, "Erase did not finish.")) << all_lines(sink);
+    EXPECT_TRUE(has_line(sink, "What these sectors held before the restore is in " +
+                                   dir.file("KESTREL DEMO (before restore).ngf") + "."))
+        << all_lines(sink);
 }
 
 }  // namespace
