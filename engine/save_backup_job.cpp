@@ -100,12 +100,15 @@ JobOutcome save_backup_job(const SaveBackupRequest& request, Sink& sink, std::st
         show_cannot_write(request.path, reason, sink);
         return JobOutcome::failed;
     }
+    // The protection read leaves the chip checked back in read mode: only
+    // then is the header window the game's (a reset lost in an earlier job
+    // leaves the chip's codes there).
+    CartProtection cart;
+    if (!find_cart_sectors(sink, &cart))
+        return JobOutcome::failed;
     std::string stem;
     std::vector<uint8_t> header;
     if (!save_name_of_cart(sink, &stem, &header))
-        return JobOutcome::failed;
-    CartProtection cart;
-    if (!find_cart_sectors(sink, &cart))
         return JobOutcome::failed;
 
     std::vector<SectorBytes> save;

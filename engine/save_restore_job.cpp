@@ -338,10 +338,6 @@ JobOutcome save_restore_job(const SaveRestoreRequest& request, Sink& sink, std::
     const FoundAdapter adapter = find_adapter(sink, KESTREL_TR("FlashThread", "Can not open device."));
     if (!adapter)
         return JobOutcome::failed;
-    std::string stem;
-    std::vector<uint8_t> header;
-    if (!save_name_of_cart(sink, &stem, &header))
-        return JobOutcome::failed;
     // Only the sectors that start within the file's chip 0 blocks need
     // their status: a block that covers any other sector in part is refused.
     const auto covered = [&parsed](uint32_t start) {
@@ -352,6 +348,11 @@ JobOutcome save_restore_job(const SaveRestoreRequest& request, Sink& sink, std::
     };
     CartProtection cart;
     if (!find_cart_sectors(sink, &cart, covered))
+        return JobOutcome::failed;
+    // Named by the header once the chip is back in read mode.
+    std::string stem;
+    std::vector<uint8_t> header;
+    if (!save_name_of_cart(sink, &stem, &header))
         return JobOutcome::failed;
     std::vector<Target> targets;
     for (size_t i = 0; i < parsed.blocks.size(); ++i)

@@ -1,9 +1,11 @@
 // The save jobs on cartridges the demo does not show: several save sectors,
 // a smaller chip's mirrored map, weak cells, a flash cartridge's second chip.
 #include "cart/ngf_file.h"
+#include "device/discovery.h"
 #include "engine/save_backup_job.h"
 #include "engine/save_restore_job.h"
 #include "flash/erase.h"
+#include "flash/flash_cycles.h"
 #include "support/recording_sink.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
@@ -137,6 +139,35 @@ TEST(SaveCases, EraseThatNeverEndsIsSaid)
     EXPECT_TRUE(has_line(sink, "What these sectors held before the restore is in " +
                                    dir.file("KESTREL DEMO (before restore).ngf") + "."))
         << all_lines(sink);
+}
+
+// A reset lost at the end of an earlier job leaves the chip in autoselect
+// mode, its codes in place of the header: the save is named after the game
+// all the same.
+TEST(SaveCases, ChipLeftInAutoselectStillNamesTheGame)
+{
+    SimEnv env;
+    sim::load_official_demo(env.adapter);
+    TempDir dir;
+    const auto leave_in_autoselect = [&env] {
+        ASSERT_TRUE(find_device("NGP"));
+        CycleBatch autoselect;
+        add_cycles(autoselect, autoselect_cycles, autoselect_cycle_count, 0);
+        ASSERT_TRUE(send_batch(autoselect));
+        ASSERT_TRUE(env.adapter.chip_in_autoselect(0));
+    };
+    leave_in_autoselect();
+    RecordingSink backup;
+    std::string written;
+    ASSERT_EQ(engine::save_backup_job({dir.path(), true, ""}, backup, &written),
+              engine::JobOutcome::succeeded)
+        << all_lines(backup);
+    EXPECT_EQ(written, dir.file("KESTREL DEMO.ngf"));
+
+    leave_in_autoselect();
+    RecordingSink restore;
+    EXPECT_EQ(engine::save_restore_job({written, "", false}, restore), engine::JobOutcome::succeeded)
+        << all_lines(restore);
 }
 
 }  // namespace
