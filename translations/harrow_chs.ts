@@ -143,7 +143,8 @@ Options:
   --device DIR     use the adapter volume mounted at DIR, without a scan
   --simulate       use a simulated adapter holding a demo cartridge
   --simulate=CART  use a simulated adapter whose cartridge is the file CART
-                   (created erased when missing, kept up to date)
+                   (created erased when missing, kept up to date; a file
+                   the simulator did not make is only read)
   --simulate=official
                    use a simulated official cartridge holding a save (also
                    official-8mbit, official-4mbit)
@@ -186,7 +187,8 @@ error.
   --device DIR     使用挂载在 DIR 的适配器卷，不扫描
   --simulate       使用装有演示卡带的模拟适配器
   --simulate=CART  使用以文件 CART 为卡带的模拟适配器
-                   （不存在时以擦除状态创建，并随时更新）
+                   （不存在时以擦除状态创建，并随时更新；不是模拟器
+                   创建的文件只读取）
   --simulate=official
                    使用装有存档的模拟正版卡带（另有 official-8mbit、
                    official-4mbit）
@@ -631,8 +633,8 @@ The save sectors may then be only partly written; the copy made before the resto
         <translation>正版卡带：其存档位于 %1。</translation>
     </message>
     <message>
-        <source>%1 was not made by the simulator: it is only read, and what is written to the cartridge stays in memory until the program ends.</source>
-        <translation>%1 不是模拟器创建的：它只会被读取，写入卡带的内容只保留在内存中，直到程序结束。</translation>
+        <source>%1 was not made by the simulator, or by an earlier version without its marker: it is only read, and what is written to the cartridge stays in memory until the program ends.</source>
+        <translation>%1 不是模拟器创建的，或由尚无标记的早期版本创建：它只会被读取，写入卡带的内容只保留在内存中，直到程序结束。</translation>
     </message>
     <message>
         <source>%1 cannot be written (%2): it is only read, and what is written to the cartridge stays in memory until the program ends.</source>
@@ -857,8 +859,8 @@ Do you want to replace it?</source>
         <translation>使用挂载在 &lt;DIR&gt; 的适配器卷，不进行扫描。</translation>
     </message>
     <message>
-        <source>Use a simulated adapter holding a demo cartridge; --simulate=CART uses the cartridge file CART (created erased when missing, kept up to date).</source>
-        <translation>使用装有演示卡带的模拟适配器；--simulate=CART 使用卡带文件 CART（不存在时创建为已擦除状态，并保持更新）。</translation>
+        <source>Use a simulated adapter holding a demo cartridge; --simulate=CART uses the cartridge file CART (created erased when missing, kept up to date; a file the simulator did not make is only read).</source>
+        <translation>使用装有演示卡带的模拟适配器；--simulate=CART 使用卡带文件 CART（不存在时创建为已擦除状态，并保持更新；不是模拟器创建的文件只读取）。</translation>
     </message>
     <message>
         <source>Cannot use the adapter&apos;s file %1: %2. Nothing was sent.</source>
