@@ -68,8 +68,11 @@ TEST(SaveSwap, BackupNeverFilesAnotherCartridgesSaveUnderTheGamesName)
         arm_swap(env.adapter, at);
         RecordingSink sink;
         std::string written;
-        if (engine::save_backup_job({dir.path(), true, ""}, sink, &written) != engine::JobOutcome::succeeded)
+        if (engine::save_backup_job({dir.path(), true, ""}, sink, &written) !=
+            engine::JobOutcome::succeeded) {
+            EXPECT_TRUE(list_dir(dir.path()).empty()) << all_lines(sink);
             continue;
+        }
         std::vector<uint8_t> file;
         ASSERT_TRUE(read_file(written, &file));
         const NgfParse p = parse_ngf(file.data(), file.size());
