@@ -7,8 +7,10 @@
 #include "front/window_questions.h"
 #include "front/window_texts.h"
 #include "win/job_runner.h"
+#include "win/layout.h"
 #include "win/log_view.h"
 #include "win/progress_view.h"
+#include "win/sector_map_view.h"
 #include "win/win32_ui.h"
 
 #include <string>
@@ -33,6 +35,9 @@ private:
     void build();
     void make_fonts();
     void lay_out_controls();
+    // The height the sector map and the space above it take from a client
+    // area of that size.
+    int map_room(Size client) const;
     int button_width() const;
     void set_busy(bool busy, bool stoppable);
 
@@ -72,6 +77,7 @@ private:
          stop_ = nullptr;
     LogView log_;
     ProgressView progress_;
+    SectorMapView map_;  // under the progress row
     JobRunner* runner_ = nullptr;
     HFONT ui_font_ = nullptr;
     int dpi_ = 96;

@@ -57,6 +57,8 @@ void MainWindow::start(JobKind kind, JobRunner::Job job)
 {
     if (!idle())
         return;
+    // The last job's map stays until now.
+    map_.clear();
     if (!runner_->start(kind, std::move(job))) {
         print_error(0);
         return;
