@@ -100,11 +100,15 @@ JobOutcome save_backup_job(const SaveBackupRequest& request, Sink& sink, std::st
         show_cannot_write(request.path, reason, sink);
         return JobOutcome::failed;
     }
-    std::string stem;
-    if (!save_name_of_cart(sink, &stem))
-        return JobOutcome::failed;
+    // The protection read leaves the chip checked back in read mode: only
+    // then is the header window the game's (a reset lost in an earlier job
+    // leaves the chip's codes there).
     CartProtection cart;
     if (!find_cart_sectors(sink, &cart))
+        return JobOutcome::failed;
+    std::string stem;
+    std::vector<uint8_t> header;
+    if (!save_name_of_cart(sink, &stem, &header))
         return JobOutcome::failed;
 
     std::vector<SectorBytes> save;
@@ -124,6 +128,11 @@ JobOutcome save_backup_job(const SaveBackupRequest& request, Sink& sink, std::st
         for (const CartSector& s : sectors)
             save.push_back({s, {}});
         r = read_sectors(save, sink, &address);
+        // The file is named after the game whose header was read first.
+        if (r == SectorsRead::agreed && !cart_header_unchanged(header)) {
+            show_cart_changed(sink);
+            return JobOutcome::failed;
+        }
         if (r == SectorsRead::agreed)
             for (const SectorBytes& s : save)
                 sink.sector_event(s.sector.chip, s.sector.start, s.sector.size,
@@ -146,6 +155,10 @@ JobOutcome save_backup_job(const SaveBackupRequest& request, Sink& sink, std::st
             return JobOutcome::failed;
         std::memset(rom_buffer + image_size, 0xFF, rom_buffer_size - static_cast<uint32_t>(image_size));
         r = differing_sectors(cart, &save, sink, &address);
+        if (r == SectorsRead::agreed && !cart_header_unchanged(header)) {
+            show_cart_changed(sink);
+            return JobOutcome::failed;
+        }
         if (r == SectorsRead::agreed && save.empty()) {
             sink.show(KESTREL_TR("SaveData", "The cartridge holds exactly the image %1: no save.")
                           .arg(path(request.rom)));

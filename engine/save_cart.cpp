@@ -5,9 +5,14 @@
 #include "host/host.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace engine {
+
+namespace {
+
+constexpr uint32_t cart_header_window = 1024;
+
+}  // namespace
 
 bool find_cart_sectors(Sink& sink, CartProtection* cart, const std::function<bool(uint32_t start)>& wanted)
 {
@@ -130,30 +135,46 @@ std::vector<CartSector> save_sectors(const CartProtection& cart)
     return found;
 }
 
-bool save_name_of_cart(Sink& sink, std::string* stem)
+bool save_name_of_cart(Sink& sink, std::string* stem, std::vector<uint8_t>* header)
 {
     // The name decides which cartridge a save is restored to: the header
     // counts only when two reads of it agree, as a dump's bytes do.
-    uint8_t header[1024], again[1024];
+    std::vector<uint8_t> again(cart_header_window);
+    header->assign(cart_header_window, 0);
     bool agreed = false;
     for (int attempt = 0; attempt < 4 && !agreed; ++attempt) {
-        if (read_cart_memory(attempt == 0 ? header : again, sizeof header, 0) !=
-            static_cast<int>(sizeof header)) {
+        uint8_t* into = attempt == 0 ? header->data() : again.data();
+        if (read_cart_memory(into, cart_header_window, 0) != static_cast<int>(cart_header_window)) {
             sink.show(
                 KESTREL_TR("SaveData", "The cartridge's header could not be read; nothing was written."));
             return false;
         }
         if (attempt > 0) {
-            agreed = std::memcmp(header, again, sizeof header) == 0;
-            std::memcpy(header, again, sizeof header);
+            agreed = again == *header;
+            header->swap(again);
         }
     }
     if (!agreed) {
         show_sectors_read(SectorsRead::unsettled, 0, sink);
         return false;
     }
-    *stem = suggest_rom_name(header).stem;
+    *stem = suggest_rom_name(header->data()).stem;
     return true;
+}
+
+bool cart_header_unchanged(const std::vector<uint8_t>& header)
+{
+    std::vector<uint8_t> now(header.size());
+    return read_cart_memory(now.data(), static_cast<uint32_t>(now.size()), 0) ==
+               static_cast<int>(now.size()) &&
+           now == header;
+}
+
+void show_cart_changed(Sink& sink)
+{
+    sink.show(KESTREL_TR("SaveData",
+                         "The cartridge changed while its save was read: it was pulled or swapped, or its "
+                         "contacts are bad. Reseat the cartridge and try again; nothing was written."));
 }
 
 }  // namespace engine

@@ -50,8 +50,17 @@ std::vector<CartSector> save_sectors(const CartProtection& cart);
 bool save_file_named_for(const std::string& path, const std::string& stem);
 
 // The name a save of the inserted cartridge takes: the game's as a dump
-// offers it (suggest_rom_name of the header), with ".ngf". False after
-// showing why when the header cannot be read.
-bool save_name_of_cart(Sink& sink, std::string* stem);
+// offers it (suggest_rom_name of the header), with ".ngf"; *header gets the
+// header window it was read from. False after showing why when the header
+// cannot be read.
+bool save_name_of_cart(Sink& sink, std::string* stem, std::vector<uint8_t>* header);
+
+// Whether the header window still reads header: a cartridge pulled, or
+// swapped for another, since the save was named shows here, and nothing
+// else tells.
+bool cart_header_unchanged(const std::vector<uint8_t>& header);
+
+// The line of a cartridge whose header changed before anything was written.
+void show_cart_changed(Sink& sink);
 
 }  // namespace engine

@@ -160,7 +160,16 @@ int erase_index(const CartSector& s, uint32_t chip_size)
     return -1;
 }
 
-enum class Written { held, programmed, erased_programmed, written_again, failed, link_failed };
+enum class Written {
+    held,
+    programmed,
+    erased_programmed,
+    written_again,
+    failed,
+    link_failed,
+    erase_unfinished,
+    cart_changed
+};
 
 // The pieces where now differs from want, sent; the header scrambled with
 // the adapter's key while a piece carries it.
@@ -182,7 +191,11 @@ bool send_differing(const CartSector& s, uint8_t* want, const std::vector<uint8_
     return sent;
 }
 
-Written write_sector(Target& t, uint32_t chip_size)
+// A sector that did not take is read again, and may be erased: first the
+// header must still be the one the save was checked against (header), or
+// the cartridge was swapped and the tries would write into another one.
+// The sector that holds the header itself is not judged by it.
+Written write_sector(Target& t, uint32_t chip_size, const std::vector<uint8_t>& header)
 {
     const CartSector& s = t.sector;
     std::vector<uint8_t> want(t.want, t.want + s.size);
@@ -191,12 +204,17 @@ Written write_sector(Target& t, uint32_t chip_size)
         return Written::held;
     bool erased = false;
     for (int attempt = 0; attempt < tries_per_sector; ++attempt) {
+        if (attempt > 0 && s.address() >= header.size() && !cart_header_unchanged(header))
+            return Written::cart_changed;
         bool programmable = true;
         for (uint32_t i = 0; i < s.size && programmable; ++i)
             programmable = (now[i] & want[i]) == want[i];
         if (!programmable) {
             const int index = erase_index(s, chip_size);
-            if (index < 0 || erase_sector(index) != EraseResult::done)
+            const EraseResult e = index < 0 ? EraseResult::bad_index : erase_sector(index);
+            if (e == EraseResult::timed_out)
+                return Written::erase_unfinished;
+            if (e != EraseResult::done)
                 return Written::link_failed;
             erased = true;
             now.assign(s.size, 0xFF);
@@ -227,6 +245,8 @@ SectorEvent sector_event_of(Written w)
         return SectorEvent::written_again;
     case Written::failed:
     case Written::link_failed:
+    case Written::erase_unfinished:
+    case Written::cart_changed:
         break;
     }
     return SectorEvent::failed;
@@ -318,9 +338,6 @@ JobOutcome save_restore_job(const SaveRestoreRequest& request, Sink& sink, std::
     const FoundAdapter adapter = find_adapter(sink, KESTREL_TR("FlashThread", "Can not open device."));
     if (!adapter)
         return JobOutcome::failed;
-    std::string stem;
-    if (!save_name_of_cart(sink, &stem))
-        return JobOutcome::failed;
     // Only the sectors that start within the file's chip 0 blocks need
     // their status: a block that covers any other sector in part is refused.
     const auto covered = [&parsed](uint32_t start) {
@@ -331,6 +348,11 @@ JobOutcome save_restore_job(const SaveRestoreRequest& request, Sink& sink, std::
     };
     CartProtection cart;
     if (!find_cart_sectors(sink, &cart, covered))
+        return JobOutcome::failed;
+    // Named by the header once the chip is back in read mode.
+    std::string stem;
+    std::vector<uint8_t> header;
+    if (!save_name_of_cart(sink, &stem, &header))
         return JobOutcome::failed;
     std::vector<Target> targets;
     for (size_t i = 0; i < parsed.blocks.size(); ++i)
@@ -357,6 +379,12 @@ JobOutcome save_restore_job(const SaveRestoreRequest& request, Sink& sink, std::
     const SectorsRead r = read_sectors(now, sink, &address);
     if (r != SectorsRead::agreed) {
         show_sectors_read(r, address, sink);
+        return JobOutcome::failed;
+    }
+    // The name was checked against this header: another cartridge now would
+    // take a save that is not its own.
+    if (!cart_header_unchanged(header)) {
+        show_cart_changed(sink);
         return JobOutcome::failed;
     }
     bool differs = false;
@@ -390,10 +418,17 @@ JobOutcome save_restore_job(const SaveRestoreRequest& request, Sink& sink, std::
             show_failed(targets, copied, sink);
             return JobOutcome::failed;
         }
-        const Written w = write_sector(t, cart.chip_size);
+        const Written w = write_sector(t, cart.chip_size, header);
         sink.sector_event(t.sector.chip, t.sector.start, t.sector.size, sector_event_of(w));
-        if (w == Written::failed || w == Written::link_failed) {
-            if (w == Written::failed)
+        if (w == Written::failed || w == Written::link_failed || w == Written::erase_unfinished ||
+            w == Written::cart_changed) {
+            if (w == Written::erase_unfinished)
+                sink.show(KESTREL_TR("FlashThread", "Erase did not finish."));
+            else if (w == Written::cart_changed)
+                sink.show(KESTREL_TR("SaveData",
+                                     "The cartridge changed while its save was written: it was pulled or "
+                                     "swapped."));
+            else if (w == Written::failed)
                 sink.show(KESTREL_TR("SaveData", "The sector at 0x%1 did not take the save in %2 tries.")
                               .arg(hex(t.sector.address(), 0, true))
                               .arg(number(tries_per_sector)));
@@ -407,6 +442,9 @@ JobOutcome save_restore_job(const SaveRestoreRequest& request, Sink& sink, std::
         }
         if (w != Written::held)
             ++written;
+        // A flash cartridge's first sector holds the header: what it reads now.
+        if (t.sector.address() == 0)
+            header.assign(t.want, t.want + header.size());
         done += t.sector.size;
         sink.phase_progress(done);
     }

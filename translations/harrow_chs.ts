@@ -1188,6 +1188,14 @@ Quit now? Unless it was still comparing, the cartridge is only partly written an
         <translation>已停止；未写入任何内容。</translation>
     </message>
     <message>
+        <source>The cartridge changed while its save was read: it was pulled or swapped, or its contacts are bad. Reseat the cartridge and try again; nothing was written.</source>
+        <translation>读取存档时卡带发生了变化：卡带被拔出或更换，或其触点接触不良。请重新插好卡带后再试；未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The cartridge changed while its save was written: it was pulled or swapped.</source>
+        <translation>写入存档时卡带发生了变化：卡带被拔出或更换。</translation>
+    </message>
+    <message>
         <source>The cartridge&apos;s header could not be read; nothing was written.</source>
         <translation>无法读取卡带头；未写入任何内容。</translation>
     </message>
