@@ -18,6 +18,23 @@ COLORREF colour_of(uint32_t rgb)
     return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
+// The log is read-only: Tab, Enter and Esc are the window's (moving
+// between the controls, pressing the focused button), not text to insert.
+LRESULT CALLBACK keys_proc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_GETDLGCODE) {
+        LRESULT code = DefSubclassProc(edit, message, wparam, lparam) & ~(DLGC_WANTTAB | DLGC_WANTALLKEYS);
+        const MSG* key = reinterpret_cast<const MSG*>(lparam);
+        if (key && key->message == WM_KEYDOWN &&
+            (key->wParam == VK_TAB || key->wParam == VK_RETURN || key->wParam == VK_ESCAPE))
+            code &= ~DLGC_WANTMESSAGE;
+        return code;
+    }
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(edit, keys_proc, 0);
+    return DefSubclassProc(edit, message, wparam, lparam);
+}
+
 }  // namespace
 
 bool LogView::create(HWND parent, int id, int dpi)
@@ -29,6 +46,7 @@ bool LogView::create(HWND parent, int id, int dpi)
                             GetModuleHandleW(nullptr), nullptr);
     if (!edit_)
         return false;
+    SetWindowSubclass(edit_, keys_proc, 0, 0);
     // The default limit (32767 characters) would end a long session's log.
     SendMessageW(edit_, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     SendMessageW(edit_, EM_SETBKGNDCOLOR, 0, log_background);
@@ -176,13 +194,11 @@ void LogView::append_line(const std::string& line, bool markup)
     RedrawWindow(edit_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
 }
 
-void LogView::move(const Box& place)
+void LogView::after_move(bool end_was_in_view)
 {
     // Measured before the move: a shorter log would hide the last line.
-    const bool at_bottom = end_in_view();
-    MoveWindow(edit_, place.x, place.y, place.width, place.height, TRUE);
     fit_rules();
-    if (at_bottom)
+    if (end_was_in_view)
         SendMessageW(edit_, WM_VSCROLL, SB_BOTTOM, 0);
 }
 

@@ -29,9 +29,11 @@ public:
     // may hold markup (engine::is_markup); append(Line) gives both.
     void append_line(const std::string& line, bool markup);
     void append(const engine::Line& line);
-    // The log's place in the window: the rules follow its width, and a
-    // log that showed its last line still shows it.
-    void move(const Box& place);
+    // Around a move of the log by its window (DeferWindowPos with the
+    // other controls): before_move says whether the last line shows, which
+    // after_move keeps so, and the rules follow the new width.
+    bool before_move() const { return end_in_view(); }
+    void after_move(bool end_was_in_view);
 
 private:
     struct Rule {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace win {
 
@@ -18,7 +19,9 @@ namespace {
 using engine::WindowText;
 
 const wchar_t class_name[] = L"KestrelWindow";
-const DWORD window_style = WS_OVERLAPPEDWINDOW;
+// Clipped children: the window's background is never painted over a
+// control, which would wipe buttons until they are drawn again.
+const DWORD window_style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 enum : int {
     id_info = 101,
@@ -37,9 +40,12 @@ HWND make_button(HWND parent, int id, WindowText caption)
         10, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
 
-void place(HWND control, const Box& b)
+HDWP place(HDWP moves, HWND control, const Box& b)
 {
-    MoveWindow(control, b.x, b.y, b.width, b.height, TRUE);
+    if (!moves)
+        return nullptr;
+    return DeferWindowPos(moves, control, nullptr, b.x, b.y, b.width, b.height,
+                          SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HICON load_icon(int size)
@@ -92,7 +98,7 @@ bool MainWindow::create(int show)
         log_.append(line);
     ShowWindow(window_, show);
     UpdateWindow(window_);
-    SetFocus(log_.handle());
+    SetFocus(info_);
     return true;
 }
 
@@ -102,11 +108,13 @@ void MainWindow::build()
     if (translated_interface())
         log_.set_face(translated_face);
     progress_.create(window_, id_progress);
-    stop_ = make_button(window_, id_stop, WindowText::stop_button);
+    // Made in the order Tab visits them, as they are read: the log, the
+    // column on its right, Stop at the bottom.
     info_ = make_button(window_, id_info, WindowText::info_button);
     dump_ = make_button(window_, id_dump, WindowText::dump_button);
     flash_ = make_button(window_, id_flash, WindowText::flash_button);
     about_ = make_button(window_, id_about, WindowText::about_button);
+    stop_ = make_button(window_, id_stop, WindowText::stop_button);
     make_fonts();
 
     progress_.idle();
@@ -149,13 +157,27 @@ void MainWindow::lay_out_controls()
     RECT client;
     GetClientRect(window_, &client);
     const WindowLayout l = lay_out({client.right, client.bottom}, dpi_, button_width());
-    log_.move(l.log);
-    place(progress_.handle(), l.progress);
-    place(stop_, l.stop);
-    place(info_, l.info);
-    place(dump_, l.dump);
-    place(flash_, l.flash);
-    place(about_, l.about);
+    // All at once, each control drawn again where it lands.
+    const bool log_at_end = log_.before_move();
+    HDWP moves = BeginDeferWindowPos(7);
+    moves = place(moves, log_.handle(), l.log);
+    moves = place(moves, progress_.handle(), l.progress);
+    moves = place(moves, stop_, l.stop);
+    moves = place(moves, info_, l.info);
+    moves = place(moves, dump_, l.dump);
+    moves = place(moves, flash_, l.flash);
+    moves = place(moves, about_, l.about);
+    if (!moves || !EndDeferWindowPos(moves)) {
+        for (const auto& [control, box] : {std::pair<HWND, Box>{log_.handle(), l.log},
+                                           {progress_.handle(), l.progress},
+                                           {stop_, l.stop},
+                                           {info_, l.info},
+                                           {dump_, l.dump},
+                                           {flash_, l.flash},
+                                           {about_, l.about}})
+            MoveWindow(control, box.x, box.y, box.width, box.height, TRUE);
+    }
+    log_.after_move(log_at_end);
 }
 
 void MainWindow::set_busy(bool busy, bool stoppable)
@@ -165,9 +187,20 @@ void MainWindow::set_busy(bool busy, bool stoppable)
     EnableWindow(stop_, busy && stoppable);
     // A file dropped on a busy window is not taken.
     DragAcceptFiles(window_, !busy);
+    // The focus leaves a button turned off for Stop, or the log.
     HWND focus = GetFocus();
     if (focus && !IsWindowEnabled(focus))
-        SetFocus(log_.handle());
+        SetFocus(IsWindowEnabled(stop_) ? stop_ : log_.handle());
+}
+
+void MainWindow::press_focused_button()
+{
+    // Enter on a focused button: the keyboard's loop (IsDialogMessageW)
+    // sends it as IDOK, since this window has no default button.
+    HWND focus = GetFocus();
+    for (HWND button : {info_, dump_, flash_, about_, stop_})
+        if (focus == button && IsWindowEnabled(button))
+            PostMessageW(button, BM_CLICK, 0, 0);
 }
 
 LRESULT CALLBACK MainWindow::proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -208,7 +241,25 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
             case id_stop:
                 runner_->request_stop();
                 return 0;
+            case IDOK:
+                press_focused_button();
+                return 0;
             default:
+                break;
+            }
+        }
+        return 0;
+    case WM_ACTIVATE:
+        // The focus the window had comes back with it, as in a dialog.
+        if (LOWORD(wparam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(window_, focus))
+                last_focus_ = focus;
+            return 0;
+        }
+        for (HWND control : {last_focus_, info_, stop_, log_.handle()}) {
+            if (control && IsWindowEnabled(control)) {
+                SetFocus(control);
                 break;
             }
         }

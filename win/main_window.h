@@ -35,6 +35,7 @@ private:
     void lay_out_controls();
     int button_width() const;
     void set_busy(bool busy, bool stoppable);
+    void press_focused_button();
 
     // The buttons (window_jobs.cpp).
     void info();
@@ -68,6 +69,7 @@ private:
     ProgressView progress_;
     JobRunner* runner_ = nullptr;
     HFONT ui_font_ = nullptr;
+    HWND last_focus_ = nullptr;  // the control with the focus when the window was left
     int dpi_ = 96;
     UINT taskbar_created_ = 0;
     bool closing_ = false;         // close once the running job has ended
