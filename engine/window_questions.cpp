@@ -108,4 +108,11 @@ Line close_question(StoppableJob job)
                       "is then only partly written and must be flashed again before use.");
 }
 
+Line stuck_job_question()
+{
+    return KESTREL_TR("Gui",
+                      "The job has not stopped: the adapter may no longer answer.\nQuit anyway? What the job "
+                      "had not finished stays unfinished.");
+}
+
 }  // namespace engine

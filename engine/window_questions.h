@@ -41,5 +41,8 @@ Line replace_question(const std::string& shown_path);
 // it means, as the job's Stop lines say.
 enum class StoppableJob { dump, flash };
 Line close_question(StoppableJob job);
+// Asked when a job told to stop for the window's closing has not ended
+// after a while: the adapter may no longer answer.
+Line stuck_job_question();
 
 }  // namespace engine

@@ -30,6 +30,14 @@ enum class WindowText {
     about_web,  // with its link as an HTML anchor
     about_description,
     about_close,
+    // Without an adapter, what a window's user can do there (both windows
+    // show it instead of the command line's advice).
+    adapter_advice,
+    // The no-adapter question: its text and its answers.
+    no_adapter_question,
+    choose_adapter_folder,
+    close_answer,
+    choose_folder_title,  // the folder dialog of that answer
 };
 
 Piece window_text(WindowText which);

@@ -1,5 +1,6 @@
 // The Open dialog of Flash and the Save dialog of Dump, with the window's
-// titles and filters, opening in the folder last used with each.
+// titles and filters, opening in the folder last used with each; the
+// folder dialog for the adapter's folder.
 #pragma once
 
 #include "win/win32_ui.h"
@@ -13,6 +14,9 @@ std::wstring choose_rom_to_flash(HWND owner);
 // The file to dump into, suggested_name offered; the dialog asks before an
 // existing file is replaced. Empty when cancelled.
 std::wstring choose_dump_file(HWND owner, const std::wstring& suggested_name);
+
+// A folder (the adapter's drive or folder), or empty when cancelled.
+std::wstring choose_folder(HWND owner, const std::wstring& title);
 
 // A filter text such as "NGP Roms (*.ngp *.ngpc *.ngc)" as a Win32 filter
 // pair: the text, then the patterns in its last parentheses joined by ';'.

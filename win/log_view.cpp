@@ -149,6 +149,11 @@ bool LogView::end_in_view() const
     return end.y < area.bottom;
 }
 
+void LogView::show_end()
+{
+    SendMessageW(edit_, WM_VSCROLL, SB_BOTTOM, 0);
+}
+
 void LogView::append(const engine::Line& line)
 {
     append_line(utf8(line), engine::is_markup(line));

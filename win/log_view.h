@@ -29,6 +29,9 @@ public:
     // may hold markup (engine::is_markup); append(Line) gives both.
     void append_line(const std::string& line, bool markup);
     void append(const engine::Line& line);
+    // Scrolled to the last line, so that what follows is seen (a job the
+    // user started).
+    void show_end();
     // Around a move of the log by its window (DeferWindowPos with the
     // other controls): before_move says whether the last line shows, which
     // after_move keeps so, and the rules follow the new width.

@@ -304,6 +304,13 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
     case job_end_message:
         job_ended(static_cast<int>(static_cast<unsigned>(wparam)));
         return 0;
+    case retry_job_message:
+        retry(static_cast<JobKind>(wparam));
+        return 0;
+    case WM_TIMER:
+        if (wparam == stuck_timer)
+            still_closing();
+        return 0;
     case dropped_file_message: {
         std::unique_ptr<std::wstring> name(reinterpret_cast<std::wstring*>(lparam));
         flash_dropped(*name);

@@ -6,11 +6,13 @@
 
 #include "engine/window_questions.h"
 #include "engine/window_texts.h"
+#include "host/fixed_volume_host.h"
 #include "win/job_runner.h"
 #include "win/log_view.h"
 #include "win/progress_view.h"
 #include "win/win32_ui.h"
 
+#include <memory>
 #include <string>
 
 namespace win {
@@ -47,6 +49,13 @@ private:
     // Looked for before a Dump's or a Flash's dialog: without an adapter,
     // the job's lines and its failure, and no dialog.
     bool adapter_attached(JobKind kind);
+    // The no-adapter question: the adapter's folder may be chosen, for the
+    // session; the job then starts again.
+    void offer_adapter_folder(JobKind kind);
+    void retry(JobKind kind);
+    // The window closing waits for the job: asked whether to quit anyway
+    // once it has not ended for a while.
+    void still_closing();
     void start(JobKind kind, JobRunner::Job job);
     void job_ended(int err);
     void print_error(int err);
@@ -72,7 +81,14 @@ private:
     HWND last_focus_ = nullptr;  // the control with the focus when the window was left
     int dpi_ = 96;
     UINT taskbar_created_ = 0;
-    bool closing_ = false;         // close once the running job has ended
+    bool closing_ = false;  // close once the running job has ended
+    static constexpr UINT_PTR stuck_timer = 0x4B43;
+    static constexpr UINT stuck_after_ms = 15000;
+    std::unique_ptr<host::FixedVolumeHost> chosen_host_;  // the adapter's folder, once chosen
+    bool may_choose_adapter_folder_ = true;
+    // The file dialog whose folder is remembered once the job worked.
+    const wchar_t* pending_dialog_ = nullptr;
+    std::wstring pending_file_;
     bool session_ending_ = false;  // a Dump or Flash stopping for the session's end
 };
 
