@@ -277,7 +277,7 @@ void MainWindow::print_error(int err)
     if (!result.empty())
         log_.append(result);
     log_.append(engine::separator());
-    progress_.idle();
+    progress_.ended(err == 1);
     set_busy(false, false);
 }
 
