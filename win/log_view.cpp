@@ -1,5 +1,6 @@
 #include "win/log_view.h"
 
+#include "engine/log_colours.h"
 #include "engine/log_markup.h"
 #include "host/win32_text.h"
 #include "win/texts.h"
@@ -8,7 +9,6 @@ namespace win {
 
 namespace {
 
-const COLORREF log_background = RGB(112, 146, 190);
 const COLORREF rule_colour = RGB(214, 222, 233);
 const wchar_t rule_char = L'\x2500';  // BOX DRAWINGS LIGHT HORIZONTAL
 constexpr int log_points = 9;
@@ -16,6 +16,14 @@ constexpr int log_points = 9;
 COLORREF colour_of(uint32_t rgb)
 {
     return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+// Windows' high-contrast mode: the user's own colours, not the log's.
+bool high_contrast()
+{
+    HIGHCONTRASTW hc = {};
+    hc.cbSize = sizeof hc;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
 }
 
 // The log is read-only: Tab, Enter and Esc are the window's (moving
@@ -49,10 +57,18 @@ bool LogView::create(HWND parent, int id, int dpi)
     SetWindowSubclass(edit_, keys_proc, 0, 0);
     // The default limit (32767 characters) would end a long session's log.
     SendMessageW(edit_, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-    SendMessageW(edit_, EM_SETBKGNDCOLOR, 0, log_background);
+    colours_changed();
     set_face(face_.c_str());
     set_dpi(dpi);
     return true;
+}
+
+void LogView::colours_changed()
+{
+    system_colours_ = high_contrast();
+    // wParam 1: the system's window colour.
+    SendMessageW(edit_, EM_SETBKGNDCOLOR, system_colours_ ? 1 : 0, colour_of(engine::log_background));
+    InvalidateRect(edit_, nullptr, TRUE);
 }
 
 void LogView::set_face(const wchar_t* face)
@@ -128,9 +144,25 @@ void LogView::insert(const std::wstring& text, bool bold, bool coloured, COLORRE
 {
     CHARFORMAT2W cf = {};
     cf.cbSize = sizeof cf;
-    cf.dwMask = CFM_BOLD | CFM_COLOR;
-    cf.dwEffects = (bold ? CFE_BOLD : 0) | (coloured ? 0 : CFE_AUTOCOLOR);
-    cf.crTextColor = colour;
+    cf.dwMask = CFM_BOLD | CFM_COLOR | CFM_BACKCOLOR;
+    cf.dwEffects = bold ? CFE_BOLD : 0;
+    if (system_colours_) {
+        // The system's text colour on the system's background, marks and all.
+        cf.dwEffects |= CFE_AUTOCOLOR | CFE_AUTOBACKCOLOR;
+    } else if (!coloured) {
+        // A colour of its own: the system's text colour may be light.
+        cf.crTextColor = colour_of(engine::log_text_colour);
+        cf.dwEffects |= CFE_AUTOBACKCOLOR;
+    } else {
+        cf.crTextColor = colour;
+        const uint32_t rgb = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+        // The rules are no text to read: they keep their light colour.
+        const bool rule = !text.empty() && text[0] == rule_char;
+        if (const std::optional<uint32_t> behind = rule ? std::nullopt : engine::log_backdrop(rgb))
+            cf.crBackColor = colour_of(*behind);
+        else
+            cf.dwEffects |= CFE_AUTOBACKCOLOR;
+    }
     SendMessageW(edit_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
     SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }

@@ -25,6 +25,8 @@ public:
     // The log's typeface for every line; the rules are measured at dpi.
     void set_face(const wchar_t* face);
     void set_dpi(int dpi);
+    // High contrast on or off: the system's colours, or the log's own.
+    void colours_changed();
     // One line of the log: UTF-8 as the engine renders it, and whether it
     // may hold markup (engine::is_markup); append(Line) gives both.
     void append_line(const std::string& line, bool markup);
@@ -56,6 +58,7 @@ private:
     HFONT measure_font_ = nullptr;
     std::wstring face_ = L"Courier New";
     bool empty_ = true;
+    bool system_colours_ = false;  // high contrast: the system's colours
     std::vector<Rule> rules_;
 };
 

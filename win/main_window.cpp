@@ -44,8 +44,10 @@ HDWP place(HDWP moves, HWND control, const Box& b)
 {
     if (!moves)
         return nullptr;
+    // Drawn again whole where it lands: bits copied from where it was may
+    // be those of the control that lies there now (the log, grown).
     return DeferWindowPos(moves, control, nullptr, b.x, b.y, b.width, b.height,
-                          SWP_NOZORDER | SWP_NOACTIVATE);
+                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 HICON load_icon(int size)
@@ -187,10 +189,17 @@ void MainWindow::set_busy(bool busy, bool stoppable)
     EnableWindow(stop_, busy && stoppable);
     // A file dropped on a busy window is not taken.
     DragAcceptFiles(window_, !busy);
-    // The focus leaves a button turned off for Stop, or the log.
+    // The focus leaves a button turned off for Stop, or the log, and comes
+    // back to it when the job is over.
     HWND focus = GetFocus();
-    if (focus && !IsWindowEnabled(focus))
+    if (busy && focus && !IsWindowEnabled(focus)) {
+        focus_before_busy_ = focus;
         SetFocus(IsWindowEnabled(stop_) ? stop_ : log_.handle());
+    } else if (!busy && focus_before_busy_) {
+        if (focus == stop_ || focus == log_.handle() || !focus || !IsWindowEnabled(focus))
+            SetFocus(focus_before_busy_);
+        focus_before_busy_ = nullptr;
+    }
 }
 
 void MainWindow::press_focused_button()
@@ -267,6 +276,12 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_SIZE:
         lay_out_controls();
         return 0;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+        // High contrast turned on or off: the log and the bar follow.
+        log_.colours_changed();
+        InvalidateRect(progress_.handle(), nullptr, FALSE);
+        return DefWindowProcW(window_, message, wparam, lparam);
     case WM_GETMINMAXINFO: {
         const Size least = minimum_client_size(dpi_, button_width());
         const SIZE frame = frame_size(least.width, least.height, window_style, 0, dpi_);

@@ -78,7 +78,8 @@ private:
     ProgressView progress_;
     JobRunner* runner_ = nullptr;
     HFONT ui_font_ = nullptr;
-    HWND last_focus_ = nullptr;  // the control with the focus when the window was left
+    HWND last_focus_ = nullptr;         // the control with the focus when the window was left
+    HWND focus_before_busy_ = nullptr;  // the button pressed, turned off while its job runs
     int dpi_ = 96;
     UINT taskbar_created_ = 0;
     bool closing_ = false;  // close once the running job has ended
