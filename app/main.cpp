@@ -1,5 +1,6 @@
 // The window program: the optional Chinese catalogue, options, style, names,
 // the main window and the event loop.
+#include "engine/job_steps.h"
 #include "host/standard_descriptors.h"
 #include "ui/catalogue.h"
 #include "ui/gui.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QString::fromLatin1("Dummy name"));
     QApplication::setWindowIcon(QIcon(QString::fromLatin1(":/kestrel.png")));
 
+    // Without an adapter: what a window's user can do, not an option.
+    engine::use_window_advice(true);
     Gui gui;
     gui.show();
     const int result = app.exec();

@@ -23,7 +23,7 @@ void show_write_failed(const std::string& path, const std::string& reason, Sink&
 
 namespace {
 
-std::atomic<bool> window_advice{false};
+std::atomic<bool> window_advice_on{false};
 
 // A drive named by its letter ("E:" or "E:\"): "No adapter at E::" would
 // double the colon and call the drive a folder.
@@ -72,10 +72,11 @@ std::vector<Line> drive_advice(const Piece& drive)
 std::vector<Line> advice_lines()
 {
     const Piece scan_advice =
-        window_advice ? window_text(WindowText::adapter_advice)
-                      : KESTREL_TR("Gui",
-                                   "Plug the adapter in and make sure its volume (the label begins with NGP) "
-                                   "is mounted and writable, or name it with --device.");
+        window_advice_on
+            ? window_text(WindowText::adapter_advice)
+            : KESTREL_TR("Gui",
+                         "Plug the adapter in and make sure its volume (the label begins with NGP) "
+                         "is mounted and writable, or name it with --device.");
     if (!device_miss.named)
         return {scan_advice};
     if (is_drive(device_miss.root) && device_miss.kind != DeviceMiss::Kind::none)
@@ -117,7 +118,12 @@ std::vector<Line> advice_lines()
 
 void use_window_advice(bool window)
 {
-    window_advice = window;
+    window_advice_on = window;
+}
+
+bool window_advice()
+{
+    return window_advice_on;
 }
 
 std::vector<Line> no_adapter_lines(const Piece& not_found)

@@ -36,6 +36,7 @@ std::vector<Line> no_adapter_lines(const Piece& not_found);
 // In a window no option can be given: its advice says what to do there
 // (WindowText::adapter_advice) instead. For the whole process.
 void use_window_advice(bool window);
+bool window_advice();
 
 // Reads the ROM file at path into rom_buffer, all of it (read_whole_file).
 // Returns its size, or 0 after showing why (the Flash job's lines, context
