@@ -14,6 +14,7 @@
 #include "device/cart_memory.h"
 #include "device/discovery.h"
 #include "engine/dump_job.h"
+#include "engine/dump_steps.h"
 #include "sim/sim_adapter.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // SHA-1 through Windows' CNG (bcrypt.dll, part of the system).
 #include "cart/sha1.h"
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 
 #include <bcrypt.h>
 

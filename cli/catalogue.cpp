@@ -1,12 +1,12 @@
 #include "cli/catalogue.h"
 
-#include "engine/catalogue_file.h"
+#include "text/catalogue_file.h"
 
 #include <string>
 
 #ifdef _WIN32
-#include "host/win32_api.h"
-#include "host/win32_text.h"
+#include "host/win32/api.h"
+#include "host/win32/text.h"
 #else
 #include <climits>
 

@@ -2,6 +2,6 @@
 // harrow_chs.qm when it lies beside the executable, English otherwise.
 #pragma once
 
-#include "engine/log_line.h"
+#include "text/log_line.h"
 
 engine::Translate catalogue_beside_executable();

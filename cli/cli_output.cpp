@@ -2,9 +2,9 @@
 
 #include "cli/console_output.h"
 #include "cli/plain_text.h"
-#include "engine/log_markup.h"
 #include "engine/result_line.h"
 #include "engine/stopwatch.h"
+#include "front/log_markup.h"
 
 #include <system_error>
 #include <utility>

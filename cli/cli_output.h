@@ -6,8 +6,8 @@
 #pragma once
 
 #include "cli/progress_bar.h"
-#include "engine/log_line.h"
 #include "engine/sink.h"
+#include "text/log_line.h"
 
 #include <mutex>
 #include <string>

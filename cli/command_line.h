@@ -2,7 +2,7 @@
 #pragma once
 
 #include "device_choice/device_options.h"
-#include "engine/log_line.h"
+#include "text/log_line.h"
 
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@
 #include <thread>
 
 #ifdef _WIN32
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 #else
 #include <termios.h>
 #include <unistd.h>

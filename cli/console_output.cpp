@@ -5,8 +5,8 @@
 
 #ifdef _WIN32
 #include <io.h>
-#include "host/win32_api.h"
-#include "host/win32_text.h"
+#include "host/win32/api.h"
+#include "host/win32/text.h"
 #else
 #include <unistd.h>
 #endif

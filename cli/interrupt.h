@@ -8,9 +8,10 @@
 
 // Installs the handler for the rest of the process. A second Ctrl-C (or
 // SIGTERM) is recorded like the first, unless it comes a second or more
-// after the first while no file operation has come back since: then the
-// program is stuck in a call that does not return, and the process ends at
-// once with status 1 after the stuck line.
+// after the previous one while no file operation has come back since: then
+// the program is stuck in a call that does not return, and the process ends
+// at once with status 1 after the stuck line, its temporary files removed
+// first (stuck_watch.h).
 void install_interrupt_handler();
 
 // The line (without its line break) said on standard error when a second

@@ -1,8 +1,8 @@
 #include "cli/plain_text.h"
 
-#include "engine/log_line.h"
-#include "engine/log_markup.h"
 #include "engine/result_line.h"
+#include "front/log_markup.h"
+#include "text/log_line.h"
 
 namespace {
 

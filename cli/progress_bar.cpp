@@ -1,7 +1,7 @@
 #include "cli/progress_bar.h"
 
 #include "cli/console_output.h"
-#include "engine/progress_text.h"
+#include "front/progress_text.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,8 +3,8 @@
 // time, once it is done; after the result, the job's whole time.
 #pragma once
 
-#include "engine/log_line.h"
-#include "engine/phase_watch.h"
+#include "front/phase_watch.h"
+#include "text/log_line.h"
 
 #include <cstddef>
 #include <string>

@@ -8,7 +8,7 @@
 #include "engine/job_outcome.h"
 #include "engine/stopwatch.h"
 #include "engine/verify_job.h"
-#include "engine/window_questions.h"
+#include "front/window_questions.h"
 #include "host/host.h"
 
 #include <atomic>

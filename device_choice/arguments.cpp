@@ -1,8 +1,8 @@
 #include "device_choice/arguments.h"
 
 #ifdef _WIN32
-#include "host/win32_api.h"
-#include "host/win32_text.h"
+#include "host/win32/api.h"
+#include "host/win32/text.h"
 // After windows.h, which it needs.
 #include <shellapi.h>
 #endif

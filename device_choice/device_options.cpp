@@ -26,6 +26,19 @@ uint32_t sim_latency_from_environment()
     return static_cast<uint32_t>(us);
 }
 
+// KESTREL_SIM_STALL_AFTER_OPS=N: the simulated adapter stops answering
+// after N operations (each one more takes a minute), for the tests of a
+// program stuck in a call.
+long sim_stall_from_environment()
+{
+    const char* text = std::getenv("KESTREL_SIM_STALL_AFTER_OPS");
+    if (!text || !*text)
+        return -1;
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    return *end == '\0' && n >= 0 ? n : -1;
+}
+
 // The installed hosts live until the process ends: a job may still be using
 // them while static objects are being destroyed. A later call replaces them
 // only after the new host is installed.
@@ -57,6 +70,7 @@ bool apply_device_options(const DeviceOptions& options, std::string* error)
             adapter->load_memory(image.data(), image.size(), 0);
         }
         adapter->faults.latency_us = sim_latency_from_environment();
+        adapter->faults.stall_after_ops = sim_stall_from_environment();
         auto h = std::make_unique<sim::SimHost>(*adapter);
         host::set_current(h.get());
         *sim_host = std::move(h);

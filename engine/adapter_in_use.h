@@ -2,8 +2,8 @@
 // its adapter, or when one of the adapter's files cannot be used.
 #pragma once
 
-#include "engine/log_line.h"
 #include "host/host.h"
+#include "text/log_line.h"
 
 namespace engine {
 

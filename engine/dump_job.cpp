@@ -7,6 +7,7 @@
 #include "device/cart_memory.h"
 #include "engine/dump_name.h"
 #include "engine/dump_second_read.h"
+#include "engine/dump_steps.h"
 #include "engine/job_steps.h"
 #include "flash/size_probe.h"
 #include "host/files.h"

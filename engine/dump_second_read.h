@@ -5,7 +5,7 @@
 // dump_extra_reads more times, and kept as soon as two of its reads agree.
 #pragma once
 
-#include "engine/dump_job.h"
+#include "engine/dump_steps.h"
 
 namespace engine {
 

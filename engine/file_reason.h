@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/log_line.h"
+#include "text/log_line.h"
 
 #include <string>
 

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "engine/job_outcome.h"
-#include "engine/log_line.h"
 #include "engine/sink.h"
 #include "engine/stopwatch.h"
 #include "flash/erase.h"
+#include "text/log_line.h"
 
 #include <cstdint>
 #include <string>

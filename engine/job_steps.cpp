@@ -5,7 +5,6 @@
 #include "device/discovery.h"
 #include "engine/adapter_in_use.h"
 #include "engine/file_reason.h"
-#include "engine/window_texts.h"
 #include "host/files.h"
 #include "host/rom_file.h"
 
@@ -73,7 +72,10 @@ std::vector<Line> advice_lines()
 {
     const Piece scan_advice =
         window_advice_on
-            ? window_text(WindowText::adapter_advice)
+            // What a window's user can do there, in both windows.
+            ? KESTREL_TR("Gui",
+                         "Plug the adapter in, wait until its drive appears, and check that its label "
+                         "begins with NGP.")
             : KESTREL_TR("Gui",
                          "Plug the adapter in and make sure its volume (the label begins with NGP) "
                          "is mounted and writable, or name it with --device.");

@@ -4,9 +4,9 @@
 // returns whether to go on.
 #pragma once
 
-#include "engine/log_line.h"
 #include "engine/sink.h"
 #include "host/host.h"
+#include "text/log_line.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +34,7 @@ FoundAdapter find_adapter(Sink& sink, const Piece& not_found);
 // that nobody picks a file for a job that would end at once.
 std::vector<Line> no_adapter_lines(const Piece& not_found);
 // In a window no option can be given: its advice says what to do there
-// (WindowText::adapter_advice) instead. For the whole process.
+// (plug in, wait for the drive, the label) instead. For the whole process.
 void use_window_advice(bool window);
 bool window_advice();
 

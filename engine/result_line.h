@@ -2,7 +2,7 @@
 // separator, as the window's log has always shown them.
 #pragma once
 
-#include "engine/log_line.h"
+#include "text/log_line.h"
 
 namespace engine {
 

@@ -2,7 +2,9 @@
 // The job calls it on the thread it runs on.
 #pragma once
 
-#include "engine/log_line.h"
+#include <cstdint>
+
+#include "text/log_line.h"
 
 namespace engine {
 
@@ -21,6 +23,20 @@ enum class Phase {
 enum class Unit {
     bytes,
     sectors,  // flash sectors; an erase of both chips' sectors at once counts two
+};
+
+// What a job found in or did to one flash sector, for the fronts' sector map.
+enum class SectorEvent {
+    read,               // read (Dump, a save backup)
+    blank,              // read and found all 0xFF
+    held,               // already held the image's bytes: nothing written
+    programmed,         // programmed without an erase
+    erased_programmed,  // erased, then programmed
+    written_again,      // did not take at first and was written again
+    failed,             // did not take in the tries allowed
+    not_covered,        // beyond the image
+    protected_sector,   // protected: the chip refuses to erase or program it
+    save,               // holds an official cartridge's save
 };
 
 class Sink {
@@ -49,6 +65,17 @@ public:
 
     // Whether the user asked the job to stop; read between steps.
     virtual bool stop_requested() = 0;
+
+    // One sector's event: chip 0 or 1, the sector's start within that chip
+    // and its size in bytes. Kept apart from the progress calls, which the
+    // worker classes emit as they always have. Fronts without a map ignore it.
+    virtual void sector_event(int chip, uint32_t start, uint32_t size, SectorEvent event)
+    {
+        (void)chip;
+        (void)start;
+        (void)size;
+        (void)event;
+    }
 };
 
 }  // namespace engine

@@ -5,11 +5,9 @@
 // in the catalogue).
 #pragma once
 
-#include <cstdint>
+#include "text/translation_markers.h"
 
-// Marks a fixed text kept in a table for the catalogue's tools (which read
-// it as QT_TRANSLATE_NOOP); whoever shows the text translates it in context.
-#define KESTREL_TR_NOOP(context, source) source
+#include <cstdint>
 
 // One kind of chip, by its autoselect answer: manufacturer and device codes
 // (bytes 0 and 1) and the cartridge type code (byte 3) from type_low to

@@ -3,7 +3,7 @@
 // and the window's wide texts take). The input is a lookup and a file:
 // a byte with the context's length, one with the source's, the context,
 // the source, then the catalogue's bytes.
-#include "engine/compiled_catalogue.h"
+#include "text/compiled_catalogue.h"
 
 #include <cstdint>
 #include <cstdlib>

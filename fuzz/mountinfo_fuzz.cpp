@@ -1,6 +1,6 @@
 // The Linux volume listing's parsers on any text: every line of the input as
 // a mountinfo line, every line as a mountinfo field and a by-label name.
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 
 #include <cstdlib>
 #include <string>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 #endif
 
 namespace {

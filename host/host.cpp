@@ -5,9 +5,9 @@
 #include <random>
 
 #ifdef _WIN32
-#include "host/host_win32.h"
+#include "host/win32/host.h"
 #else
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 #endif
 
 namespace host {

@@ -94,7 +94,10 @@ struct Faults {
     int lose_command_byte = -1;
     long lose_batch_count = 1;
     uint32_t latency_us = 0;  // added to every operation
-    long claimed_by = -1;     // claims refused as if this process held the adapter (0: unnamed)
+    // An adapter that stops answering: once this many operations have run,
+    // each one more takes a minute before it comes back.
+    long stall_after_ops = -1;
+    long claimed_by = -1;  // claims refused as if this process held the adapter (0: unnamed)
     // A worn cell: at cartridge address stuck_at, the bits of stuck_mask
     // keep the value they have in stuck_bits whatever is programmed or
     // erased (a bit stuck at 1 never programs to 0, one stuck at 0 never

@@ -61,7 +61,10 @@ void Adapter::Impl::check_removed()
 
 void Adapter::Impl::wait_latency(std::unique_lock<std::mutex>& lock)
 {
-    const uint32_t us = owner ? owner->faults.latency_us : 0;
+    uint32_t us = owner ? owner->faults.latency_us : 0;
+    const long stall = owner ? owner->faults.stall_after_ops : -1;
+    if (stall >= 0 && counters.operations >= stall)
+        us = 60000000;
     if (us == 0)
         return;
     lock.unlock();

@@ -20,7 +20,7 @@ import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-SOURCE_DIRS = ["app", "ui", "win", "workers", "engine", "flash", "cart", "cli"]
+SOURCE_DIRS = ["app", "ui", "win", "workers", "front", "engine", "text", "flash", "cart", "cli"]
 LITERALS = r'((?:\s*"(?:[^"\\]|\\.)*"\s*)+)'
 
 

@@ -47,7 +47,7 @@ app=
 
 # The window tests' prefix (wine's fonts, frames drawn by wine); made when missing.
 export WINEPREFIX=$PWD/$build_win/wine/window WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-[ -e "$WINEPREFIX/.kestrel-ready" ] || DISPLAY= bash tests/win/window-run.sh "$WINEPREFIX" cmd /c exit
+[ -e "$WINEPREFIX/.kestrel-ready" ] || bash tests/support/wine-run.sh --window "$WINEPREFIX" cmd /c exit
 /usr/lib/wine/wine64 "$build_win/win/kestrel.exe" --simulate >/dev/null 2>&1 &
 app=$!
 "$import" -window "$(window_id)" docs/kestrel-windows.png

@@ -1,6 +1,6 @@
 #include "ui/about.h"
 
-#include "engine/window_texts.h"
+#include "front/window_texts.h"
 #include "workers/qt_line.h"
 
 #include <QGroupBox>

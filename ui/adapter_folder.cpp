@@ -3,7 +3,7 @@
 #include "device/discovery.h"
 #include "engine/job_steps.h"
 #include "engine/result_line.h"
-#include "engine/window_texts.h"
+#include "front/window_texts.h"
 #include "host/fixed_volume_host.h"
 #include "workers/local_path.h"
 #include "workers/qt_line.h"

@@ -3,7 +3,7 @@
 // long as the program runs, once it proves to be the adapter's.
 #pragma once
 
-#include "engine/log_line.h"
+#include "text/log_line.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "ui/console.h"
 
-#include "engine/log_colours.h"
+#include "front/log_colours.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "ui/flash_confirm.h"
 
-#include "engine/window_questions.h"
-#include "engine/window_texts.h"
+#include "front/window_questions.h"
+#include "front/window_texts.h"
 #include "workers/local_path.h"
 #include "workers/qt_line.h"
 

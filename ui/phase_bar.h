@@ -4,7 +4,7 @@
 // the bar shows its usual text.
 #pragma once
 
-#include "engine/phase_bar_text.h"
+#include "front/phase_bar_text.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "ui/stop_jobs.h"
 
-#include "engine/window_questions.h"
-#include "engine/window_texts.h"
+#include "front/window_questions.h"
+#include "front/window_texts.h"
 #include "ui/gui.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"

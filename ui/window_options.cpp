@@ -1,7 +1,7 @@
 #include "ui/window_options.h"
 
 #include "device_choice/device_options.h"
-#include "engine/window_texts.h"
+#include "front/window_texts.h"
 #include "workers/qt_line.h"
 
 #include <QCommandLineOption>

@@ -1,6 +1,6 @@
 #include "win/about_dialog.h"
 
-#include "host/win32_text.h"
+#include "host/win32/text.h"
 #include "win/layout.h"
 #include "win/resource_ids.h"
 #include "win/texts.h"

@@ -1,8 +1,8 @@
 #include "win/log_view.h"
 
-#include "engine/log_colours.h"
-#include "engine/log_markup.h"
-#include "host/win32_text.h"
+#include "front/log_colours.h"
+#include "front/log_markup.h"
+#include "host/win32/text.h"
 #include "win/texts.h"
 
 namespace win {

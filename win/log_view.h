@@ -7,7 +7,7 @@
 // followed while the last line shows; otherwise the reader's place stays.
 #pragma once
 
-#include "engine/log_line.h"
+#include "text/log_line.h"
 #include "win/layout.h"
 #include "win/win32_ui.h"
 

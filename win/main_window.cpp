@@ -1,6 +1,6 @@
 #include "win/main_window.h"
 
-#include "engine/window_texts.h"
+#include "front/window_texts.h"
 #include "win/about_dialog.h"
 #include "win/dpi.h"
 #include "win/layout.h"

@@ -4,8 +4,8 @@
 // switches between the idle and busy states as the Qt window does.
 #pragma once
 
-#include "engine/window_questions.h"
-#include "engine/window_texts.h"
+#include "front/window_questions.h"
+#include "front/window_texts.h"
 #include "host/fixed_volume_host.h"
 #include "win/job_runner.h"
 #include "win/log_view.h"

@@ -1,8 +1,8 @@
 #include "win/options.h"
 
 #include "device_choice/device_options.h"
-#include "engine/window_texts.h"
-#include "host/win32_text.h"
+#include "front/window_texts.h"
+#include "host/win32/text.h"
 #include "win/texts.h"
 #include "win/win32_ui.h"
 

@@ -6,7 +6,7 @@
 // which follows the running phase.
 #pragma once
 
-#include "engine/phase_bar_text.h"
+#include "front/phase_bar_text.h"
 #include "win/win32_ui.h"
 
 #include <string>

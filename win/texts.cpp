@@ -1,8 +1,8 @@
 #include "win/texts.h"
 
-#include "engine/catalogue_file.h"
-#include "host/win32_api.h"
-#include "host/win32_text.h"
+#include "host/win32/api.h"
+#include "host/win32/text.h"
+#include "text/catalogue_file.h"
 
 namespace win {
 

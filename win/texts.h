@@ -2,8 +2,8 @@
 // texts translated by the catalogue the program started with.
 #pragma once
 
-#include "engine/log_line.h"
-#include "engine/window_texts.h"
+#include "front/window_texts.h"
+#include "text/log_line.h"
 
 #include <string>
 

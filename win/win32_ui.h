@@ -3,7 +3,7 @@
 // <windows.h>, which they need.
 #pragma once
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 // After windows.h.
 #include <commctrl.h>
 #include <commdlg.h>

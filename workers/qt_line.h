@@ -1,7 +1,7 @@
 // The engine's log lines as the window shows them.
 #pragma once
 
-#include "engine/log_line.h"
+#include "text/log_line.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // tests run on Linux (flock) and under wine (the Windows file lock).
 #include "cli_runner.h"
 #include "cli_test_util.h"
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // closed standard output, names with control characters, a full disk, a
 // volume root it cannot read. Every case ends by itself with its status and
 // line and leaves every other file byte for byte as it was.
-#include "adapter_folder.h"
 #include "cli_runner.h"
 #include "cli_test_util.h"
-#include "report/cart_blocks.h"
+#include "support/adapter_folder.h"
+#include "support/cart_blocks.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // thread of its own (a pipe cannot be polled).
 #include "cli_runner.h"
 
-#include "host/win32_text.h"
+#include "host/win32/text.h"
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 #include "support/win32_child.h"
 
 #include <condition_variable>

@@ -3,7 +3,7 @@
 // names the folder, also before more words, and /? is --help.
 #include "cli_runner.h"
 #include "cli_test_util.h"
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/test_files.h"
 #include "support/win32_child.h"
 

@@ -1,6 +1,6 @@
 // The command blocks of the bus operations, byte for byte as they reach the
 // command file.
-#include "adapter_folder.h"
+#include "support/adapter_folder.h"
 
 #include "device/bus.h"
 #include "support/test_bytes.h"

@@ -1,5 +1,5 @@
 // The block checksum and the command file as it lands on the volume.
-#include "adapter_folder.h"
+#include "support/adapter_folder.h"
 
 #include "device/bus.h"
 #include "device/channel.h"

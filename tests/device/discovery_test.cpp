@@ -1,11 +1,11 @@
 // Finding the adapter among the removable volumes of a Linux system of our
 // own, and the identification text kept from it.
-#include "fake_linux_tree.h"
+#include "support/fake_linux_tree.h"
 
-#include "adapter_folder.h"
 #include "device/bus.h"
 #include "device/discovery.h"
 #include "host/host.h"
+#include "support/adapter_folder.h"
 
 #include <gtest/gtest.h>
 

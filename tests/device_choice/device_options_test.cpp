@@ -1,5 +1,5 @@
 // Installing the host the device choices ask for.
-#include "adapter_folder.h"
+#include "support/adapter_folder.h"
 
 #include "device/bus.h"
 #include "device/discovery.h"

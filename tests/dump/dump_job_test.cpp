@@ -2,8 +2,8 @@
 // the progress, the result and the file it leaves behind.
 #include "cart/crc32.h"
 #include "cart/sha1.h"
-#include "host/host_linux.h"
-#include "report/cart_blocks.h"
+#include "host/linux/host.h"
+#include "support/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
 #include "support/worker_log.h"

@@ -3,7 +3,7 @@
 // would then show its codes, not the game. The probe sends the reset again
 // until the chip reads as before; a chip that never does fails the job, and
 // no such image is written as a success.
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
 #include "support/worker_log.h"

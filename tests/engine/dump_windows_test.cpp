@@ -3,9 +3,9 @@
 // some of them).
 #include "device/buffers.h"
 #include "device/discovery.h"
-#include "engine/dump_job.h"
+#include "engine/dump_steps.h"
 #include "host/host.h"
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/recording_sink.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"

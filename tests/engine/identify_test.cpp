@@ -4,7 +4,7 @@
 
 #include "cart/crc32.h"
 #include "cart/game_db.h"
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/recording_sink.h"
 #include "support/test_files.h"
 

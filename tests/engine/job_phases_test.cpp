@@ -8,7 +8,7 @@
 #include "engine/dump_job.h"
 #include "engine/flash_job.h"
 #include "engine/verify_job.h"
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/recording_sink.h"
 #include "support/sim_env.h"
 #include "support/test_bytes.h"

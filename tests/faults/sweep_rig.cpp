@@ -1,6 +1,6 @@
 #include "sweep_rig.h"
 
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 
 #include "support/test_bytes.h"
 #include "ui/console.h"

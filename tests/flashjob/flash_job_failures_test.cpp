@@ -6,7 +6,7 @@
 #include "flash_run.h"
 
 #include "flash/erase.h"
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
 

@@ -2,7 +2,7 @@
 // this process or by another one, released however the holder ends.
 #include "host/file_lock.h"
 #include "host/fixed_volume_host.h"
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>

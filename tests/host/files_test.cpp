@@ -15,8 +15,8 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "host/win32_api.h"
-#include "host/win32_text.h"
+#include "host/win32/api.h"
+#include "host/win32/text.h"
 #else
 #include <unistd.h>
 #endif

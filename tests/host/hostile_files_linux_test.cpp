@@ -3,7 +3,7 @@
 // planted in shared sticky folders; standard descriptors closed at start.
 #include "host/file_lock.h"
 #include "host/host.h"
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 #include "host/standard_descriptors.h"
 #include "support/test_files.h"
 

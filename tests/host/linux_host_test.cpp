@@ -1,9 +1,9 @@
 // The Linux host layer: the mount table and label names, the list of
 // removable volumes on a system of our own, and its file services.
-#include "fake_linux_tree.h"
+#include "support/fake_linux_tree.h"
 
-#include "adapter_folder.h"
 #include "host/files.h"
+#include "support/adapter_folder.h"
 #include "support/test_bytes.h"
 
 #include <gtest/gtest.h>

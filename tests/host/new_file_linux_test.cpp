@@ -2,7 +2,7 @@
 // rename that refuses to replace, or hard links as well. Such a filesystem is
 // stood in for by a thread whose calls the kernel answers as it would (a
 // seccomp filter on that thread alone), on real files in a real folder.
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 #include "host/new_file.h"
 #include "support/test_files.h"
 

@@ -3,7 +3,7 @@
 // full filesystem.
 #include "host/files.h"
 #include "host/host.h"
-#include "host/host_linux.h"
+#include "host/linux/host.h"
 #include "support/output_steps.h"
 #include "support/test_bytes.h"
 #include "support/test_files.h"

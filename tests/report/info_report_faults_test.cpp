@@ -1,7 +1,7 @@
 // The Info report when the adapter does not take a command of the chip
 // probe: the report must say it could not identify the cartridge, never
 // show a flash cartridge as one without flash lines.
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/sim_env.h"
 #include "ui/console.h"
 #include "ui/gui.h"

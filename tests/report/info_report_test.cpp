@@ -1,6 +1,6 @@
 // The Info report through the real window on the simulated adapter: what
 // the log shows, paragraph by paragraph.
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/sim_env.h"
 #include "ui/console.h"
 #include "ui/gui.h"

@@ -1,7 +1,7 @@
 #include "support/win32_child.h"
 
-#include "host/win32_api.h"
-#include "host/win32_text.h"
+#include "host/win32/api.h"
+#include "host/win32/text.h"
 
 #include <cwchar>
 

@@ -2,7 +2,7 @@
 // dialog suggests, the extension added to a typed name, the folders the
 // dialogs remember, the question before flashing a file without a header,
 // and a ROM file dropped on the window.
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
 #include "ui/console.h"

@@ -1,6 +1,6 @@
 #include "window_driver.h"
 
-#include "host/win32_text.h"
+#include "host/win32/text.h"
 #include "support/win32_child.h"
 
 // DROPFILES

@@ -4,7 +4,7 @@
 // limit and every wait has a deadline, so a test never hangs.
 #pragma once
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 
 #include <functional>
 #include <string>

@@ -6,11 +6,11 @@
 // text when idle, the end of a job that worked); without an adapter (the
 // window's advice, the question, the adapter's folder chosen); closing
 // during Info.
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/test_files.h"
 #include "window_driver.h"
 
-#include "host/win32_text.h"
+#include "host/win32/text.h"
 
 // PBM_GETPOS
 #include <commctrl.h>

@@ -3,12 +3,12 @@
 // buttons by their captions, the log read with WM_GETTEXT, the dialogs
 // answered through their fields and buttons. Each case starts the window
 // on a simulated adapter whose cartridge is a file of the test.
-#include "report/cart_blocks.h"
+#include "support/cart_blocks.h"
 #include "support/test_files.h"
 #include "support/win32_child.h"
 #include "window_driver.h"
 
-#include "host/win32_text.h"
+#include "host/win32/text.h"
 
 // EM_EXLINEFROMCHAR
 #include <richedit.h>

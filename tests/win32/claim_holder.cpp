@@ -5,9 +5,9 @@
 // ends. Then it leaves with ExitProcess, letting nothing go by itself: the
 // platform has to release what it held.
 #include "host/file_lock.h"
-#include "host/host_win32.h"
+#include "host/win32/host.h"
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 
 #include <cstdio>
 #include <cstring>

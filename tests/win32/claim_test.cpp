@@ -2,13 +2,13 @@
 // holds the adapter's named mutex, or the lock of a cartridge file, refuses
 // this one and is named; once it is killed or has ended, the claim is ours.
 #include "host/file_lock.h"
-#include "host/host_win32.h"
+#include "host/win32/host.h"
 #include "support/test_files.h"
 #include "win32/drive_layout.h"
 
 #include <gtest/gtest.h>
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 
 #include <string>
 

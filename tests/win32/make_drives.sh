@@ -16,7 +16,7 @@ wineserver=/usr/lib/wine/wineserver
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY KESTREL_WINEPREFIX
 
-# The base prefix is made on first use by wine-run.sh.
+# The base prefix is made on first use by tests/support/wine-run.sh.
 "$wine_run" "$base" cmd /c exit 0 >/dev/null
 
 WINEPREFIX=$drives "$wineserver" -k 2>/dev/null || true

@@ -1,14 +1,14 @@
 // host::Win32Host on wine drives: removable volumes, unbuffered reads,
 // in-place writes and output files, with the system's reasons.
-#include "host/host_win32.h"
-#include "host/win32_text.h"
+#include "host/win32/host.h"
+#include "host/win32/text.h"
 #include "support/output_steps.h"
 #include "support/test_files.h"
 #include "win32/drive_layout.h"
 
 #include <gtest/gtest.h>
 
-#include "host/win32_api.h"
+#include "host/win32/api.h"
 
 #include <algorithm>
 #include <memory>

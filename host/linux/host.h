@@ -1,0 +1,71 @@
+// The Linux host layer: removable volumes from the mount table, sysfs and the
+// udev label links; uncached reads with O_DIRECT; synchronous writes.
+#pragma once
+
+#include "host/host.h"
+
+#include <string>
+
+namespace host {
+
+// One line of /proc/<pid>/mountinfo, with the octal escapes decoded.
+struct MountEntry {
+    unsigned major = 0;
+    unsigned minor = 0;
+    std::string root;  // the filesystem's directory mounted here
+    std::string mount_point;
+    std::string fstype;
+    std::string source;
+};
+
+// Parses one mountinfo line (without its newline). False when the line does
+// not have the expected shape; *out is then left as it was.
+bool parse_mountinfo_line(const std::string& line, MountEntry* out);
+
+// Decodes the kernel's octal escapes of mountinfo fields ("\040" is a
+// space). Anything that is not a complete escape is kept as it is.
+std::string decode_mountinfo_field(const std::string& field);
+
+// Decodes a link name of /dev/disk/by-label into the label: udev writes the
+// bytes it does not allow in names as "\xHH". Anything that is not a
+// complete escape is kept as it is.
+std::string decode_label_name(const std::string& name);
+
+// The system's text for an errno value ("No space left on device").
+std::string errno_text(int err);
+
+class LinuxHost : public Host {
+public:
+    // The roots are where procfs, sysfs and /dev are found, so that tests can
+    // point the host at a tree of their own.
+    explicit LinuxHost(std::string proc_root = "/proc", std::string sys_root = "/sys",
+                       std::string dev_root = "/dev");
+
+    std::vector<Volume> removable_volumes() override;
+    std::unique_ptr<File> open_uncached(const std::string& path, uint64_t offset,
+                                        std::string* reason) override;
+    std::unique_ptr<File> open_adapter_file(const std::string& path, uint64_t offset,
+                                            std::string* reason) override;
+    long long write_in_place(const std::string& path, const uint8_t* buf, size_t n,
+                             WriteFailure* failure) override;
+    // output.cpp: posix_fallocate for the room; renameat2 with RENAME_NOREPLACE, else
+    // link() and unlink(), to publish a new name; the adapter's volume told
+    // by st_dev.
+    std::unique_ptr<OutputFile> create_output(const std::string& path, bool in_folder,
+                                              const std::string& adapter_root, std::string* reason) override;
+    // flock on the command file, which every job must be able to write,
+    // and first on the volume's root folder where this user may read it:
+    // every claim meets on one lock whatever its user may read, and two
+    // folders standing in for adapters (--device) never share one
+    // (file_lock.cpp).
+    ClaimResult claim_adapter(const std::string& root) override;
+    PathKind path_kind(const std::string& path) override;
+    bool file_size(const std::string& path, uint64_t* size, std::string* reason) override;
+
+private:
+    std::string proc_root_;
+    std::string sys_root_;
+    std::string dev_root_;
+};
+
+}  // namespace host
