@@ -2,7 +2,8 @@
 # installer_test.sh WINE_RUN PREFIX SETUP.exe VERSION
 # The installer in a wine prefix: a silent install (/S) puts the programs
 # in the user's own folder with a Start-menu entry and an Add/Remove
-# Programs entry, the Chinese catalogue only when asked for (/CHINESE=1),
+# Programs entry, the Chinese catalogue only when asked for (/CHINESE=1) or
+# when the user's interface language is Chinese,
 # and the folder on the user's PATH, after the entries already there, which
 # stay as they were written; kestrel-cli runs by its name in a new Command
 # Prompt; the silent uninstall leaves nothing behind: no files, no PATH
@@ -90,4 +91,14 @@ if reg query "$settings" >/dev/null 2>&1; then
   fail "the settings' empty parent key is left after the uninstall"
 fi
 [ "$(user_path)" = "$mine" ] || fail "the second uninstall changed the user's Path: $(user_path)"
+
+# A user whose Windows speaks Chinese gets the Chinese interface unasked.
+LC_ALL=zh_CN.UTF-8 "$wine_run" "$prefix" "$setup" /S || fail "the Chinese silent install ended with status $?"
+[ -e "$folder/harrow_chs.qm" ] || fail "a Chinese interface language installed no catalogue: $(ls "$folder")"
+"$wine_run" "$prefix" "$folder/uninstall.exe" /S || fail "the third silent uninstall ended with status $?"
+for _ in $(seq 300); do
+  [ ! -e "$folder" ] && break
+  sleep 0.1
+done
+[ ! -e "$folder" ] || fail "left after the third uninstall: $(ls -A "$folder")"
 echo "installed, ran kestrel-cli.exe $version by its name and uninstalled without a trace"
