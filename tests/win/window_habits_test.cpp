@@ -246,3 +246,58 @@ TEST_F(WindowKeys, NoToReplacingGoesBackToTheSaveDialog)
     EXPECT_TRUE(file_exists(dir.file("other.ngc")));
     EXPECT_EQ(p.close_and_wait(), 0);
 }
+
+namespace {
+
+const wchar_t folders_key[] = L"Software\\Dummy Project\\Dummy name\\folders";
+
+std::wstring remembered(const wchar_t* dialog)
+{
+    wchar_t value[1024] = {};
+    DWORD bytes = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, folders_key, dialog, RRF_RT_REG_SZ, nullptr, value, &bytes) !=
+        ERROR_SUCCESS)
+        return {};
+    return value;
+}
+
+}  // namespace
+
+// A dialog's folder is kept once a job worked with a file there: a dump
+// stopped in another folder leaves the first one; Flash, with no folder of
+// its own yet, opens where the dump went.
+TEST_F(WindowKeys, OnlyAFolderThatWorkedIsKeptAndFlashOpensWhereTheDumpWent)
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, folders_key);
+    const std::string good = dir.file("kept"), failed = dir.file("stopped");
+    ASSERT_TRUE(CreateDirectoryW(host::wide_text(good).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(host::wide_text(failed).c_str(), nullptr));
+    WindowProgram& p = *program;
+    ASSERT_TRUE(p.choose_after(L"Dump", L"ROM File.", host::wide_text(good + "\\copy.ngc")));
+    ASSERT_TRUE(p.wait_for_line(">Success!")) << p.log_text();
+    ASSERT_TRUE(wait_until([&] { return p.enabled(L"Dump"); }));
+    EXPECT_EQ(remembered(L"dump"), host::wide_text(good));
+    EXPECT_EQ(remembered(L"flash"), L"");
+    EXPECT_EQ(p.close_and_wait(), 0);
+
+    // Slowed, and stopped: the folder of a dump that did not work is not kept.
+    program.reset(new WindowProgram({"--simulate=" + dir.file("cart.bin")}, {"KESTREL_SIM_LATENCY_US=3000"}));
+    WindowProgram& q = *program;
+    ASSERT_NE(q.window(), nullptr);
+    ASSERT_TRUE(q.choose_after(L"Dump", L"ROM File.", host::wide_text(failed + "\\copy.ngc")));
+    ASSERT_TRUE(wait_until([&] { return q.enabled(L"Stop"); }));
+    q.click(L"Stop");
+    ASSERT_TRUE(q.wait_for_line(">Failure!", 60000)) << q.log_text();
+    ASSERT_TRUE(wait_until([&] { return q.enabled(L"Flash"); }));
+    EXPECT_EQ(remembered(L"dump"), host::wide_text(good));
+
+    // Flash's dialog opens in the dump's folder: its "Look in" names it.
+    q.click(L"Flash");
+    HWND open = q.dialog(L"Get ROM File.");
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(wait_until([&] { return window_text(GetDlgItem(open, 0x471)) == L"kept"; }, 5000))
+        << host::utf8_text(window_text(GetDlgItem(open, 0x471)));
+    ASSERT_TRUE(WindowProgram::press(open, L"Cancel"));
+    ASSERT_TRUE(wait_until([&] { return !IsWindow(open); }, 5000));
+    EXPECT_EQ(q.close_and_wait(), 0);
+}
