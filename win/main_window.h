@@ -47,7 +47,8 @@ private:
     void dropped(HDROP drop);
     void flash_dropped(const std::wstring& name);
     // Looked for before a Dump's or a Flash's dialog: without an adapter,
-    // the job's lines and its failure, and no dialog.
+    // the job's lines and its failure, and no dialog (the report looks for
+    // it on its own thread).
     bool adapter_attached(JobKind kind);
     // The no-adapter question: the adapter's folder may be chosen, for the
     // session; the job then starts again.

@@ -81,17 +81,11 @@ bool MainWindow::adapter_attached(JobKind kind)
     const std::vector<engine::Line> missing = engine::no_adapter_lines(not_found_line(kind));
     if (missing.empty())
         return true;
-    // The job's lines and its end, as the job would end: the report without
-    // a result line.
+    // The job's lines and its failure, as the job would end.
     log_.show_end();
     for (const engine::Line& line : missing)
         log_.append(line);
-    if (kind == JobKind::info) {
-        log_.append(engine::separator());
-        set_busy(false, false);
-    } else {
-        print_error(0);
-    }
+    print_error(0);
     // Nothing was found where adapters are looked for: the folder may be
     // chosen instead, for the session, and the job then tried again.
     if (!device_miss.named && may_choose_adapter_folder_)
@@ -156,8 +150,8 @@ void MainWindow::retry(JobKind kind)
 
 void MainWindow::info()
 {
-    if (!idle() || !adapter_attached(JobKind::info))
-        return;
+    // The report looks for the adapter on the job's thread: an adapter that
+    // no longer answers must not hold the window.
     // The report ends with its own separator and no result line.
     start(JobKind::info, [](engine::Sink& sink) { return engine::info_report({}, sink) ? 1 : 0; });
 }
@@ -264,6 +258,10 @@ void MainWindow::job_ended(int err)
             log_.append(engine::separator());
         progress_.idle();
         set_busy(false, false);
+        // A report that found no adapter: the folder may be chosen.
+        if (err == 0 && !closing_ && may_choose_adapter_folder_ && !device_miss.named &&
+            !engine::no_adapter_lines(not_found_line(JobKind::info)).empty())
+            offer_adapter_folder(JobKind::info);
     } else {
         print_error(err);
     }

@@ -301,3 +301,23 @@ TEST_F(WindowKeys, OnlyAFolderThatWorkedIsKeptAndFlashOpensWhereTheDumpWent)
     ASSERT_TRUE(wait_until([&] { return !IsWindow(open); }, 5000));
     EXPECT_EQ(q.close_and_wait(), 0);
 }
+
+// An adapter that no longer answers holds the job in a read: some seconds
+// after the window was closed, the user may quit without waiting for it.
+TEST_F(WindowKeys, AJobThatDoesNotStopOffersToQuit)
+{
+    // Every operation of the simulated adapter takes a minute.
+    program.reset(
+        new WindowProgram({"--simulate=" + dir.file("cart.bin")}, {"KESTREL_SIM_LATENCY_US=60000000"}));
+    WindowProgram& p = *program;
+    ASSERT_NE(p.window(), nullptr);
+    p.click(L"Info");
+    ASSERT_TRUE(wait_until([&] { return !p.enabled(L"Info"); }, 5000));
+    p.post(WM_CLOSE);
+    HWND box = p.dialog(L"Kestrel 1.0 build 160914", 40000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(WindowProgram::box_text(box).rfind(L"The job has not stopped", 0), 0u)
+        << host::utf8_text(WindowProgram::box_text(box));
+    ASSERT_TRUE(WindowProgram::press(box, L"Yes"));
+    EXPECT_EQ(p.wait_exit(10000), 1);
+}
