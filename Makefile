@@ -7,7 +7,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake make g++ pkg-config python3 libgtest-dev libgmock-dev \
            libssl-dev qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev \
-           desktop-file-utils appstream man-db groff-base dpkg-dev file clang-format
+           desktop-file-utils appstream man-db groff-base dpkg-dev file clang-format \
+           qt6-translations-l10n
 
 .PHONY: all deps build test demo bench package clean
 

@@ -1,9 +1,10 @@
-// The window program: the optional Chinese catalogue, options, style, names,
+// The window program: the optional Chinese catalogue (with Qt's own), options, style, names,
 // the main window and the event loop.
 #include "engine/job_steps.h"
 #include "host/standard_descriptors.h"
 #include "ui/catalogue.h"
 #include "ui/gui.h"
+#include "ui/qt_catalogue.h"
 #include "ui/stop_jobs.h"
 #include "ui/window_options.h"
 
@@ -27,7 +28,9 @@ int main(int argc, char** argv)
 
     // First, so that the help and any set-up error are translated too.
     QTranslator translator;
-    install_catalogue(&translator, QCoreApplication::applicationDirPath());
+    QTranslator qt_translator;
+    if (install_catalogue(&translator, QCoreApplication::applicationDirPath()))
+        install_qt_catalogue(&qt_translator, QCoreApplication::applicationDirPath());
 
     // Our own options, once Qt has taken its own out of argv, and before
     // the names below replace the program's own in --help and --version.

@@ -5,7 +5,9 @@
 #include "engine/result_line.h"
 #include "engine/stopwatch.h"
 #include "front/log_markup.h"
+#include "text/catalogue_refusal.h"
 
+#include <cerrno>
 #include <system_error>
 #include <utility>
 
@@ -19,14 +21,29 @@ std::string CliOutput::text(const engine::Line& line) const
     return engine::render(line, translate_);
 }
 
+void CliOutput::say_catalogue_notice_locked()
+{
+    if (!engine::catalogue_notice_due())
+        return;
+    bar_.clear();
+    write_stderr("kestrel-cli: " + text(engine::catalogue_notice()) + "\n");
+}
+
 void CliOutput::print_locked(const std::string& text)
 {
+    say_catalogue_notice_locked();
     if (stdout_lost_)
         return;
     int error = 0;
     if (write_stdout(text, &error))
         return;
     stdout_lost_ = true;
+    // A reader that has gone away (kestrel-cli ... | head) chose to read no
+    // more: as the standard tools, say nothing of it.
+    if (error == EPIPE) {
+        reader_gone_ = true;
+        return;
+    }
     bar_.clear();
     write_stderr("kestrel-cli: " +
                  this->text(KESTREL_TR("Cli", "cannot write standard output: %1")
@@ -53,7 +70,8 @@ void CliOutput::log_line(const engine::Line& line)
 int CliOutput::finish(int status)
 {
     std::lock_guard<std::mutex> hold(lock_);
-    return stdout_lost_ ? 1 : status;
+    say_catalogue_notice_locked();
+    return stdout_lost_ && !reader_gone_ ? 1 : status;
 }
 
 void CliOutput::result(int err)
@@ -69,6 +87,7 @@ void CliOutput::error_line(const engine::Line& line)
     const std::string out = text(line) + "\n";
     std::lock_guard<std::mutex> hold(lock_);
     bar_.clear();
+    say_catalogue_notice_locked();
     write_stderr(out);
 }
 

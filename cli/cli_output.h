@@ -1,8 +1,10 @@
 // Where the command line writes: the log lines as plain text on standard
 // output; its own messages and the progress bar on standard error. The
 // job's thread and the main thread may both write. Lost standard output (a
-// full disk, a reader that went away) is said once on standard error, and
-// the exit status becomes 1.
+// full disk, a closed descriptor) is said once on standard error, and the
+// exit status becomes 1; a reader that went away (a closed pipe) is its
+// own choice: nothing more is written, nothing is said, and the status is
+// the job's own.
 #pragma once
 
 #include "cli/progress_bar.h"
@@ -37,7 +39,7 @@ public:
     void job_time(double seconds);
 
     // The exit status to leave with: status, or 1 when anything written to
-    // standard output was lost.
+    // standard output was lost other than to a reader that went away.
     int finish(int status);
 
     // The line in the user's language.
@@ -45,9 +47,13 @@ public:
 
 private:
     void print_locked(const std::string& text);
+    // Once per process, when a text of the catalogue was not used: says so
+    // on standard error.
+    void say_catalogue_notice_locked();
 
     engine::Translate translate_;
     std::mutex lock_;
     ProgressBar bar_;
     bool stdout_lost_ = false;
+    bool reader_gone_ = false;  // lost to a closed pipe
 };

@@ -11,14 +11,14 @@ public:
     InputLines(const InputLines&) = delete;
     InputLines& operator=(const InputLines&) = delete;
 
-    // Waits for the next line (what it says does not matter). False at the
-    // end of input (Ctrl-D; on Windows Ctrl-Z and Enter), when it cannot be
-    // read, or once Ctrl-C has been pressed.
+    // Waits for the next line. False when it says q or quit, at the end of
+    // input (Ctrl-D; on Windows Ctrl-Z and Enter), when it cannot be read,
+    // or once Ctrl-C has been pressed.
     bool next();
 
     // On a terminal (a console on Windows): forgets what was typed since the
-    // last line was taken, so that an Enter pressed while a job ran does not
-    // answer the question asked after it. Lines from a pipe or a file are
+    // last line was taken, an end of input too, so that an Enter or a Ctrl-D
+    // pressed while a job ran does not answer the question asked after it. Lines from a pipe or a file are
     // answers prepared ahead and stay.
     void discard_typed_ahead();
 

@@ -59,7 +59,14 @@ engine::Piece next_cartridge_prompt()
 
 int run_dump_each(CliOutput& out, const std::string& folder)
 {
-    if (host::current().path_kind(folder) != host::PathKind::folder) {
+    const host::PathKind kind = host::current().path_kind(folder);
+    if (kind == host::PathKind::missing) {
+        out.error_line(plain("kestrel-cli: ") +
+                       KESTREL_TR("Cli", "%1 does not exist; dump --each writes into an existing folder.")
+                           .arg(path(folder)));
+        return 1;
+    }
+    if (kind != host::PathKind::folder) {
         out.error_line(
             plain("kestrel-cli: ") +
             KESTREL_TR("Cli", "%1 is not a folder; dump --each writes into one.").arg(path(folder)));
@@ -70,11 +77,19 @@ int run_dump_each(CliOutput& out, const std::string& folder)
     InputLines input;
     for (;;) {
         Cartridge c;
-        c.failed = run_dump(out, folder, &c.outcome) != 0;
+        // The batch stays in folder mode: a folder gone or replaced by a
+        // file meanwhile fails the cartridge, never takes its image as a file.
+        c.failed = run_dump(out, folder, &c.outcome, DumpTarget::folder) != 0;
         cartridges.push_back(c);
         // Ctrl-C during a dump stopped it and ends the batch too.
         if (interrupt_count() > 0)
             break;
+        // Every later cartridge would fail the same way.
+        if (c.failed && c.outcome.place_failed) {
+            out.error_line(plain("kestrel-cli: ") +
+                           KESTREL_TR("Cli", "%1 cannot take the dumps; the batch ends.").arg(path(folder)));
+            break;
+        }
         input.discard_typed_ahead();
         out.error_line(next_cartridge_prompt());
         if (!input.next()) {

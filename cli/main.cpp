@@ -10,6 +10,7 @@
 #include "device/discovery.h"
 #include "device_choice/arguments.h"
 #include "device_choice/device_options.h"
+#include "front/read_only_cart.h"
 #include "host/standard_descriptors.h"
 
 #include <clocale>
@@ -63,6 +64,12 @@ int main(int argc, char** argv)
         out.error_line(plain("kestrel-cli: " + device_error));
         return 1;
     }
+    const SimulatedCartReadOnly read_only = simulated_cart_read_only();
+    // Only a Flash writes to the cartridge: said before one that will not be kept.
+    if (read_only.only_read && request.command == CliCommand::flash)
+        out.error_line(plain("kestrel-cli: ") + engine::read_only_cart_line(read_only.path,
+                                                                            read_only.made_by_simulator,
+                                                                            read_only.reason));
     // Standard output carries the log, and scripts read standard error for
     // what went wrong: the adapter scan's debug line has no place in either.
     firmware_line_stream = nullptr;

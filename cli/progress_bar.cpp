@@ -1,6 +1,7 @@
 #include "cli/progress_bar.h"
 
 #include "cli/console_output.h"
+#include "cli/terminal_width.h"
 #include "front/progress_text.h"
 
 #include <cstdint>
@@ -87,31 +88,63 @@ size_t text_columns(const std::string& text)
     return columns;
 }
 
-std::string phase_line(const engine::PhaseWatch& w, double now, const engine::Translate& translate)
+// The first characters of text that take at most columns columns.
+std::string cut_to(const std::string& text, size_t columns)
 {
-    std::string line = padded(engine::render(engine::phase_name(w.phase()), translate), name_columns);
-    line += amount(w, translate);
-    line += format("  %3.0f%%", w.percent());
+    size_t end = 0;
+    while (end < text.size()) {
+        size_t next = end + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+            ++next;
+        if (text_columns(text.substr(0, next)) > columns)
+            break;
+        end = next;
+    }
+    return text.substr(0, end);
+}
+
+std::string phase_line(const engine::PhaseWatch& w, double now, const engine::Translate& translate,
+                       size_t columns)
+{
+    const std::string name = engine::render(engine::phase_name(w.phase()), translate);
+    const std::string counts = amount(w, translate);
+    const std::string percent = format("%3.0f%%", w.percent());
+    std::string speed;
     const double per_second = w.rate(now);
     if ((w.finished() || w.elapsed(now) >= rate_after) && per_second > 0)
-        line += "  " + rate(w, per_second, translate);
+        speed = "  " + rate(w, per_second, translate);
+    std::string time;
     if (w.finished()) {
         // Whole seconds, the rest dropped, as the log's own times are.
         const long long took = static_cast<long long>(w.elapsed(now));
-        line += "  " +
-                engine::render(KESTREL_TR("Cli", "done in %1").arg(engine::plain(engine::clock_text(took))),
-                               translate);
+        time = "  " +
+               engine::render(KESTREL_TR("Cli", "done in %1").arg(engine::plain(engine::clock_text(took))),
+                              translate);
     } else if (const std::optional<long long> left = w.seconds_left(now)) {
-        line +=
+        time =
             "  " + engine::render(KESTREL_TR("Cli", "%1 left").arg(engine::plain(engine::clock_text(*left))),
                                   translate);
     }
-    return line;
+    // The whole line, then shorter ones, until one fits.
+    const std::string named = padded(name, name_columns);
+    const std::string lines[] = {
+        named + counts + "  " + percent + speed + time,
+        named + counts + "  " + percent + time,
+        named + percent + time,
+        named + percent,
+        name + " " + percent,
+    };
+    for (const std::string& line : lines)
+        if (text_columns(line) <= columns)
+            return line;
+    return cut_to(percent, columns);
 }
 
 ProgressBar::ProgressBar(bool enabled, engine::Translate translate)
     : enabled_(enabled), translate_(std::move(translate))
 {
+    if (enabled_)
+        watch_terminal_width();
 }
 
 void ProgressBar::phase_started(engine::Phase phase, engine::Unit unit, long long total, double now)
@@ -154,24 +187,35 @@ void ProgressBar::tick(double now)
 
 void ProgressBar::draw(double now, bool now_or_never)
 {
-    const std::string text = phase_line(watch_, now, translate_);
+    // One column short of the width: a line that fills the last column
+    // wraps on some terminals, and "\r" would then redraw below it.
+    const size_t width = terminal_columns();
+    const size_t columns = width > 1 ? width - 1 : 79;
+    if (columns != width_) {
+        // The old line may be wider than the terminal is now.
+        width_ = columns;
+        clear();
+    }
+    const std::string text = phase_line(watch_, now, translate_, width_);
     if (!now_or_never && shown_ > 0 && (text == drawn_ || now - drawn_at_ < redraw_every))
         return;
     std::string out = "\r" + text;
-    const size_t columns = text_columns(text);
-    if (columns < shown_)
-        out += std::string(shown_ - columns, ' ');
+    const size_t used = text_columns(text);
+    if (used < shown_)
+        out += std::string(shown_ - used, ' ');
     write_stderr(out);
     drawn_ = text;
     drawn_at_ = now;
-    shown_ = columns;
+    shown_ = used;
 }
 
 void ProgressBar::clear()
 {
     if (!enabled_ || shown_ == 0)
         return;
-    write_stderr("\r" + std::string(shown_, ' ') + "\r");
+    // No wider than the terminal is now, so the blanks never wrap.
+    const size_t blanks = width_ != 0 && width_ < shown_ ? width_ : shown_;
+    write_stderr("\r" + std::string(blanks, ' ') + "\r");
     shown_ = 0;
 }
 

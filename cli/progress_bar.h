@@ -36,12 +36,16 @@ private:
     std::string drawn_;  // the running phase's text as last drawn
     double drawn_at_ = 0;
     size_t shown_ = 0;  // columns of it on the screen now
+    size_t width_ = 0;  // the columns a line may take, as last read
 };
 
 // A phase's line: its name, how much of how much in the phase's unit
 // (B, KiB, MiB, or sectors), the percentage, the rate, and the time left
-// (once it can be told) or, finished, the time it took.
-std::string phase_line(const engine::PhaseWatch& watch, double now, const engine::Translate& translate);
+// (once it can be told) or, finished, the time it took. At most columns
+// wide: what does not fit goes, the rate first, then the counts, the time
+// and the name's padding, the percentage last.
+std::string phase_line(const engine::PhaseWatch& watch, double now, const engine::Translate& translate,
+                       size_t columns = static_cast<size_t>(-1));
 
 // Columns a terminal gives the UTF-8 text (East Asian wide characters two).
 size_t text_columns(const std::string& text);

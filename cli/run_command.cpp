@@ -165,11 +165,12 @@ int run_verify(CliOutput& out, const std::string& file)
     return run_job(out, [&file](engine::Sink& sink) { return engine::verify_job({file}, sink); });
 }
 
-int run_dump(CliOutput& out, const std::string& file, engine::DumpOutcome* outcome)
+int run_dump(CliOutput& out, const std::string& file, engine::DumpOutcome* outcome, DumpTarget target)
 {
     engine::DumpRequest request;
     request.path = file;
-    request.in_folder = host::current().path_kind(file) == host::PathKind::folder;
+    request.in_folder =
+        target == DumpTarget::folder || host::current().path_kind(file) == host::PathKind::folder;
     return run_job(
         out, [&request, outcome](engine::Sink& sink) { return engine::dump_job(request, sink, outcome); });
 }

@@ -25,8 +25,12 @@ int run_identify(CliOutput& out, const std::vector<std::string>& files);
 // A dump into a folder goes to a new file there, named after the game once
 // its image is checked and never replacing a file (none when a file there
 // already holds the image); the job prints its path once it exists. A dump
-// that succeeded fills in outcome when given.
+// fills in outcome when given. in_folder: whether file is a folder, looked
+// at now unless the caller already knows (a batch stays in folder mode, so
+// that a folder replaced by a file is not written over).
+enum class DumpTarget { look, folder };
 int run_flash(CliOutput& out, const std::string& file, bool force, bool full);
 // Exit status: 0 when the cartridge holds the file's bytes, 1 otherwise.
 int run_verify(CliOutput& out, const std::string& file);
-int run_dump(CliOutput& out, const std::string& file, engine::DumpOutcome* outcome = nullptr);
+int run_dump(CliOutput& out, const std::string& file, engine::DumpOutcome* outcome = nullptr,
+             DumpTarget target = DumpTarget::look);

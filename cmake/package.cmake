@@ -66,11 +66,13 @@ Simplified Chinese interface is in the package kestrel-chinese.")
 
 set(CPACK_DEBIAN_CHINESE_PACKAGE_NAME kestrel-chinese)
 set(CPACK_DEBIAN_CHINESE_PACKAGE_ARCHITECTURE all)
-set(CPACK_DEBIAN_CHINESE_PACKAGE_DEPENDS ${kestrel_cli_depends})
+# Qt's own Chinese catalogue (the file dialogs, the questions' buttons).
+set(CPACK_DEBIAN_CHINESE_PACKAGE_DEPENDS "${kestrel_cli_depends}, qt6-translations-l10n")
 set(CPACK_DEBIAN_CHINESE_DESCRIPTION
   "Simplified Chinese interface for Kestrel
 The catalogue that shows every text of kestrel and kestrel-cli in
-Simplified Chinese. The programs use it whenever it is installed,
-whatever the system's language; remove this package for English.")
+Simplified Chinese, with Qt's own catalogue for the window's dialogs.
+The programs use it whenever it is installed, whatever the system's
+language; remove this package for English.")
 
 include(CPack)

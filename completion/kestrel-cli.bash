@@ -15,7 +15,15 @@ _kestrel_cli_command_argument() {
         *) echo "" ;;
     esac
 }
-_kestrel_cli_options="--device --device= --simulate --simulate= --force --full --each -h --help -v --version"
+_kestrel_cli_options="--device --device= --simulate --simulate= -h --help -v --version"
+# The options of one command alone; all of them before the command is typed.
+_kestrel_cli_command_options() {
+    case $1 in
+        flash) echo "--force --full" ;;
+        dump) echo "--each" ;;
+        "") echo "--force --full --each" ;;
+    esac
+}
 
 # Adds the names completing $2 of kind $1 (file, rom, dir) to COMPREPLY,
 # each prefixed with $3.
@@ -97,7 +105,7 @@ _kestrel_cli() {
     done
 
     if [[ -z $options_done && $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "$_kestrel_cli_options" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "$_kestrel_cli_options $(_kestrel_cli_command_options "${words[0]}")" -- "$cur")
         # --device= and --simulate= wait for their value.
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
         return 0

@@ -143,11 +143,30 @@ int cmd_fetch_key_block(uint8_t* buf)
     return read_status_file(buf, 2048);
 }
 
+namespace {
+std::string window_failure;  // last_window_failure
+}
+
 int read_cart_window(uint8_t* buf, uint32_t count, uint32_t offset)
 {
-    const int got = read_adapter_file(host::volume_path(device_root, window_file_name), buf, count, offset);
+    const std::string path = window_file_path();
+    const int got = read_adapter_file(path, buf, count, offset, &window_failure);
     note_window_read(offset, got);
+    // No window file is no cartridge, which the jobs' own lines say.
+    if (!window_failure.empty() && (window_failure == host::reason_no_adapter_file ||
+                                    host::current().path_kind(path) == host::PathKind::missing))
+        window_failure.clear();
     return got;
+}
+
+const std::string& last_window_failure()
+{
+    return window_failure;
+}
+
+std::string window_file_path()
+{
+    return host::volume_path(device_root, window_file_name);
 }
 
 int read_status_file(uint8_t* buf, uint32_t count)

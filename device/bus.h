@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 bool cmd_bus_op1();
 bool cmd_write_byte(uint32_t address, uint8_t byte);
@@ -42,6 +43,12 @@ int cmd_fetch_key_block(uint8_t* buf);
 // plain operation: jobs read cartridge memory with read_cart_memory
 // (device/cart_memory.h), which owns the rule for the second chip.
 int read_cart_window(uint8_t* buf, uint32_t count, uint32_t offset);
+// The system's reason why the last read_cart_window delivered less than it
+// asked for (e.g. "Permission denied"); empty when it did not, when the
+// window file merely ended, or when there is none (no cartridge). The
+// window file's path with it.
+const std::string& last_window_failure();
+std::string window_file_path();
 // count bytes of X-BRIDGE.DMP from offset 0 into buf; returns the bytes read.
 int read_status_file(uint8_t* buf, uint32_t count);
 

@@ -13,7 +13,7 @@ std::string device_root;
 char device_info[17];
 uint8_t id_block[1024];
 DeviceMiss device_miss;
-std::FILE* firmware_line_stream = stdout;
+std::FILE* firmware_line_stream = nullptr;
 
 namespace {
 

@@ -32,14 +32,15 @@ struct DeviceMiss {
 };
 extern DeviceMiss device_miss;
 
-// Where find_device prints its "FW:" debug line: standard output, or nowhere
-// (nullptr) for a front end whose standard output carries the log.
+// Where find_device prints its "FW:" debug line: nowhere (nullptr) unless a
+// front end was asked for it (the window's --verbose), since a front end's
+// standard output may carry its log or a benchmark's figures.
 extern std::FILE* firmware_line_stream;
 
 // Scans the removable volumes in order for one whose label and whose
 // identification block (X-BRIDGE.DMP at 0x8000) both begin with the first
-// three characters of prefix. Prints "FW:%s\n" to standard output for each
-// identification block read. True when found; otherwise device_miss says
+// three characters of prefix. Prints "FW:%s\n" to firmware_line_stream for
+// each identification block read. True when found; otherwise device_miss says
 // why the last volume was none.
 bool find_device(const char* prefix);
 

@@ -45,6 +45,7 @@ long sim_stall_from_environment()
 std::unique_ptr<host::FixedVolumeHost>* fixed_host = new std::unique_ptr<host::FixedVolumeHost>;
 std::unique_ptr<sim::Adapter>* sim_adapter = new std::unique_ptr<sim::Adapter>;
 std::unique_ptr<sim::SimHost>* sim_host = new std::unique_ptr<sim::SimHost>;
+SimulatedCartReadOnly* cart_read_only = new SimulatedCartReadOnly;
 
 }  // namespace
 
@@ -56,6 +57,7 @@ bool apply_device_options(const DeviceOptions& options, std::string* error)
         return false;
     }
 
+    *cart_read_only = SimulatedCartReadOnly();
     if (options.simulate) {
         auto adapter = std::make_unique<sim::Adapter>(sim::flash_cart());
         if (!options.simulate_cart.empty()) {
@@ -65,6 +67,9 @@ bool apply_device_options(const DeviceOptions& options, std::string* error)
                     *error = why;
                 return false;
             }
+            const sim::Adapter::CartFileUse use = adapter->cart_file_use();
+            if (!use.written)
+                *cart_read_only = {true, use.made_by_simulator, options.simulate_cart, use.reason};
         } else {
             std::vector<uint8_t> image = sim::demo_cart_image();
             adapter->load_memory(image.data(), image.size(), 0);
@@ -87,4 +92,9 @@ bool apply_device_options(const DeviceOptions& options, std::string* error)
 
     host::set_current(nullptr);
     return true;
+}
+
+SimulatedCartReadOnly simulated_cart_read_only()
+{
+    return *cart_read_only;
 }

@@ -4,6 +4,7 @@
 #include "cart/game_db.h"
 #include "cart/rom_name.h"
 #include "device/buffers.h"
+#include "device/bus.h"
 #include "device/cart_memory.h"
 #include "engine/dump_name.h"
 #include "engine/dump_second_read.h"
@@ -69,10 +70,17 @@ void say_second_read(const DumpResult& r, Sink& sink)
         sink.show(KESTREL_TR("DumpThread", "The second read matched the first."));
     else
         sink.show(KESTREL_TR("DumpThread",
-                             "The second read differed in %1 of %2 windows; each was read again until two "
-                             "reads agreed.")
+                             "The second read differed in %1 of %2 windows; each was read again until a "
+                             "read agreed with the first.")
                       .arg(number(r.windows_reread))
                       .arg(number(r.windows)));
+}
+
+// Whether the header window, read once more, still holds header.
+bool header_still_there(const uint8_t* header)
+{
+    uint8_t* const again = scratch_buffer + scratch_rereads_at;
+    return read_cart_memory(again, 1024, 0) == 1024 && std::memcmp(again, header, 1024) == 0;
 }
 
 // Whether the n bytes of data are one value throughout.
@@ -112,13 +120,12 @@ DumpResult read_image(int32_t dump_size, Sink& sink, const uint8_t* header, cons
         read.windows = again.windows;
         read.windows_reread = again.windows_reread;
         say_second_read(read, sink);
-        if (read.windows_reread > 0) {
-            if (header && std::memcmp(rom_buffer, header, 1024) != 0)
-                return {DumpStop::header_changed, 0};
-            read.check = check_image(rom_buffer, dump_size, known);
-        }
         sink.progress(100, 100);
     }
+    // A cartridge swapped for another of the same header size, or pulled,
+    // after its last window was read shows here.
+    if (header && !header_still_there(header))
+        return {DumpStop::cart_changed, 0};
     return read;
 }
 
@@ -196,20 +203,18 @@ std::string folder_of(const DumpRequest& request)
     return request.in_folder ? host::path_in_folder(request.path, "") : host::folder_prefix(request.path);
 }
 
-// The image in rom_buffer written into out and published: in place of the
-// file the request names when there was one; else under a name nothing
-// has now, the game's (verified) for a folder, the request's own or the
-// first free numbered one beside it for a file. Shows why it failed.
+// The image, already written into out, published: in place of the file
+// the request names when there was one; else under a name nothing has
+// now, the game's (verified) for a folder, the request's own or the first
+// free numbered one beside it for a file. Shows why it failed; a failure
+// of the place (not a name all taken) sets *place_failed.
 bool publish_dump(host::OutputFile& out, const DumpRequest& request, const uint8_t* header,
-                  const ImageCheck& check, int32_t size, Sink& sink, std::string* written)
+                  const ImageCheck& check, Sink& sink, std::string* written, bool* place_failed)
 {
     std::string reason;
-    if (!out.write(rom_buffer, static_cast<size_t>(size), &reason)) {
-        show_write_failed(request.path, reason, sink);
-        return false;
-    }
     if (out.replaces()) {
         if (!out.replace(&reason)) {
+            *place_failed = true;
             show_write_failed(request.path, reason, sink);
             return false;
         }
@@ -222,6 +227,7 @@ bool publish_dump(host::OutputFile& out, const DumpRequest& request, const uint8
     const std::string taken = publish_under_free_name(out, name, &reason);
     if (taken.empty()) {
         if (!reason.empty()) {
+            *place_failed = true;
             show_write_failed(request.path, reason, sink);
         } else {
             const std::string shown =
@@ -240,6 +246,14 @@ bool publish_dump(host::OutputFile& out, const DumpRequest& request, const uint8
                       .arg(engine::path(request.path))
                       .arg(engine::path(*written)));
     return true;
+}
+
+// The folder's file that already holds the image (empty: none, or not a
+// dump into a folder).
+std::string backed_up_in(const DumpRequest& request, int32_t size)
+{
+    return request.in_folder ? file_holding(request.path, rom_buffer, static_cast<size_t>(size))
+                             : std::string();
 }
 
 // A name the database gives a game, on an image that is not that game's
@@ -263,18 +277,24 @@ void say_unverified_name(const DumpRequest& request, const uint8_t* header, cons
 
 JobOutcome dump_job(const DumpRequest& request, Sink& sink, DumpOutcome* outcome)
 {
+    DumpOutcome local;
+    DumpOutcome& done = outcome ? *outcome : local;
+    done = DumpOutcome{};
     const FoundAdapter adapter = find_adapter(sink, KESTREL_TR("DumpThread", "Can not open device."));
     if (!adapter)
         return JobOutcome::failed;
     // Before the cartridge is read: a place that cannot take the file
     // fails now, not after minutes of reading.
     const std::unique_ptr<host::OutputFile> out = open_output(request.path, request.in_folder, sink);
-    if (!out)
+    if (!out) {
+        done.place_failed = true;
         return JobOutcome::failed;
+    }
     // Kept until the file is written: the image must begin with it.
     uint8_t* const header = scratch_buffer + scratch_header_at;
     if (read_cart_memory(header, 1024, 0) != 1024) {
         sink.show(KESTREL_TR("DumpThread", "Can not Detected Cartridge size."));
+        show_window_failure(sink);
         return JobOutcome::failed;
     }
     const DumpSize size = choose_dump_size(header);
@@ -288,11 +308,17 @@ JobOutcome dump_job(const DumpRequest& request, Sink& sink, DumpOutcome* outcome
     }
     sink.show(size_line(size));
     // The room for the whole image, before it is read: a disk too small
-    // fails now.
-    std::string reason;
-    if (!out->reserve(static_cast<uint64_t>(size.size), &reason)) {
-        show_write_failed(request.path, reason, sink);
-        return JobOutcome::failed;
+    // fails now, unless a file of the folder may already hold the image,
+    // which needs no room (known once the image is read).
+    std::string no_room;
+    if (!out->reserve(static_cast<uint64_t>(size.size), &no_room)) {
+        if (!request.in_folder || !has_file_of_size(request.path, static_cast<uint64_t>(size.size))) {
+            done.place_failed = true;
+            show_write_failed(request.path, no_room, sink);
+            return JobOutcome::failed;
+        }
+    } else {
+        no_room.clear();
     }
 
     const DumpResult result = read_image(size.size, sink, header, request.known_dumps);
@@ -314,6 +340,12 @@ JobOutcome dump_job(const DumpRequest& request, Sink& sink, DumpOutcome* outcome
                              "and try again. No file was written.")
                       .arg(hex(result.address, 0, true)));
         return JobOutcome::failed;
+    case DumpStop::cart_changed:
+        sink.show(KESTREL_TR("DumpThread",
+                             "The cartridge changed while it was read: it was pulled or swapped, or its "
+                             "contacts are bad. Reseat the cartridge, clean its contacts and dump again; no "
+                             "file was written."));
+        return JobOutcome::failed;
     case DumpStop::blank:
         sink.show(blank_line(result.fill));
         return JobOutcome::failed;
@@ -321,19 +353,36 @@ JobOutcome dump_job(const DumpRequest& request, Sink& sink, DumpOutcome* outcome
         break;
     }
 
-    // A collector's second dump of one cartridge adds no copy of it: the
-    // one check before a folder's file is published.
-    const std::string same_as = request.in_folder
-                                    ? file_holding(request.path, rom_buffer, static_cast<size_t>(size.size))
-                                    : std::string();
+    // A collector's second dump of one cartridge adds no copy of it:
+    // looked for before the file is written and again once it is, just
+    // before it is published, as another dump into the folder may have
+    // published the same image meanwhile.
+    std::string same_as = backed_up_in(request, size.size);
     std::string written;
-    if (same_as.empty() && !publish_dump(*out, request, header, result.check, size.size, sink, &written))
-        return JobOutcome::failed;
-    if (outcome) {
-        outcome->written = written;
-        outcome->same_as = same_as;
-        outcome->check = result.check;
+    if (same_as.empty()) {
+        std::string reason = no_room;
+        if (!reason.empty() || !out->write(rom_buffer, static_cast<size_t>(size.size), &reason)) {
+            done.place_failed = true;
+            show_write_failed(request.path, reason, sink);
+            return JobOutcome::failed;
+        }
+        same_as = backed_up_in(request, size.size);
     }
+    if (same_as.empty()) {
+        if (!publish_dump(*out, request, header, result.check, sink, &written, &done.place_failed))
+            return JobOutcome::failed;
+        // Two dumps that published the same image at once: the one whose
+        // name comes later gives its file up, so that one copy stays.
+        const std::string first = backed_up_in(request, size.size);
+        if (!first.empty() && two_files(first, written) &&
+            remove_file_holding(written, rom_buffer, size.size)) {
+            same_as = first;
+            written.clear();
+        }
+    }
+    done.written = written;
+    done.same_as = same_as;
+    done.check = result.check;
     if (!same_as.empty()) {
         sink.show(KESTREL_TR("DumpThread", "Same as %1, already backed up.").arg(path(same_as)));
     } else {

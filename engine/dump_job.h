@@ -30,6 +30,10 @@ struct DumpOutcome {
     std::string written;  // the image file written
     std::string same_as;  // none written: the folder's file that already holds the image
     ImageCheck check;     // what vouches for the image, when it was read whole
+    // Failed because of the place the file goes: it could not be made,
+    // given its room, written or named there. Every later dump into the
+    // same place would fail the same way.
+    bool place_failed = false;
 };
 
 // The whole job, with its lines in context "DumpThread". Succeeds when the

@@ -21,6 +21,16 @@ uint32_t first_disagreement(uint8_t* const reads[], int count, uint32_t length)
     return 0;
 }
 
+// Whether two of the later reads (1 to count - 1) agree with each other.
+bool later_reads_agree(uint8_t* const reads[], int count, uint32_t length)
+{
+    for (int a = 1; a < count; ++a)
+        for (int b = a + 1; b < count; ++b)
+            if (std::memcmp(reads[a], reads[b], length) == 0)
+                return true;
+    return false;
+}
+
 }  // namespace
 
 DumpResult second_read(int32_t dump_size, Sink& sink)
@@ -41,8 +51,8 @@ DumpResult second_read(int32_t dump_size, Sink& sink)
         const uint32_t length = end - offset < dump_window_size ? end - offset : dump_window_size;
         ++result.windows;
         int count = 1;
-        int agreed = -1;
-        while (agreed < 0 && count < 2 + dump_extra_reads) {
+        bool agreed = false;
+        while (!agreed && count < 2 + dump_extra_reads) {
             const int got = read_dump_window(reads[count], offset);
             if (got < static_cast<int>(dump_window_size))
                 return {DumpStop::short_read, offset + static_cast<uint32_t>(got > 0 ? got : 0)};
@@ -50,17 +60,17 @@ DumpResult second_read(int32_t dump_size, Sink& sink)
                 sink.progress(dump_size, dump_size);
                 return {DumpStop::canceled, offset};
             }
-            for (int r = 0; r < count && agreed < 0; ++r)
-                if (std::memcmp(reads[r], reads[count], length) == 0)
-                    agreed = r;
+            // Only the first read counts as the cartridge: every later one
+            // may come after it was swapped.
+            agreed = std::memcmp(reads[0], reads[count], length) == 0;
             ++count;
+            if (!agreed && count == 2 && ++result.windows_reread > dump_max_differing_windows)
+                return {DumpStop::cart_changed, offset};
         }
-        if (agreed < 0)
+        if (!agreed) {
+            if (later_reads_agree(reads, count, length))
+                return {DumpStop::cart_changed, offset};
             return {DumpStop::unsettled, offset + first_disagreement(reads, count, length)};
-        if (count > 2) {
-            ++result.windows_reread;
-            if (agreed != 0)
-                std::memcpy(reads[0], reads[agreed], length);
         }
         sink.phase_progress(offset + length);
     }

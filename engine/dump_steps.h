@@ -41,6 +41,12 @@ enum class DumpStop {
     header_changed,
     // A window of the second read never read the same twice.
     unsettled,
+    // The cartridge is not the one the first read saw: the second read
+    // differed in more than dump_max_differing_windows windows, a window's
+    // later reads agreed with each other but never with its first, or the
+    // header window read at the end differs from the one read at the start.
+    // The cartridge was pulled or swapped, or its contacts are bad.
+    cart_changed,
     // Every byte of the image read as the same value: no data came from the
     // cartridge (none inserted, an erased one, or one not seated).
     blank,
@@ -55,7 +61,7 @@ struct DumpResult {
     ImageCheck check = {};
     bool read_twice = false;  // the second read was made (the image was no known good dump)
     int windows = 0;          // windows the second read compared
-    int windows_reread = 0;   // of them, those read again until two reads agreed
+    int windows_reread = 0;   // of them, those read again until a read agreed with the first
     uint8_t fill = 0;         // blank: the value every byte read as
 };
 
@@ -74,8 +80,10 @@ DumpResult dump_windows(int32_t dump_size, Sink& sink);
 // dump_windows, then progress (100, 100); when the image is no known good
 // dump, the second read (second_read, with its lines), then progress (100,
 // 100) again. With header (the 1024 bytes read at address 0 before), the
-// image must begin with the same bytes (else header_changed); an image of
-// one value throughout is blank. The image is left in rom_buffer.
+// image must begin with the same bytes (else header_changed), and the
+// header window read once more at the end must still hold them (else
+// cart_changed); an image of one value throughout is blank. The image is
+// left in rom_buffer.
 DumpResult read_image(int32_t dump_size, Sink& sink, const uint8_t* header = nullptr,
                       const KnownDumps& known = KnownDumps{});
 

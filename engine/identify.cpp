@@ -150,6 +150,10 @@ Identified identify_file(const std::string& file, Sink& sink, const KnownDumps& 
     sink.show(KESTREL_TR("Identify", "SHA-1: %1")
                   .arg(c.has_sha1 ? plain(sha1_hex(c.sha1)) : KESTREL_TR("Identify", "unavailable")));
     show_checks(image, c, known, sink);
+    if (image.size() > largest_cart_size)
+        sink.show(KESTREL_TR("Identify",
+                             "Larger than the largest cartridge (%1 MiB): no cartridge holds all of it.")
+                      .arg(number(largest_cart_size / 0x100000)));
     show_header(image, sink);
     return c.known ? Identified::known_good_dump : Identified::other;
 }

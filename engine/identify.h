@@ -17,9 +17,11 @@ enum class Identified {
     unreadable,       // missing, not a file, too large, or not read whole
 };
 
+// The largest cartridge holds 4 MiB.
+constexpr uint64_t largest_cart_size = 0x400000;
 // The largest file looked at: four times the largest cartridge, so that an
 // overdump of any game is still read. Anything larger is no cartridge image.
-constexpr uint64_t identify_max_size = 0x1000000;
+constexpr uint64_t identify_max_size = 4 * largest_cart_size;
 
 // Reads the file at path whole (in memory of its own: a job may be running)
 // and shows its block of lines, context "Identify": the file, its size, its

@@ -43,6 +43,7 @@ bool info_report(const InfoRequest&, Sink& sink)
     const IdAttempt id = attempt_identification(0, read_mode, report_buffer);
     if (id.id_count != 1024) {
         sink.show(KESTREL_TR("Gui", "Can not Detected Cartridge info."));
+        show_window_failure(sink);
         return false;
     }
     const ChipKind* kind =

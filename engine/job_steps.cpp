@@ -20,6 +20,15 @@ void show_write_failed(const std::string& path, const std::string& reason, Sink&
     sink.show(KESTREL_TR("DumpThread", "Dump rom fail!"));
 }
 
+void show_window_failure(Sink& sink)
+{
+    const std::string& reason = last_window_failure();
+    if (!reason.empty())
+        sink.show(KESTREL_TR("DumpThread", "Cannot read %1: %2.")
+                      .arg(engine::path(window_file_path()))
+                      .arg(file_reason(reason)));
+}
+
 namespace {
 
 std::atomic<bool> window_advice_on{false};

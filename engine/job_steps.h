@@ -51,6 +51,11 @@ int32_t read_rom_file(const std::string& path, Sink& sink);
 // write (context "DumpThread") and returns nullptr.
 std::unique_ptr<host::OutputFile> open_output(const std::string& path, bool in_folder, Sink& sink);
 
+// Why the last read of the cartridge window fell short, when the system
+// gave a reason (the file cannot be opened or read): "Cannot read FILE:
+// REASON." in context "DumpThread". Nothing when the file merely ended.
+void show_window_failure(Sink& sink);
+
 // The Dump job's lines for a write to path that failed with reason.
 void show_write_failed(const std::string& path, const std::string& reason, Sink& sink);
 

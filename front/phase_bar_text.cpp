@@ -11,6 +11,7 @@ void PhaseBarText::started(Phase phase, Unit unit, long long total, double now)
 {
     watch_.start(phase, unit, total, now);
     fresh_ = true;
+    end_shown_ = false;
 }
 
 void PhaseBarText::advanced(long long done, double now)
@@ -23,8 +24,30 @@ void PhaseBarText::finished(double now)
     watch_.finish(now);
 }
 
+void PhaseBarText::ended(bool succeeded, double now)
+{
+    watch_.clear();
+    end_shown_ = true;
+    succeeded_ = succeeded;
+    ended_at_ = now;
+}
+
+void PhaseBarText::idle()
+{
+    watch_.clear();
+    end_shown_ = false;
+}
+
 std::optional<Line> PhaseBarText::text(int bar_percent, double now) const
 {
+    if (end_shown_) {
+        if (now - ended_at_ >= end_seconds) {
+            // Over: from now on no tick is needed.
+            end_shown_ = false;
+            return std::nullopt;
+        }
+        return succeeded_ ? KESTREL_TR("Progress", "Done") : KESTREL_TR("Progress", "Failed");
+    }
     if (!watch_.active())
         return std::nullopt;
     // A finished phase shows its name and percentage alone.

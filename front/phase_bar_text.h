@@ -1,9 +1,11 @@
-// What a window's progress bar says while a job runs, the same in both
-// windows: the running phase, the bar's own percentage and, once it can be
-// told, the time left ("Programming 42% - 0:36 left"). The window passes the
-// job's phases on as they arrive, says when it has set its bar, asks again
-// every tick while a phase runs (the time left counts down and a stall shows
-// between the job's steps) and shows the bar's usual text when there is none.
+// What a window's progress bar says, the same in both windows: while a job
+// runs, the running phase, the bar's own percentage and, once it can be
+// told, the time left ("Programming 42% - 0:36 left"); for a moment after
+// the job, how it ended ("Done", "Failed"); idle, nothing (never the "0%"
+// of a bar at rest). The window passes the job's phases on as they arrive,
+// says when it has set its bar and when the job has ended, and asks again
+// every tick while ticking() (the time left counts down, a stall shows
+// between the job's steps, and the end's word goes away).
 // Times are seconds on a steady clock (steady_seconds), given by the caller.
 #pragma once
 
@@ -26,13 +28,18 @@ public:
     // the running phase's from now on (until then it shows where the phase
     // before ended, and the text says 0%).
     void bar_set() { fresh_ = false; }
-    // The job has ended: no text of ours until the next phase.
-    void idle() { watch_.clear(); }
+    // The job has ended: no phase any more, and for end_seconds its end.
+    void ended(bool succeeded, double now);
+    // No text at all until the next phase.
+    void idle();
 
-    // A phase runs: the text may change with the time alone.
-    bool ticking() const { return watch_.active() && !watch_.finished(); }
-    // The text for a bar that shows bar_percent; nothing while no phase has
-    // started since idle (the bar's usual text then).
+    static constexpr double end_seconds = 3;
+    // A phase runs, or the end is shown: the text may change with the time
+    // alone.
+    bool ticking() const { return (watch_.active() && !watch_.finished()) || end_shown_; }
+    // The text for a bar that shows bar_percent; nothing (the bar shows no
+    // text, not its percentage) while no phase has started since the end
+    // and the end's moment is over.
     std::optional<Line> text(int bar_percent, double now) const;
 
     // The running (or last finished) phase, for what else follows it.
@@ -41,6 +48,10 @@ public:
 private:
     PhaseWatch watch_;
     bool fresh_ = false;
+    // Cleared by the first text() asked for after the end's moment.
+    mutable bool end_shown_ = false;
+    bool succeeded_ = false;
+    double ended_at_ = 0;
 };
 
 // The percentage a bar from minimum to maximum shows at value, as both

@@ -2,6 +2,7 @@
 
 #include "cart/cart_header.h"
 #include "engine/header_peek.h"
+#include "engine/identify.h"
 #include "host/files.h"
 #include "host/host.h"
 
@@ -64,6 +65,9 @@ bool lacks_cart_header(const std::string& path)
 {
     // Only regular files open here: reading a FIFO or a device would take
     // what the job needs.
+    uint64_t size = 0;
+    if (host::current().file_size(path, &size, nullptr) && size > engine::largest_cart_size)
+        return false;
     uint8_t start[cart_header_size];
     const int got = read_device_file(path, start, sizeof start, 0);
     return got > 0 && !has_cart_signature(start, static_cast<size_t>(got));
@@ -111,8 +115,30 @@ Line close_question(StoppableJob job)
 Line stuck_job_question()
 {
     return KESTREL_TR("Gui",
-                      "The job has not stopped: the adapter may no longer answer.\nQuit anyway? What the job "
-                      "had not finished stays unfinished.");
+                      "The report has not stopped: the adapter does not answer.\nQuit now? The report "
+                      "changes nothing.");
+}
+
+Line quit_now_question(StoppableJob job)
+{
+    if (job == StoppableJob::dump)
+        return KESTREL_TR("Gui",
+                          "The Dump has not stopped: the adapter or a file does not answer.\nQuit now? "
+                          "No image file is written.");
+    return KESTREL_TR("Gui",
+                      "The Flash has not stopped: the adapter or a file does not answer.\nQuit now? Unless "
+                      "it was still comparing, the cartridge is only partly written and must be flashed "
+                      "again before use.");
+}
+
+Piece quit_now_button()
+{
+    return KESTREL_TR("Gui", "Quit now");
+}
+
+Piece wait_button()
+{
+    return KESTREL_TR("Gui", "Wait");
 }
 
 }  // namespace engine

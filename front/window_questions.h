@@ -18,7 +18,8 @@ bool has_rom_file_extension(const std::string& path);
 
 // Whether a Flash of path asks first: a regular file that can be read and
 // whose first bytes carry neither header signature. A file that cannot be
-// read or is empty is left to the job, which says why.
+// read, is empty or is larger than any cartridge is left to the job, which
+// says why: no question for a file that could not be flashed anyway.
 bool lacks_cart_header(const std::string& path);
 Line header_question();
 
@@ -41,8 +42,16 @@ Line replace_question(const std::string& shown_path);
 // it means, as the job's Stop lines say.
 enum class StoppableJob { dump, flash };
 Line close_question(StoppableJob job);
-// Asked when a job told to stop for the window's closing has not ended
-// after a while: the adapter may no longer answer.
+// quit_now_question for the Info report (the Win32 window, whose report
+// may be stopped by closing): the adapter does not answer.
 Line stuck_job_question();
+
+// Asked some seconds after Yes to close_question when the job has still not
+// stopped (it waits in a call into the adapter or a file that does not
+// answer): quit at once, saying what that leaves, as a Stop would; its
+// answers quit_now_button() and wait_button().
+Line quit_now_question(StoppableJob job);
+Piece quit_now_button();
+Piece wait_button();
 
 }  // namespace engine

@@ -2,11 +2,17 @@
 // them, no hang, and every text it gives is valid UTF-8 (what the console
 // and the window's wide texts take). The input is a lookup and a file:
 // a byte with the context's length, one with the source's, the context,
-// the source, then the catalogue's bytes.
+// the source, then the catalogue's bytes. A line of texts nested in each
+// other, rendered through the catalogue, stays within its limit (no text
+// multiplies the others), and is UTF-8 where its source text is.
+#include "text/catalogue_file.h"
+#include "text/catalogue_refusal.h"
 #include "text/compiled_catalogue.h"
+#include "text/log_line.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -60,12 +66,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string source(text + context_size, source_size);
     const std::string bytes(text + context_size + source_size, size - 2 - context_size - source_size);
 
-    engine::CompiledCatalogue catalogue;
-    const bool loaded = catalogue.load(bytes);
-    if (!loaded && !catalogue.empty())
+    auto catalogue = std::make_shared<engine::CompiledCatalogue>();
+    const bool loaded = catalogue->load(bytes);
+    if (!loaded && !catalogue->empty())
         std::abort();
-    expect_sound(catalogue, context, source);
-    expect_sound(catalogue, "Gui", "Flash");
-    expect_sound(catalogue, "", "");
+    expect_sound(*catalogue, context, source);
+    expect_sound(*catalogue, "Gui", "Flash");
+    expect_sound(*catalogue, "", "");
+
+    // The fuzzed text in itself, four deep, around a name.
+    engine::Line line = engine::Piece::translated(context.c_str(), source.c_str())
+                            .arg(engine::path("game.ngc"))
+                            .arg(engine::plain("x"));
+    for (int depth = 0; depth < 4; ++depth)
+        line = engine::Piece::translated(context.c_str(), source.c_str())
+                   .arg(line.pieces().front())
+                   .arg(engine::number(depth));
+    const std::string english = engine::render(line);
+    const std::string shown = engine::render(line, engine::translate_with(catalogue));
+    if (shown.size() > engine::translated_line_limit(english.size()))
+        std::abort();
+    // The program's own texts are UTF-8; the translations the catalogue
+    // gives, and the names around them, are made so.
+    if (valid_utf8(source) && !valid_utf8(shown))
+        std::abort();
     return 0;
 }

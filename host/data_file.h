@@ -19,7 +19,8 @@ public:
     // for reading only (*access tells which, and *reason why it cannot be
     // written). nullptr with the reason when it cannot be opened; *missing
     // is then true when nothing has that name. Never creates, truncates or
-    // changes the file.
+    // changes the file. Given Access::read_only, opens it for reading only
+    // (a file that must not be written is then never opened for writing).
     static std::unique_ptr<DataFile> open(const std::string& path, Access* access, bool* missing,
                                           std::string* reason);
 

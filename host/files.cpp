@@ -95,7 +95,11 @@ int read_adapter_file(const std::string& path, uint8_t* buf, uint32_t count, uin
     return read_all(host::current().open_adapter_file(path, offset, reason), buf, count, reason);
 }
 
-std::string file_holding(const std::string& folder, const uint8_t* buf, size_t n)
+namespace {
+
+// The regular files of folder with exactly n bytes, by name, leaving out the
+// temporary files of output files on their way.
+std::vector<std::filesystem::path> files_of_size(const std::string& folder, uint64_t n)
 {
     const std::string temporary = host::temp_file_prefix;
     std::vector<std::filesystem::path> candidates;
@@ -110,8 +114,34 @@ std::string file_holding(const std::string& folder, const uint8_t* buf, size_t n
         candidates.push_back(entry->path());
     }
     std::sort(candidates.begin(), candidates.end());
-    for (const std::filesystem::path& path : candidates)
+    return candidates;
+}
+
+}  // namespace
+
+std::string file_holding(const std::string& folder, const uint8_t* buf, size_t n)
+{
+    for (const std::filesystem::path& path : files_of_size(folder, n))
         if (holds(path, buf, n))
             return host::path_in_folder(folder, path.filename().u8string());
     return std::string();
+}
+
+bool has_file_of_size(const std::string& folder, uint64_t n)
+{
+    return !files_of_size(folder, n).empty();
+}
+
+bool two_files(const std::string& a, const std::string& b)
+{
+    std::error_code e;
+    const bool same = std::filesystem::equivalent(host::stream_path(a), host::stream_path(b), e);
+    return !e && !same;
+}
+
+bool remove_file_holding(const std::string& path, const uint8_t* buf, size_t n)
+{
+    const std::filesystem::path p = host::stream_path(path);
+    std::error_code e;
+    return holds(p, buf, n) && std::filesystem::remove(p, e);
 }

@@ -32,3 +32,16 @@ uint32_t read_file_steps(host::File& file, uint8_t* buf, uint32_t count, std::st
 // there (a symbolic link or reparse point is none), leaving out the
 // temporary files of output files on their way. Empty when no file holds them or the folder cannot be read.
 std::string file_holding(const std::string& folder, const uint8_t* buf, size_t n);
+
+// Whether folder holds a regular file of exactly n bytes that file_holding
+// would compare (so that it may hold an image of that size).
+bool has_file_of_size(const std::string& folder, uint64_t n);
+
+// Whether a and b are two files, each there, not one file under two names
+// (false when that cannot be told).
+bool two_files(const std::string& a, const std::string& b);
+
+// Removes the file at path when it still holds exactly the n bytes at buf
+// (a file this program published and gives up again); false when it holds
+// anything else or cannot be removed.
+bool remove_file_holding(const std::string& path, const uint8_t* buf, size_t n);

@@ -1,6 +1,7 @@
 #include "host/host.h"
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <random>
 
@@ -130,6 +131,12 @@ std::string path_in_folder(const std::string& folder, const std::string& name)
 
 const char temp_file_prefix[] = ".kestrel-";
 
+namespace {
+// Long enough that a name guessed or made by anyone else never matches.
+constexpr int temp_name_letters = 12;
+const char temp_file_suffix[] = ".tmp";
+}  // namespace
+
 std::string temp_file_name()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -139,9 +146,23 @@ std::string temp_file_name()
         static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof letters) - 2);
     std::string name = temp_file_prefix;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < temp_name_letters; ++i)
         name += letters[pick(gen)];
-    return name;
+    return name + temp_file_suffix;
+}
+
+bool is_temp_file_name(const std::string& name)
+{
+    const size_t prefix = sizeof temp_file_prefix - 1;
+    const size_t suffix = sizeof temp_file_suffix - 1;
+    if (name.size() != prefix + temp_name_letters + suffix ||
+        name.compare(0, prefix, temp_file_prefix) != 0 ||
+        name.compare(prefix + temp_name_letters, suffix, temp_file_suffix) != 0)
+        return false;
+    for (size_t i = prefix; i < prefix + temp_name_letters; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
 }
 
 std::string folder_prefix(const std::string& path)

@@ -225,6 +225,9 @@ std::string temp_file_name();
 std::string folder_prefix(const std::string& path);
 // What every name temp_file_name gives begins with.
 extern const char temp_file_prefix[];
+// Whether name (a file name, no folder) is one temp_file_name gives: the
+// prefix, twelve letters or digits, ".tmp"; nothing else passes for one.
+bool is_temp_file_name(const std::string& name);
 
 // path as the C++ library's file streams take it: read as UTF-8 on Windows
 // (so the wide file calls are used), the bytes as they are elsewhere.

@@ -44,6 +44,10 @@ struct Adapter::Impl {
     // The window's last read (Adapter::stale_second_chip_read).
     std::vector<uint8_t> last_window_read;
     bool window_in_second_chip = false;
+    // Faults::swap_at_window_read: DUMP.ROM read calls counted for it, and
+    // whether the slot was emptied by it (the window then reads 0xFF).
+    long swap_window_reads = 0;
+    bool slot_emptied = false;
 
     // The volume (sim_volume.cpp).
     // Counts one operation on the volume; false when the adapter is gone
@@ -59,6 +63,8 @@ struct Adapter::Impl {
     uint8_t status_byte_at(uint64_t at) const;
     // Faults::flaky on a DUMP.ROM read of count bytes at pos.
     void shake_flaky_spots(uint64_t pos, uint8_t* buf, size_t count);
+    // Carries out Faults::swap_at_window_read once its read call has come.
+    void swap_when_due();
     // Serves the bytes of a window read at pos that the adapter hands out
     // stale, and remembers the read for the next one.
     void pass_second_chip_crossing(uint64_t pos, uint8_t* buf, size_t count);

@@ -10,30 +10,90 @@ namespace {
 // is; this many rounds of that give up.
 constexpr int create_rounds = 3;
 
+// Whether the open file ends with the marker; *data is then its size
+// without it, else its whole size. False with the reason when it cannot be
+// read.
+bool read_marker(host::DataFile& file, bool* marked, uint64_t* data, std::string* reason)
+{
+    const std::string& marker = cart_file_marker();
+    uint64_t size = 0;
+    if (!file.size(&size, reason))
+        return false;
+    *marked = false;
+    *data = size;
+    if (size < marker.size())
+        return true;
+    std::string tail(marker.size(), '\0');
+    size_t got = 0;
+    if (!file.read_at(size - marker.size(), reinterpret_cast<uint8_t*>(&tail[0]), tail.size(), &got, reason))
+        return false;
+    *marked = got == tail.size() && tail == marker;
+    if (*marked)
+        *data = size - marker.size();
+    return true;
+}
+
 }  // namespace
+
+const std::string& cart_file_marker()
+{
+    static const std::string marker("\n\x7FKestrel simulated cartridge 1\n", 32);
+    return marker;
+}
 
 bool CartFile::open(std::string* reason, bool* missing)
 {
-    host::DataFile::Access access = host::DataFile::Access::read_write;
-    std::string read_only_why;
-    file_ = host::DataFile::open(path_, &access, missing, &read_only_why);
-    if (!file_) {
-        *reason = read_only_why;
-        return false;
+    // Read first: a file the simulator did not make is never opened for
+    // writing at all.
+    for (int round = 0; round < create_rounds; ++round) {
+        host::DataFile::Access access = host::DataFile::Access::read_only;
+        std::string why;
+        file_ = host::DataFile::open(path_, &access, missing, &why);
+        writable_ = false;
+        made_here_ = false;
+        read_only_reason_.clear();
+        if (!file_) {
+            *reason = why;
+            return false;
+        }
+        uint64_t data = 0;
+        if (!read_marker(*file_, &made_here_, &data, reason)) {
+            file_.reset();
+            return false;
+        }
+        if (!made_here_)
+            return true;
+        access = host::DataFile::Access::read_write;
+        std::unique_ptr<host::DataFile> both = host::DataFile::open(path_, &access, missing, &why);
+        if (!both || access != host::DataFile::Access::read_write) {
+            // What a write would meet: the file's permissions or its volume's.
+            read_only_reason_ = why;
+            return true;
+        }
+        bool still_ours = false;
+        if (!read_marker(*both, &still_ours, &data, reason)) {
+            file_.reset();
+            return false;
+        }
+        // Otherwise another file took the name between the two opens: again.
+        if (still_ours) {
+            file_ = std::move(both);
+            writable_ = true;
+            return true;
+        }
     }
-    writable_ = access == host::DataFile::Access::read_write;
-    // What a write would meet: the file's permissions or its volume's.
-    read_only_reason_ = writable_ ? std::string() : read_only_why;
-    return true;
+    file_.reset();
+    *reason = "the file changes while it is opened";
+    return false;
 }
 
 bool CartFile::attach(const std::string& path, std::vector<uint8_t>& memory, std::string* error)
 {
     file_.reset();
     path_ = path;
+    changed_in_memory_ = false;
     error_.clear();
     reason_.clear();
-    writable_ = true;
     const auto failed = [&](const char* what, const std::string& why) {
         file_.reset();
         if (error)
@@ -47,11 +107,13 @@ bool CartFile::attach(const std::string& path, std::vector<uint8_t>& memory, std
             break;
         if (!missing)
             return failed("Can not open the cartridge file ", why);
-        // Missing: created erased, at its full size in one step, so a disk
-        // that is too small leaves no partial cartridge behind.
+        // Missing: created erased, with the marker, at its full size in one
+        // step, so a disk that is too small leaves no partial cartridge.
         std::fill(memory.begin(), memory.end(), uint8_t(0xFF));
+        std::vector<uint8_t> bytes(memory);
+        bytes.insert(bytes.end(), cart_file_marker().begin(), cart_file_marker().end());
         bool exists = false;
-        if (host::create_new_file(path, memory.data(), memory.size(), &exists, &why))
+        if (host::create_new_file(path, bytes.data(), bytes.size(), &exists, &why))
             continue;
         if (!exists)
             return failed("Can not create the cartridge file ", why);
@@ -65,7 +127,9 @@ bool CartFile::attach(const std::string& path, std::vector<uint8_t>& memory, std
 
 bool CartFile::reload(std::vector<uint8_t>& memory)
 {
-    if (!file_)
+    // What was written to a cartridge whose file is only read is all in
+    // memory: it stays. Until then, the file is looked at again like any.
+    if (!file_ || changed_in_memory_)
         return true;
     // Opened anew, so that a file another process put in its place is seen.
     std::string why;
@@ -79,8 +143,14 @@ bool CartFile::reload(std::vector<uint8_t>& memory)
 
 bool CartFile::load(std::vector<uint8_t>& memory, std::string* reason)
 {
-    if (!file_->size(&size_, reason))
+    bool marked = false;
+    if (!read_marker(*file_, &marked, &size_, reason))
         return false;
+    if (made_here_ && !marked) {
+        // Cut short since it was opened: nothing of ours to keep writing to.
+        made_here_ = false;
+        writable_ = false;
+    }
     const size_t n = size_t(std::min<uint64_t>(size_, memory.size()));
     std::fill(memory.begin(), memory.end(), uint8_t(0xFF));
     size_t got = 0;
@@ -100,10 +170,11 @@ bool CartFile::write_back(const std::vector<uint8_t>& memory,
     if (!file_ || ranges.empty())
         return true;
     if (!writable_) {
-        reason_ = read_only_reason_;
-        error_ = "Can not write to the cartridge file " + path_ + ": " + reason_;
-        return false;
+        // A file that is only read keeps what it holds; memory has the changes.
+        changed_in_memory_ = true;
+        return true;
     }
+    const std::string& marker = cart_file_marker();
     bool ok = true;
     for (const auto& r : ranges) {
         const uint64_t from = std::min<uint64_t>(r.first, size_);
@@ -114,7 +185,16 @@ bool CartFile::write_back(const std::vector<uint8_t>& memory,
             ok = false;
             break;
         }
-        size_ = std::max(size_, to);
+        if (to > size_) {
+            // Over the marker: it follows the cartridge bytes again. Cut
+            // short before it is, the file is no longer taken for ours.
+            size_ = to;
+            if (!file_->write_at(size_, reinterpret_cast<const uint8_t*>(marker.data()), marker.size(),
+                                 &reason_)) {
+                ok = false;
+                break;
+            }
+        }
     }
     if (!ok)
         error_ = "Can not write the cartridge file " + path_ + ": " + reason_;

@@ -68,6 +68,8 @@ void Adapter::set_faults(const Faults& f)
     impl_->cartridge.arm_weak_cells(f.weak);
     impl_->flaky_reads.clear();
     impl_->batches_holding_lost_command = 0;
+    impl_->swap_window_reads = 0;
+    impl_->slot_emptied = false;
 }
 
 void Adapter::set_key(const uint8_t k[8])
@@ -112,6 +114,7 @@ void Adapter::set_cart(const CartConfig& cart)
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->cartridge.configure(cart);
     impl_->cart_file = CartFile();
+    impl_->slot_emptied = false;
 }
 
 void Adapter::load_memory(const uint8_t* data, size_t n, uint32_t at)
@@ -142,6 +145,15 @@ std::string Adapter::cart_file_error() const
 {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     return impl_->cart_file.last_error();
+}
+
+Adapter::CartFileUse Adapter::cart_file_use() const
+{
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    const CartFile& file = impl_->cart_file;
+    if (!file.attached() || file.writable())
+        return {};
+    return {false, file.made_by_simulator(), file.read_only_reason()};
 }
 
 bool Adapter::chip_erasing(int chip) const
@@ -185,6 +197,7 @@ void Adapter::reset_counters()
     impl_->counters = Counters{};
     impl_->flaky_reads.clear();
     impl_->batches_holding_lost_command = 0;
+    impl_->swap_window_reads = 0;
 }
 
 bool Adapter::removed() const

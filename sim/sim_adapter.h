@@ -106,6 +106,15 @@ struct Faults {
     uint8_t stuck_mask = 0;
     uint8_t stuck_bits = 0;
     std::vector<WeakCell> weak;  // cells that take their bits late
+    // A cartridge pulled, or another one put in, while the program reads:
+    // just before the swap_at_window_read-th read call on DUMP.ROM (0-based,
+    // counted from the last set_faults or reset_counters), the slot takes
+    // swap_cart holding swap_memory from address 0, or is left empty when
+    // swap_cart is none: then the window reads 0xFF throughout, as a real
+    // slot does once its cartridge is pulled. Nothing else tells the program.
+    long swap_at_window_read = -1;
+    CartConfig swap_cart{CartKind::none};
+    std::vector<uint8_t> swap_memory;
 };
 
 // The kinds of cartridge, ready made.
@@ -194,11 +203,23 @@ public:
     void load_memory(const uint8_t* data, size_t n, uint32_t at = 0);
     // Virtual cartridge file: loaded now and again with every claim,
     // written back after every batch that changed the cartridge. Created
-    // erased when missing. A file that cannot be written still serves Info
-    // and Dump; a batch whose change cannot be written back is undone and
-    // its write of CMD.CMD fails.
+    // erased when missing, with the marker that makes it the simulator's
+    // (sim/cart_file.h). A file without the marker, or one that cannot be
+    // written, is only read: loaded once, it holds the cartridge, and what
+    // is written to the cartridge stays in memory. A batch whose change
+    // cannot be written back to a file that takes them is undone and its
+    // write of CMD.CMD fails.
     bool attach_cart_file(const std::string& path, std::string* error);
     std::string cart_file_error() const;  // last failed write-back, empty when none
+    // Whether the attached file takes what is written to the cartridge;
+    // when not, whether the simulator made it and, if it did, why it cannot
+    // be written.
+    struct CartFileUse {
+        bool written = true;
+        bool made_by_simulator = true;
+        std::string reason;
+    };
+    CartFileUse cart_file_use() const;
 
     // For each of faults.weak, in its order: the programmings that tried to
     // turn its bits to 0 so far.

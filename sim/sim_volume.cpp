@@ -95,10 +95,12 @@ size_t Adapter::Impl::read(FileId id, uint64_t& pos, uint8_t* buf, size_t n)
     wait_latency(lock);
     const bool alive = begin_operation();
     ++counters.reads;
-    if (id == FileId::window)
+    if (id == FileId::window) {
         ++counters.window_reads;
-    else
+        swap_when_due();
+    } else {
         ++counters.status_reads;
+    }
     if (!alive)
         return 0;
     if (pos % block_size != 0 || n % block_size != 0)
@@ -114,7 +116,9 @@ size_t Adapter::Impl::read(FileId id, uint64_t& pos, uint8_t* buf, size_t n)
     if (pos >= end)
         return 0;
     const size_t count = size_t(std::min<uint64_t>(n, end - pos));
-    if (id == FileId::window) {
+    if (id == FileId::window && slot_emptied) {
+        std::memset(buf, 0xFF, count);
+    } else if (id == FileId::window) {
         cartridge.read_window(uint32_t(pos), buf, uint32_t(count));
         shake_flaky_spots(pos, buf, count);
         pass_second_chip_crossing(pos, buf, count);
@@ -125,6 +129,21 @@ size_t Adapter::Impl::read(FileId id, uint64_t& pos, uint8_t* buf, size_t n)
     pos += count;
     counters.bytes_read += static_cast<long long>(count);
     return count;
+}
+
+void Adapter::Impl::swap_when_due()
+{
+    const Faults& f = owner->faults;
+    if (swap_window_reads++ != f.swap_at_window_read)
+        return;
+    slot_emptied = f.swap_cart.kind == CartKind::none;
+    if (slot_emptied)
+        return;
+    cartridge.configure(f.swap_cart);
+    std::vector<uint8_t>& memory = cartridge.memory();
+    std::copy_n(f.swap_memory.begin(), std::min(f.swap_memory.size(), memory.size()), memory.begin());
+    last_window_read.clear();
+    window_in_second_chip = false;
 }
 
 void Adapter::Impl::shake_flaky_spots(uint64_t pos, uint8_t* buf, size_t count)

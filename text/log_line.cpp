@@ -1,5 +1,7 @@
 #include "text/log_line.h"
 
+#include "text/catalogue_refusal.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -88,13 +90,15 @@ namespace {
 // Code points a log line shows as escapes: the controls (C0, DEL, C1); the
 // line and paragraph separators a text document or a rich edit control
 // breaks lines on; the bidirectional marks, embeddings, overrides and
-// isolates, which make a name read in another order; the noncharacters a
-// text document keeps for its own frames (it starts a paragraph at them).
+// isolates, which make a name read in another order; the zero width space
+// and the byte order mark, which make two names look alike; the
+// noncharacters a text document keeps for its own frames (it starts a
+// paragraph at them).
 const struct {
     uint32_t from, to;
 } escaped_code_points[] = {
-    {0x0000, 0x001F}, {0x007F, 0x009F}, {0x061C, 0x061C}, {0x200E, 0x200F},
-    {0x2028, 0x202E}, {0x2066, 0x2069}, {0xFDD0, 0xFDEF}, {0xFFFE, 0xFFFF},
+    {0x0000, 0x001F}, {0x007F, 0x009F}, {0x061C, 0x061C}, {0x200B, 0x200B}, {0x200E, 0x200F},
+    {0x2028, 0x202E}, {0x2066, 0x2069}, {0xFDD0, 0xFDEF}, {0xFEFF, 0xFEFF}, {0xFFFE, 0xFFFF},
 };
 
 bool escaped(uint32_t code_point)
@@ -149,7 +153,17 @@ size_t utf8_sequence(const std::string& bytes, size_t i, uint32_t* code_point)
 
 }  // namespace
 
-std::string shown_as_text(const std::string& bytes)
+namespace {
+
+// On Windows a file name holds no backslash and no control character: there
+// the backslash of a path is its separator and stays as it is.
+#ifdef _WIN32
+constexpr bool backslash_separates = true;
+#else
+constexpr bool backslash_separates = false;
+#endif
+
+std::string shown(const std::string& bytes, bool backslash_as_is)
 {
     static const char digits[] = "0123456789abcdef";
     std::string out;
@@ -166,7 +180,11 @@ std::string shown_as_text(const std::string& bytes)
             out += digits[b & 0xF];
             continue;
         }
-        if (!escaped(c)) {
+        if (c == '\\' && !backslash_as_is) {
+            // So that the escapes below can be told from the same
+            // characters in the name.
+            out += "\\\\";
+        } else if (!escaped(c)) {
             out.append(bytes, i, length);
         } else if (c == '\n') {
             out += "\\n";
@@ -188,14 +206,48 @@ std::string shown_as_text(const std::string& bytes)
     return out;
 }
 
+}  // namespace
+
+std::string shown_as_text(const std::string& bytes)
+{
+    return shown(bytes, false);
+}
+
+std::string shown_as_path(const std::string& bytes)
+{
+    return shown(bytes, backslash_separates);
+}
+
 namespace {
 
-void append(std::string& out, const Piece& piece, const Translate& translate);
+// Renders pieces with one catalogue, within a limit on the line's size:
+// past it the line is given up (a catalogue whose texts keep multiplying
+// each other), and a translation with placeholders its source lacks is
+// not used.
+class Renderer {
+public:
+    Renderer(const Translate& translate, size_t limit) : translate_(translate), limit_(limit) {}
+
+    // False once out has grown past the limit.
+    bool append(std::string& out, const Piece& piece);
+    bool refused() const { return refused_; }
+
+private:
+    bool fill(std::string& out, const std::string& text, const std::vector<Piece>& args);
+    bool within(const std::string& out) const { return out.size() <= limit_; }
+
+    // Pieces rendered so far: texts that render to nothing can still
+    // multiply each other's work.
+    size_t steps_ = 0;
+
+    const Translate& translate_;
+    size_t limit_;
+    bool refused_ = false;
+};
 
 // Every %N (N from 1 to 99) that has an argument is replaced in one pass,
 // so a placeholder inside an argument stays as it is.
-void fill(std::string& out, const std::string& text, const std::vector<Piece>& args,
-          const Translate& translate)
+bool Renderer::fill(std::string& out, const std::string& text, const std::vector<Piece>& args)
 {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -207,40 +259,85 @@ void fill(std::string& out, const std::string& text, const std::vector<Piece>& a
                 ++end;
             }
             if (n <= args.size()) {
-                append(out, args[n - 1], translate);
+                if (!append(out, args[n - 1]))
+                    return false;
                 i = end - 1;
                 continue;
             }
         }
         out += c;
     }
+    return within(out);
 }
 
-void append(std::string& out, const Piece& piece, const Translate& translate)
+bool Renderer::append(std::string& out, const Piece& piece)
 {
+    if (++steps_ > limit_)
+        return false;
     if (piece.kind() == Piece::Kind::markup) {
         out += piece.text();
-        return;
+        return within(out);
+    }
+    if (piece.kind() == Piece::Kind::path) {
+        out += shown_as_path(piece.text());
+        return within(out);
     }
     if (piece.kind() != Piece::Kind::translated) {
         out += shown_as_text(piece.text());
-        return;
+        return within(out);
     }
-    const std::string text = translate ? translate(piece.context(), piece.text().c_str()) : piece.text();
-    if (piece.args().empty())
+    std::string text = translate_ ? translate_(piece.context(), piece.text().c_str()) : piece.text();
+    if (!placeholders_fit(text, piece.text())) {
+        refused_ = true;
+        text = piece.text();
+    }
+    if (text.size() > limit_)
+        return false;
+    if (piece.args().empty()) {
         out += text;
-    else
-        fill(out, text, piece.args(), translate);
+        return within(out);
+    }
+    return fill(out, text, piece.args());
+}
+
+std::string render_within(const Line& line, const Translate& translate, size_t limit, bool* whole,
+                          bool* refused)
+{
+    Renderer renderer(translate, limit);
+    std::string out;
+    *whole = true;
+    for (const Piece& piece : line.pieces()) {
+        if (!renderer.append(out, piece)) {
+            *whole = false;
+            break;
+        }
+    }
+    *refused = renderer.refused();
+    return out;
+}
+
+bool is_english(const Translate& translate)
+{
+    using Function = std::string (*)(const char*, const char*);
+    const Function* f = translate.target<Function>();
+    return !translate || (f && *f == &english);
 }
 
 }  // namespace
 
 std::string render(const Line& line, const Translate& translate)
 {
-    std::string out;
-    for (const Piece& piece : line.pieces())
-        append(out, piece, translate);
-    return out;
+    bool whole = true;
+    bool refused = false;
+    // The program's own texts and what it gives them: never too long.
+    std::string in_english = render_within(line, english, static_cast<size_t>(-1), &whole, &refused);
+    if (is_english(translate))
+        return in_english;
+    std::string out =
+        render_within(line, translate, translated_line_limit(in_english.size()), &whole, &refused);
+    if (refused || !whole)
+        note_catalogue_refused();
+    return whole ? out : in_english;
 }
 
 }  // namespace engine

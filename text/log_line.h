@@ -86,16 +86,26 @@ std::string english(const char* context, const char* source);
 
 // The line as UTF-8 text: fixed texts through translate with their
 // arguments filled in, plain texts and file names as shown_as_text shows
-// them, markup as it is. Every front end shows lines through it.
+// them, markup as it is. Every front end shows lines through it. A
+// translation whose placeholders are not its source's is not used, nor one
+// that makes the line far longer than in English (a hostile catalogue):
+// the English text stands there, and note_catalogue_refused()
+// (text/catalogue_refusal.h) records it.
 std::string render(const Line& line, const Translate& translate = english);
 
 // Text from outside the program (a file name, a cartridge's title, an
 // adapter's identification) as a log line may show it: control characters,
 // line and paragraph separators and bidirectional controls written out as
-// escapes ("\n", "\t", "\r", "\x1b", "\u009b", "\u2028", "\u202e"), and
-// every byte that is not UTF-8 as "\xff", so no line break, terminal
-// sequence or reordering in a name can forge a line of its own. Everything
-// else stays; the name given to the filesystem is not this text.
+// escapes ("\n", "\t", "\r", "\x1b", "\u009b", "\u2028", "\u202e"), the
+// zero width space and the byte order mark too ("\u200b", "\ufeff"), every
+// byte that is not UTF-8 as "\xff", and a backslash as "\\", so no line
+// break, terminal sequence or reordering in a name can forge a line of its
+// own and no two names show alike. Everything else stays; the name given to
+// the filesystem is not this text.
 std::string shown_as_text(const std::string& bytes);
+// A file name as shown_as_text shows it, except on Windows, where a name
+// holds no backslash (nor a control character) and the backslashes of a
+// path, its separators, stay as they are.
+std::string shown_as_path(const std::string& bytes);
 
 }  // namespace engine

@@ -246,6 +246,14 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
         <source>Total time: %1</source>
         <translation>总用时：%1</translation>
     </message>
+    <message>
+        <source>%1 does not exist; dump --each writes into an existing folder.</source>
+        <translation>%1 不存在；dump --each 只能写入已有的文件夹。</translation>
+    </message>
+    <message>
+        <source>%1 cannot take the dumps; the batch ends.</source>
+        <translation>%1 无法存放转储；本批结束。</translation>
+    </message>
 </context>
 <context>
     <name>DumpThread</name>
@@ -318,8 +326,12 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
         <translation>第二次读取与第一次一致。</translation>
     </message>
     <message>
-        <source>The second read differed in %1 of %2 windows; each was read again until two reads agreed.</source>
-        <translation>第二次读取在 %2 个窗口中有 %1 个与第一次不同；这些窗口已重新读取，直到有两次读取一致。</translation>
+        <source>The second read differed in %1 of %2 windows; each was read again until a read agreed with the first.</source>
+        <translation>第二次读取在 %2 个窗口中有 %1 个与第一次不同；这些窗口已重新读取，直到有一次读取与第一次一致。</translation>
+    </message>
+    <message>
+        <source>The cartridge changed while it was read: it was pulled or swapped, or its contacts are bad. Reseat the cartridge, clean its contacts and dump again; no file was written.</source>
+        <translation>读取过程中卡带发生了变化：卡带被拔出或更换，或其触点接触不良。请重新插好卡带、清洁其触点后重新转储；未写入任何文件。</translation>
     </message>
     <message>
         <source>The cartridge reads differently every time at address 0x%1: clean its contacts and try again. No file was written.</source>
@@ -356,6 +368,10 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
     <message>
         <source>Dump stopped; no file was written.</source>
         <translation>导出已停止；未写入任何文件。</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2.</source>
+        <translation>无法读取 %1：%2。</translation>
     </message>
 </context>
 <context>
@@ -518,6 +534,14 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
 </context>
 <context>
     <name>Gui</name>
+    <message>
+        <source>%1 was not made by the simulator: it is only read, and what is written to the cartridge stays in memory until the program ends.</source>
+        <translation>%1 不是模拟器创建的：它只会被读取，写入卡带的内容只保留在内存中，直到程序结束。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written (%2): it is only read, and what is written to the cartridge stays in memory until the program ends.</source>
+        <translation>%1 无法写入（%2）：它只会被读取，写入卡带的内容只保留在内存中，直到程序结束。</translation>
+    </message>
     <message>
         <source>The adapter is in use by another Kestrel job (process %1).</source>
         <translation>适配器正被另一个 Kestrel 任务使用（进程 %1）。</translation>
@@ -821,14 +845,50 @@ Or choose the adapter&apos;s folder, for as long as the program runs.</source>
         <translation>请检查 --device 指定的驱动器：它必须是适配器的驱动器，已插入且可写。</translation>
     </message>
     <message>
-        <source>The job has not stopped: the adapter may no longer answer.
-Quit anyway? What the job had not finished stays unfinished.</source>
-        <translation>任务尚未停止：适配器可能已不再响应。
-仍要退出吗？任务未完成的部分将保持未完成。</translation>
+        <source>The report has not stopped: the adapter does not answer.
+Quit now? The report changes nothing.</source>
+        <translation>报告尚未停止：适配器没有响应。
+现在退出吗？报告不会改变任何内容。</translation>
+    </message>
+    <message>
+        <source>The catalogue harrow_chs.qm was not used for a text it does not translate faithfully; that text is shown in English.</source>
+        <translation>目录 harrow_chs.qm 中有一条文本的译文与原文不符，未使用该译文；此文本以英文显示。</translation>
+    </message>
+    <message>
+        <source>Print the adapter&apos;s firmware line (&quot;FW:...&quot;) on standard output each time the adapter is looked for; so does KESTREL_VERBOSE=1.</source>
+        <translation>每次查找适配器时，在标准输出上打印适配器的固件行（“FW:...”）；设置 KESTREL_VERBOSE=1 亦可。</translation>
+    </message>
+    <message>
+        <source>The Dump has not stopped: the adapter or a file does not answer.
+Quit now? No image file is written.</source>
+        <translation>导出尚未停止：适配器或某个文件没有响应。
+立即退出？不会写入映像文件。</translation>
+    </message>
+    <message>
+        <source>The Flash has not stopped: the adapter or a file does not answer.
+Quit now? Unless it was still comparing, the cartridge is only partly written and must be flashed again before use.</source>
+        <translation>烧录尚未停止：适配器或某个文件没有响应。
+立即退出？除非仍在比较阶段，否则卡带只写入了一部分，使用前必须重新烧录。</translation>
+    </message>
+    <message>
+        <source>Quit now</source>
+        <translation>立即退出</translation>
+    </message>
+    <message>
+        <source>Wait</source>
+        <translation>等待</translation>
     </message>
 </context>
 <context>
     <name>Progress</name>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
     <message>
         <source>Reading</source>
         <translation>读取</translation>
@@ -879,6 +939,10 @@ Quit anyway? What the job had not finished stays unfinished.</source>
     <message>
         <source>Larger than %1 MiB: no cartridge image is that large.</source>
         <translation>大于 %1 MiB：没有这么大的卡带镜像。</translation>
+    </message>
+    <message>
+        <source>Larger than the largest cartridge (%1 MiB): no cartridge holds all of it.</source>
+        <translation>大于最大的卡带（%1 MiB）：没有卡带能容纳全部内容。</translation>
     </message>
     <message>
         <source>The file could not be read whole (%1 of %2 bytes).</source>

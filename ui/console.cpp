@@ -1,6 +1,8 @@
 #include "ui/console.h"
 
 #include "front/log_colours.h"
+#include "text/catalogue_refusal.h"
+#include "workers/qt_line.h"
 
 #include <QColor>
 #include <QFont>
@@ -16,7 +18,7 @@ Console::Console(QWidget* parent) : QTextEdit(parent)
     setMinimumWidth(400);
     setReadOnly(true);
 
-    // The log's own colours (engine/log_colours.h): a dark theme's light
+    // The log's own colours (front/log_colours.h): a dark theme's light
     // text would not read on the light blue.
     QPalette p = palette();
     p.setColor(QPalette::All, QPalette::Base, QColor(112, 146, 190, 255));
@@ -54,6 +56,18 @@ void Console::append_line(QString line)
             cursor.mergeCharFormat(backdrop);
         }
     }
+    say_catalogue_notice();
+}
+
+void Console::say_catalogue_notice()
+{
+    if (engine::catalogue_notice_due())
+        append(qt_text(engine::catalogue_notice()));
+}
+
+void Console::show_end()
+{
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void Console::append_text(const QString& text)
@@ -72,4 +86,5 @@ void Console::append_text(const QString& text)
     end.endEditBlock();
     if (at_bottom)
         bar->setValue(bar->maximum());
+    say_catalogue_notice();
 }

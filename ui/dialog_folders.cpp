@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <cstring>
+
 namespace {
 
 QString key_of(const char* dialog)
@@ -14,7 +16,10 @@ QString key_of(const char* dialog)
 
 QString dialog_folder(const char* dialog)
 {
-    const QString folder = QSettings().value(key_of(dialog)).toString();
+    QString folder = QSettings().value(key_of(dialog)).toString();
+    // The image just dumped is often the one flashed next.
+    if (folder.isEmpty() && std::strcmp(dialog, "flash") == 0)
+        folder = QSettings().value(key_of("dump")).toString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return QStringLiteral(".");
     return folder;

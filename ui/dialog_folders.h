@@ -1,6 +1,8 @@
 // The folder each of the window's file dialogs opens in: the one the user
-// last chose a file in with that dialog, kept with QSettings under the
-// application's organisation and application names.
+// last chose a file in with that dialog for a job that succeeded, kept with
+// QSettings under the application's organisation and application names.
+// The Flash dialog opens in the Dump dialog's folder until it has one of
+// its own.
 #pragma once
 
 #include <QString>

@@ -1,13 +1,16 @@
 #include "ui/gui.h"
 
 #include "cart/rom_name.h"
+#include "device_choice/device_options.h"
 #include "engine/header_peek.h"
 #include "engine/job_steps.h"
 #include "engine/result_line.h"
+#include "front/read_only_cart.h"
 #include "front/window_questions.h"
 #include "front/window_texts.h"
 #include "ui/about.h"
 #include "ui/adapter_folder.h"
+#include "ui/bar_style.h"
 #include "ui/console.h"
 #include "ui/dialog_folders.h"
 #include "ui/flash_confirm.h"
@@ -73,6 +76,7 @@ bool adapter_attached(Gui& gui, const engine::Piece& not_found, const std::funct
     const std::vector<engine::Line> missing = engine::no_adapter_lines(not_found);
     if (missing.empty())
         return true;
+    gui.console->show_end();
     for (const engine::Line& line : missing)
         gui.info(qt_text(line));
     gui.print_error(0);
@@ -95,12 +99,23 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
 
     console = new Console(this);
     console_column->addSpacing(12);
-    console_column->addWidget(console);
-    console_column->addStretch(1);
+    // The log takes all the height and width the window gains: a report it
+    // can show whole is not read through a scroll bar. The progress row
+    // and the button column keep their own.
+    console_column->addWidget(console, 1);
     grid_layout->addLayout(console_column, 0, 0);
+    grid_layout->setColumnStretch(0, 1);
+    grid_layout->setRowStretch(0, 1);
 
     progress_bar = new QProgressBar(this);
-    progress_bar->setStyleSheet(QString::fromLatin1("color: blue;selection-background-color: green;"));
+    // The text is drawn light where the bar is filled, on a flat fill: blue
+    // on the green does not read (white on it gives 5:1, blue on the groove
+    // 8:1).
+    BarStyle* bar_style = new BarStyle;
+    bar_style->setParent(progress_bar);
+    progress_bar->setStyle(bar_style);
+    progress_bar->setStyleSheet(
+        QString::fromLatin1("color: blue;selection-background-color: green;selection-color: white;"));
     phase_bar = new PhaseBar(progress_bar);
     progress_row->addWidget(progress_bar);
     stop_button = new QPushButton(text_of(engine::WindowText::stop_button), this);
@@ -189,8 +204,9 @@ void Gui::flash()
         text_of(engine::WindowText::rom_files_filter) + QLatin1String(";;") + tr("All files (*)"));
     if (name == QString())
         return;
-    remember_dialog_folder("flash", name);
     flash_file(name);
+    if (!flash_button->isEnabled())  // it started
+        remember_on_success("flash", name);
 }
 
 void Gui::flash_file(const QString& name)
@@ -199,7 +215,14 @@ void Gui::flash_file(const QString& name)
         return;
     flash_thread->file_name = name;
     setEnabledButtons(false);
+    console->show_end();
     flash_thread->start(QThread::NormalPriority);
+}
+
+void Gui::remember_on_success(const char* dialog, const QString& file)
+{
+    remembered_dialog_ = dialog;
+    remembered_file_ = file;
 }
 
 void Gui::flash_dropped(const QString& name)
@@ -239,21 +262,30 @@ void Gui::dump()
     if (!adapter_attached(*this, KESTREL_TR("DumpThread", "Can not open device."), [this] { dump(); }))
         return;
     const RomName suggestion = engine::inserted_cart_rom_name();
-    const QString start = QDir(dialog_folder("dump")).filePath(from_utf8(suggestion.file_name()));
-    QString name = QFileDialog::getSaveFileName(this, text_of(engine::WindowText::dump_dialog_title), start,
-                                                text_of(engine::WindowText::rom_files_filter));
-    if (name == QString())
-        return;
-    remember_dialog_folder("dump", name);
-    const engine::DumpTarget target = engine::dump_target(name.toStdString(), suggestion);
-    name = from_utf8(target.path);
-    if (target.ask_replace &&
-        QMessageBox::question(this, text_of(engine::WindowText::dump_button),
-                              qt_text(engine::replace_question(QDir::toNativeSeparators(name).toStdString())),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-        return;
+    QString start = QDir(dialog_folder("dump")).filePath(from_utf8(suggestion.file_name()));
+    QString name;
+    for (;;) {
+        const QString chosen =
+            QFileDialog::getSaveFileName(this, text_of(engine::WindowText::dump_dialog_title), start,
+                                         text_of(engine::WindowText::rom_files_filter));
+        if (chosen == QString())
+            return;
+        const engine::DumpTarget target = engine::dump_target(chosen.toStdString(), suggestion);
+        name = from_utf8(target.path);
+        if (!target.ask_replace ||
+            QMessageBox::question(
+                this, text_of(engine::WindowText::dump_button),
+                qt_text(engine::replace_question(QDir::toNativeSeparators(name).toStdString())),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+            break;
+        // No keeps the old file, not the wish for a dump: the dialog again,
+        // at the name typed, for another one.
+        start = chosen;
+    }
+    remember_on_success("dump", name);
     dump_thread->file_name = name;
     setEnabledButtons(false);
+    console->show_end();
     dump_thread->start(QThread::NormalPriority);
 }
 
@@ -279,6 +311,10 @@ void Gui::startup_info()
 {
     for (const engine::Line& line : engine::startup_hints())
         console->append_line(qt_text(line));
+    const SimulatedCartReadOnly read_only = simulated_cart_read_only();
+    if (read_only.only_read)
+        console->append_text(qt_text(
+            engine::read_only_cart_line(read_only.path, read_only.made_by_simulator, read_only.reason)));
 }
 
 void Gui::print_error(int err)
@@ -291,13 +327,19 @@ void Gui::print_error(int err)
     progress_bar->setMinimum(0);
     progress_bar->setMaximum(1);
     progress_bar->setValue(0);
-    phase_bar->idle();
+    phase_bar->ended(err == 1);
+    // Only a folder a job worked with is offered again (one where the image
+    // could not be written, /proc/sys say, is not).
+    if (err == 1 && remembered_dialog_)
+        remember_dialog_folder(remembered_dialog_, remembered_file_);
+    remembered_dialog_ = nullptr;
 
     setEnabledButtons(true);
 }
 
 void Gui::status()
 {
+    console->show_end();
     // A report that did not run to its end has no separator of its own: the
     // next job's lines would run straight on.
     if (info_report([this](const QString& l) { show_job_line(l); }))

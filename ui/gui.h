@@ -75,5 +75,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The file chosen in a dialog ("dump" or "flash") for the job about to
+    // start: its folder is remembered once the job has succeeded.
+    void remember_on_success(const char* dialog, const QString& file);
+
     bool session_ending_ = false;
+    const char* remembered_dialog_ = nullptr;
+    QString remembered_file_;
 };

@@ -9,7 +9,12 @@
 PhaseBar::PhaseBar(QProgressBar* bar) : QObject(bar), bar_(bar)
 {
     tick_.setInterval(engine::PhaseBarText::tick_ms);
-    connect(&tick_, &QTimer::timeout, this, &PhaseBar::update_text);
+    connect(&tick_, &QTimer::timeout, this, [this] {
+        update_text();
+        follow_tick();
+    });
+    // An idle bar says nothing: its 0% would read as a job that went nowhere.
+    bar_->setFormat(QString());
 }
 
 void PhaseBar::follow(const PhaseSignals* phases)
@@ -23,7 +28,7 @@ void PhaseBar::started(int phase, int unit, qint64 total)
 {
     text_.started(static_cast<engine::Phase>(phase), static_cast<engine::Unit>(unit), total,
                   engine::steady_seconds());
-    tick_.start();
+    follow_tick();
     update_text();
 }
 
@@ -36,15 +41,23 @@ void PhaseBar::advanced(qint64 done)
 void PhaseBar::finished()
 {
     text_.finished(engine::steady_seconds());
-    tick_.stop();
+    follow_tick();
     update_text();
 }
 
-void PhaseBar::idle()
+void PhaseBar::ended(bool succeeded)
 {
-    text_.idle();
-    tick_.stop();
-    bar_->resetFormat();
+    text_.ended(succeeded, engine::steady_seconds());
+    follow_tick();
+    update_text();
+}
+
+void PhaseBar::follow_tick()
+{
+    if (!text_.ticking())
+        tick_.stop();
+    else if (!tick_.isActive())
+        tick_.start();
 }
 
 // As QProgressBar counts it for its own "%p", so the text and the filled
@@ -62,6 +75,8 @@ void PhaseBar::refresh()
 
 void PhaseBar::update_text()
 {
-    if (const std::optional<engine::Line> text = text_.text(shown_percent(), engine::steady_seconds()))
-        bar_->setFormat(qt_text(*text));
+    const std::optional<engine::Line> text = text_.text(shown_percent(), engine::steady_seconds());
+    const QString format = text ? qt_text(*text) : QString();
+    if (bar_->format() != format)
+        bar_->setFormat(format);
 }

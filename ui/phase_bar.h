@@ -1,7 +1,7 @@
-// The text on the window's progress bar while a job runs: the phase's name,
-// the percentage the bar shows and, once it can be told, the time left
-// ("Programming 42% - 0:36 left"), as engine::PhaseBarText words it. Idle,
-// the bar shows its usual text.
+// The text on the window's progress bar, as engine::PhaseBarText words it:
+// while a job runs the phase's name, the percentage the bar shows and, once
+// it can be told, the time left ("Programming 42% - 0:36 left"); for a
+// moment after the job how it ended; idle, nothing.
 #pragma once
 
 #include "front/phase_bar_text.h"
@@ -20,14 +20,15 @@ public:
     void follow(const PhaseSignals* phases);
     // The bar's range or value changed (setProgress): the text follows.
     void refresh();
-    // The job has ended: the bar's usual text again.
-    void idle();
+    // The job has ended (its one result): its end for a moment, then nothing.
+    void ended(bool succeeded);
 
 private:
     void started(int phase, int unit, qint64 total);
     void advanced(qint64 done);
     void finished();
     void update_text();
+    void follow_tick();
     int shown_percent() const;
 
     QProgressBar* bar_;

@@ -2,29 +2,92 @@
 
 #include "front/window_questions.h"
 #include "front/window_texts.h"
+#include "host/temp_file_note.h"
 #include "ui/gui.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
 #include "workers/qt_line.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
-// The request is repeated because a job that has only just started clears
-// its flag first; a job checks the flag between steps, so the wait ends
-// after the command in progress.
-template <class Worker>
-void stop_and_wait(Worker* worker)
+// A job checks its flag between steps: one step of a working adapter is a
+// fraction of a second, so this long without an end is a call that does
+// not come back.
+int quit_now_after_ms = 5000;
+
+void end_process_now()
 {
-    while (worker->isRunning()) {
-        worker->canceled();
-        worker->wait(50);
-    }
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
+std::function<void()>& quit_action()
+{
+    static std::function<void()> quit = end_process_now;
+    return quit;
+}
+
+// The request is repeated because a job that has only just started clears
+// its flag first.
+void request_stop(Gui& gui)
+{
+    if (gui.flash_thread->isRunning())
+        gui.flash_thread->canceled();
+    if (gui.dump_thread->isRunning())
+        gui.dump_thread->canceled();
+}
+
+engine::StoppableJob running_job(const Gui& gui)
+{
+    return gui.flash_thread->isRunning() ? engine::StoppableJob::flash : engine::StoppableJob::dump;
+}
+
+// The question of Quit now, shown without a loop of its own, so that the
+// wait notices the job's end while it is open.
+QMessageBox* offer_quit_now(Gui& gui)
+{
+    const engine::StoppableJob job = running_job(gui);
+    const engine::Piece title =
+        engine::window_text(job == engine::StoppableJob::flash ? engine::WindowText::flash_button
+                                                               : engine::WindowText::dump_button);
+    auto* box = new QMessageBox(QMessageBox::Warning, qt_text(title), qt_text(engine::quit_now_question(job)),
+                                QMessageBox::NoButton, &gui);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* quit = box->addButton(qt_text(engine::quit_now_button()), QMessageBox::DestructiveRole);
+    QPushButton* wait = box->addButton(qt_text(engine::wait_button()), QMessageBox::RejectRole);
+    box->setDefaultButton(wait);
+    box->setEscapeButton(wait);
+    QObject::connect(quit, &QPushButton::clicked, box, [] {
+        host::remove_noted_temp_files();
+        quit_action()();
+    });
+    // The job is no longer a step from its end: the question is what waits now.
+    QApplication::changeOverrideCursor(Qt::ArrowCursor);
+    box->open();
+    return box;
+}
+
+// The wait in progress: a second close asks no more than Quit now.
+QPointer<QMessageBox>* waiting_box = nullptr;
+
 }  // namespace
+
+void set_quit_now(int after_ms, std::function<void()> quit)
+{
+    quit_now_after_ms = after_ms;
+    quit_action() = quit ? std::move(quit) : std::function<void()>(end_process_now);
+}
 
 void stop_jobs(Gui& gui)
 {
@@ -32,9 +95,35 @@ void stop_jobs(Gui& gui)
         return;
     // The wait lasts one step of the job: the window shows that it is busy.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    stop_and_wait(gui.flash_thread);
-    stop_and_wait(gui.dump_thread);
+    QEventLoop loop;
+    QTimer again;
+    again.setInterval(50);
+    QObject::connect(&again, &QTimer::timeout, &loop, [&] {
+        if (job_running(gui))
+            request_stop(gui);
+        else
+            loop.quit();
+    });
+    QPointer<QMessageBox> box;
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, &loop, [&] {
+        if (job_running(gui) && !box)
+            box = offer_quit_now(gui);
+    });
+    request_stop(gui);
+    again.start();
+    stuck.start(quit_now_after_ms);
+    QPointer<QMessageBox>* outer = waiting_box;
+    waiting_box = &box;
+    loop.exec();
+    waiting_box = outer;
+    if (box)
+        box->close();
     QApplication::restoreOverrideCursor();
+    // Both have ended: this only joins them.
+    gui.flash_thread->wait();
+    gui.dump_thread->wait();
 }
 
 bool job_running(const Gui& gui)
@@ -44,6 +133,14 @@ bool job_running(const Gui& gui)
 
 bool confirm_stop_and_quit(Gui& gui)
 {
+    // Yes was said already and the job is being waited for.
+    if (waiting_box) {
+        if (!*waiting_box)
+            *waiting_box = offer_quit_now(gui);
+        else
+            (*waiting_box)->raise();
+        return false;
+    }
     const bool flash = gui.flash_thread->isRunning();
     const engine::Line question =
         engine::close_question(flash ? engine::StoppableJob::flash : engine::StoppableJob::dump);

@@ -1,5 +1,6 @@
 #include "ui/window_options.h"
 
+#include "device/discovery.h"
 #include "device_choice/device_options.h"
 #include "front/window_texts.h"
 #include "workers/qt_line.h"
@@ -35,6 +36,13 @@ int set_up_error(std::FILE* err, const QString& message)
     return 2;
 }
 
+// KESTREL_VERBOSE set to anything but empty or "0".
+bool verbose_asked_by_environment()
+{
+    const QByteArray value = qgetenv("KESTREL_VERBOSE");
+    return !value.isEmpty() && value != "0";
+}
+
 QString local_text(const std::string& text)
 {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -61,6 +69,13 @@ int read_window_options(int& argc, char** argv, std::FILE* err)
                                         QStringLiteral("DIR")));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("simulate")},
                                         qt_text(engine::window_text(engine::WindowText::simulate_option))));
+    // -v is Qt's --version.
+    const QCommandLineOption verbose(
+        QStringList{QStringLiteral("verbose")},
+        qt_text(KESTREL_TR("Gui",
+                           "Print the adapter's firmware line (\"FW:...\") on standard output "
+                           "each time the adapter is looked for; so does KESTREL_VERBOSE=1.")));
+    parser.addOption(verbose);
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -72,6 +87,8 @@ int read_window_options(int& argc, char** argv, std::FILE* err)
 
     if (!apply_device_options(device, &message))
         return set_up_error(err, local_text(message));
+    if (parser.isSet(verbose) || verbose_asked_by_environment())
+        firmware_line_stream = stdout;
     return -1;
 }
 

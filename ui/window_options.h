@@ -1,6 +1,6 @@
 // The window program's own command line, read once QApplication has taken
-// Qt's options out of argv: --device DIR, --simulate[=CART], --help,
-// --help-all and --version.
+// Qt's options out of argv: --device DIR, --simulate[=CART], --verbose,
+// --help, --help-all and --version.
 #pragma once
 
 #include <cstdio>

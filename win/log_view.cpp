@@ -3,6 +3,7 @@
 #include "front/log_colours.h"
 #include "front/log_markup.h"
 #include "host/win32/text.h"
+#include "text/catalogue_refusal.h"
 #include "win/texts.h"
 
 namespace win {
@@ -189,6 +190,9 @@ void LogView::show_end()
 void LogView::append(const engine::Line& line)
 {
     append_line(utf8(line), engine::is_markup(line));
+    // Once per process, after a text of the catalogue was not used.
+    if (engine::catalogue_notice_due())
+        append_line(utf8(engine::catalogue_notice()), false);
 }
 
 void LogView::append_line(const std::string& line, bool markup)

@@ -1,5 +1,7 @@
 #include "win/main_window.h"
 
+#include "device_choice/device_options.h"
+#include "front/read_only_cart.h"
 #include "front/window_texts.h"
 #include "win/about_dialog.h"
 #include "win/dpi.h"
@@ -98,6 +100,10 @@ bool MainWindow::create(int show)
     // would leave it scrolled as that one was.
     for (const engine::Line& line : engine::startup_hints())
         log_.append(line);
+    const SimulatedCartReadOnly read_only = simulated_cart_read_only();
+    if (read_only.only_read)
+        log_.append(
+            engine::read_only_cart_line(read_only.path, read_only.made_by_simulator, read_only.reason));
     ShowWindow(window_, show);
     UpdateWindow(window_);
     SetFocus(info_);

@@ -85,7 +85,8 @@ private:
     UINT taskbar_created_ = 0;
     bool closing_ = false;  // close once the running job has ended
     static constexpr UINT_PTR stuck_timer = 0x4B43;
-    static constexpr UINT stuck_after_ms = 15000;
+    // A step of a working adapter takes a fraction of a second.
+    static constexpr UINT stuck_after_ms = 5000;
     std::unique_ptr<host::FixedVolumeHost> chosen_host_;  // the adapter's folder, once chosen
     bool may_choose_adapter_folder_ = true;
     // The file dialog whose folder is remembered once the job worked.

@@ -8,6 +8,7 @@
 #include "engine/result_line.h"
 #include "front/window_questions.h"
 #include "host/fixed_volume_host.h"
+#include "host/temp_file_note.h"
 #include "host/win32/text.h"
 #include "win/dialog_folders.h"
 #include "win/file_dialogs.h"
@@ -314,12 +315,34 @@ void MainWindow::still_closing()
     KillTimer(window_, stuck_timer);
     if (!closing_ || !runner_->running())
         return;
-    const std::wstring title = text(WindowText::title);
-    if (MessageBoxW(window_, text(engine::stuck_job_question()).c_str(), title.c_str(),
-                    MB_YESNO | MB_DEFBUTTON2 | MB_ICONWARNING) == IDYES) {
-        // The job's thread may never come back: the process ends around it.
-        // What it had not finished stays unfinished, as after a power cut:
-        // an output file is never put in place half written.
+    // As the Qt window asks it: Quit now, or Wait (the default).
+    const JobKind kind = runner_->kind();
+    const bool dump = kind == JobKind::dump;
+    const std::wstring title = text(kind == JobKind::info ? WindowText::title
+                                    : dump                ? WindowText::dump_button
+                                                          : WindowText::flash_button);
+    const std::wstring question =
+        text(kind == JobKind::info ? engine::stuck_job_question()
+                                   : engine::quit_now_question(dump ? engine::StoppableJob::dump
+                                                                    : engine::StoppableJob::flash));
+    const std::wstring quit = text(engine::quit_now_button()), wait = text(engine::wait_button());
+    const TASKDIALOG_BUTTON buttons[] = {{IDYES, quit.c_str()}, {IDNO, wait.c_str()}};
+    TASKDIALOGCONFIG config = {};
+    config.cbSize = sizeof config;
+    config.hwndParent = window_;
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.pszWindowTitle = title.c_str();
+    config.pszMainIcon = TD_WARNING_ICON;
+    config.pszContent = question.c_str();
+    config.cButtons = 2;
+    config.pButtons = buttons;
+    config.nDefaultButton = IDNO;
+    int pressed = 0;
+    if (SUCCEEDED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr)) && pressed == IDYES &&
+        runner_->running()) {
+        // The job's thread may never come back: the process ends around it,
+        // its temporary file taken away first, so no half-written file stays.
+        host::remove_noted_temp_files();
         ExitProcess(1);
     }
     if (runner_->running())

@@ -69,6 +69,16 @@ std::unique_ptr<DataFile> DataFile::open(const std::string& path, Access* access
                                          std::string* reason)
 {
     *missing = false;
+    if (*access == Access::read_only) {
+        const int fd = open_regular(path, O_RDONLY, reason);
+        if (fd >= 0)
+            return std::unique_ptr<DataFile>(new DataFile(fd));
+        if (errno != 0) {
+            *missing = errno == ENOENT;
+            failed(reason, errno);
+        }
+        return nullptr;
+    }
     // errno 0 below: refused for what the file is, with the reason set.
     int fd = open_regular(path, O_RDWR, reason);
     if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {

@@ -34,6 +34,10 @@ std::string decode_label_name(const std::string& name);
 // The system's text for an errno value ("No space left on device").
 std::string errno_text(int err);
 
+// For tests only, never set by the program: true makes output files named
+// temporary files, as where the system has no unnamed ones (O_TMPFILE).
+extern bool test_only_named_temp_files;
+
 class LinuxHost : public Host {
 public:
     // The roots are where procfs, sysfs and /dev are found, so that tests can
@@ -48,9 +52,11 @@ public:
                                             std::string* reason) override;
     long long write_in_place(const std::string& path, const uint8_t* buf, size_t n,
                              WriteFailure* failure) override;
-    // output.cpp: posix_fallocate for the room; renameat2 with RENAME_NOREPLACE, else
-    // link() and unlink(), to publish a new name; the adapter's volume told
-    // by st_dev.
+    // output.cpp: an unnamed file (O_TMPFILE) named with linkat, else a
+    // named temporary file published with renameat2 and RENAME_NOREPLACE,
+    // else link() and unlink(); posix_fallocate for the room; the adapter's
+    // volume told by st_dev and the mount table; stale temporary files of
+    // killed jobs removed.
     std::unique_ptr<OutputFile> create_output(const std::string& path, bool in_folder,
                                               const std::string& adapter_root, std::string* reason) override;
     // flock on the command file, which every job must be able to write,

@@ -1,16 +1,22 @@
-// New files on Linux: O_EXCL for the temporary file, renameat2 with
-// RENAME_NOREPLACE for its name, and the fallbacks where a filesystem lacks
-// that rename or hard links.
+// New files on Linux: O_TMPFILE for a file with no name until it is
+// finished, linkat to give it one; where that cannot be had, O_EXCL for a
+// named temporary file, renameat2 with RENAME_NOREPLACE for its name, and
+// the fallbacks where a filesystem lacks that rename or hard links; and the
+// sweep of the named temporary files a killed job left.
 #include "host/new_file.h"
 #include "host/temp_file_note.h"
 
 #include "host/host.h"
 #include "host/linux/host.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <ctime>
 
 namespace host {
 
@@ -67,6 +73,62 @@ int create_temp_file(const std::string& beside, unsigned mode, std::string* temp
             return fd;
     }
     return -1;
+}
+
+bool hold_temp_file(int fd)
+{
+    return flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+int create_unnamed_file(const std::string& folder, unsigned mode)
+{
+    // linkat names the file through its /proc entry: without /proc the
+    // file could never be named.
+    if (access("/proc/self/fd", X_OK) != 0) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                static_cast<mode_t>(mode));
+}
+
+bool link_under_new_name(int fd, const std::string& path, bool* taken, std::string* reason)
+{
+    *taken = false;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        const int err = errno;
+        *taken = err == EEXIST;
+        return fail(reason, errno_text(err));
+    }
+    sync_folder(path);
+    return true;
+}
+
+void remove_stale_temp_files(const std::string& folder)
+{
+    const std::string at = folder.empty() ? std::string(".") : folder;
+    DIR* dir = opendir(at.c_str());
+    if (!dir)
+        return;
+    const int dir_fd = dirfd(dir);
+    const time_t now = time(nullptr);
+    while (const dirent* entry = readdir(dir)) {
+        if (!is_temp_file_name(entry->d_name))
+            continue;
+        // Never through a link: only a file of this folder is ours.
+        const int fd = openat(dir_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        const bool stale = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+                           now - st.st_mtime > stale_temp_file_seconds;
+        // The lock of a running job keeps its file.
+        if (stale && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            unlinkat(dir_fd, entry->d_name, 0);
+        close(fd);
+    }
+    closedir(dir);
 }
 
 void sync_folder(const std::string& path)

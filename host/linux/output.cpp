@@ -11,13 +11,19 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
 
 namespace host {
+
+bool test_only_named_temp_files = false;
 
 namespace {
 
@@ -175,15 +181,73 @@ bool same_file(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Where a folder lies within its filesystem, whatever mount shows it.
+struct FsPlace {
+    unsigned major = 0;
+    unsigned minor = 0;
+    std::string path;  // from the filesystem's own root
+};
+
+// The place of folder (which exists): the mount its real path lands on in
+// the mount table under proc_root (the longest mount point, the last
+// listed of equal ones, as it hides the others), that mount's root joined
+// with the rest of the path. A bind mount of a subfolder shows that
+// subfolder's own place, which ".." from the mount's root does not reach.
+bool place_in_filesystem(const std::string& proc_root, const std::string& folder, FsPlace* place)
+{
+    char* resolved = realpath(folder.c_str(), nullptr);
+    if (!resolved)
+        return false;
+    const std::string real = resolved;
+    free(resolved);
+    std::ifstream table(proc_root + "/self/mountinfo");
+    MountEntry best;
+    bool found = false;
+    std::string line;
+    while (std::getline(table, line)) {
+        MountEntry m;
+        if (!parse_mountinfo_line(line, &m))
+            continue;
+        const std::string& point = m.mount_point;
+        const bool under = point == "/" || real == point ||
+                           (real.compare(0, point.size(), point) == 0 && real[point.size()] == '/');
+        if (under && (!found || point.size() >= best.mount_point.size())) {
+            best = m;
+            found = true;
+        }
+    }
+    if (!found)
+        return false;
+    const std::string rest = best.mount_point == "/" ? real : real.substr(best.mount_point.size());
+    place->major = best.major;
+    place->minor = best.minor;
+    place->path = best.root == "/" ? (rest.empty() ? "/" : rest) : best.root + rest;
+    return true;
+}
+
+bool within(const FsPlace& inner, const FsPlace& outer)
+{
+    if (inner.major != outer.major || inner.minor != outer.minor)
+        return false;
+    const std::string& a = inner.path;
+    const std::string& b = outer.path;
+    return b == "/" || a == b || (a.compare(0, b.size(), b) == 0 && a[b.size()] == '/');
+}
+
 // Whether folder lies on the adapter's volume at root: anywhere on its
 // filesystem when root is where that filesystem is mounted (a real
-// adapter), else within the folder root (a folder standing in for one).
-// What cannot be looked at is not on it: the write then fails on its own.
-bool on_adapter_volume(const std::string& folder, const std::string& root)
+// adapter), else within the folder root (a folder standing in for one),
+// also when either is reached through a bind mount. What cannot be looked
+// at is not on it: the write then fails on its own.
+bool on_adapter_volume(const std::string& proc_root, const std::string& folder, const std::string& root)
 {
     struct stat r, f;
     if (stat(root.c_str(), &r) != 0 || stat(folder.c_str(), &f) != 0 || r.st_dev != f.st_dev)
         return false;
+    FsPlace root_place, folder_place;
+    if (place_in_filesystem(proc_root, root, &root_place) &&
+        place_in_filesystem(proc_root, folder, &folder_place) && within(folder_place, root_place))
+        return true;
     struct stat up;
     const std::string above = path_in_folder(root, "..");
     if (stat(above.c_str(), &up) != 0 || up.st_dev != r.st_dev || same_file(up, r))
@@ -202,18 +266,29 @@ bool on_adapter_volume(const std::string& folder, const std::string& root)
     return false;
 }
 
+// The file being made: unnamed (O_TMPFILE) where the system allows it, so
+// that a killed job leaves nothing; else a named temporary file beside the
+// target, locked while the job runs so that no sweep takes it.
 class LinuxOutput : public OutputFile {
 public:
     LinuxOutput(int fd, std::string temp, const Target& target, bool in_folder)
         : fd_(fd), temp_(std::move(temp)), target_(target), in_folder_(in_folder)
     {
+        if (!temp_.empty()) {
+            note_ = std::make_unique<TempFileNote>(temp_);
+            lock_fd_ = open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+            if (lock_fd_ >= 0)
+                hold_temp_file(lock_fd_);
+        }
     }
     ~LinuxOutput() override
     {
         if (fd_ >= 0)
             close(fd_);
-        if (!published_)
+        if (!published_ && !temp_.empty())
             unlink(temp_.c_str());
+        if (lock_fd_ >= 0)
+            close(lock_fd_);
     }
     LinuxOutput(const LinuxOutput&) = delete;
     LinuxOutput& operator=(const LinuxOutput&) = delete;
@@ -244,17 +319,21 @@ public:
 
     bool write(const uint8_t* buf, size_t n, std::string* reason) override
     {
-        if (fd_ < 0)
+        if (fd_ < 0 || written_)
             return fail(reason, errno_text(EBADF));
         const bool ok = lseek(fd_, 0, SEEK_SET) == 0 && write_all(fd_, buf, n) &&
                         ftruncate(fd_, static_cast<off_t>(n)) == 0 &&
                         (!replaces() || keep_attributes(fd_, target_.st)) && fsync(fd_) == 0;
         const int err = errno;
+        if (!ok)
+            return fail(reason, errno_text(err));
+        written_ = true;
+        // An unnamed file is named through its descriptor: it stays open.
+        if (unnamed())
+            return true;
         const bool closed = close(fd_) == 0;
         const int close_err = errno;
         fd_ = -1;
-        if (!ok)
-            return fail(reason, errno_text(err));
         if (!closed)
             return fail(reason, errno_text(close_err));
         return true;
@@ -262,32 +341,72 @@ public:
 
     bool replace(std::string* reason) override
     {
+        // An unnamed file first takes a temporary name beside the target,
+        // for the rename that replaces in one step.
+        if (unnamed() && !name_beside_target(reason))
+            return false;
         if (rename(temp_.c_str(), target_.path.c_str()) != 0)
             return fail(reason, errno_text(errno));
         published_ = true;
-        note_.forget();
+        forget_note();
         sync_folder(target_.path);
         return true;
     }
 
     bool publish_new(const std::string& name, bool* taken, std::string* reason) override
     {
-        *taken = false;
-        const std::string to = (in_folder_ ? target_.path : folder_prefix(target_.path)) + name;
-        std::string why;
-        if (!place_under_new_name(temp_, to, taken, &why))
-            return *taken ? false : fail(reason, why);
+        const std::string folder = in_folder_ ? target_.path : folder_prefix(target_.path);
+        if (unnamed()) {
+            if (!written_)
+                return fail(reason, errno_text(EBADF));
+            if (!link_under_new_name(fd_, folder + name, taken, reason))
+                return false;
+            published_ = true;
+            return true;
+        }
+        if (!publish_temp_file(temp_, folder, name, taken, reason))
+            return false;
         published_ = true;
-        note_.forget();
+        forget_note();
         return true;
     }
 
 private:
+    bool unnamed() const { return temp_.empty() && !named_; }
+
+    void forget_note()
+    {
+        if (note_)
+            note_->forget();
+    }
+
+    bool name_beside_target(std::string* reason)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string temp = folder_prefix(target_.path) + temp_file_name();
+            bool taken = false;
+            if (link_under_new_name(fd_, temp, &taken, reason)) {
+                temp_ = temp;
+                note_ = std::make_unique<TempFileNote>(temp_);
+                named_ = true;
+                return true;
+            }
+            if (!taken)
+                return false;
+        }
+        return fail(reason, errno_text(EEXIST));
+    }
+
     int fd_;
-    std::string temp_;
-    TempFileNote note_{temp_};  // until the file has its name or is gone
-    Target target_;             // in_folder: path is the folder, with its separator
+    int lock_fd_ = -1;
+    std::string temp_;  // empty while the file has no name
+    // A named file, until it has its name or is gone: an end that cannot
+    // wait removes it.
+    std::unique_ptr<TempFileNote> note_;
+    Target target_;  // in_folder: path is the folder, with its separator
     bool in_folder_;
+    bool written_ = false;
+    bool named_ = false;  // an unnamed file given temp_ on its way to replace
     bool published_ = false;
 };
 
@@ -313,16 +432,26 @@ std::unique_ptr<OutputFile> LinuxHost::create_output(const std::string& path, bo
     }
     // Before anything is created there: the adapter's volume holds only
     // the adapter's own files, which a dump must never replace.
-    if (!adapter_root.empty() && on_adapter_volume(in_folder ? t.path : folder_of(t.path), adapter_root)) {
+    if (!adapter_root.empty() &&
+        on_adapter_volume(proc_root_, in_folder ? t.path : folder_of(t.path), adapter_root)) {
         fail(reason, reason_adapter_volume);
         return nullptr;
     }
-    std::string temp;
     // A new file gets 0666 less the umask, as any program's new file; a
     // replacing one starts private and takes the old bits once written.
     const bool replacing = !in_folder && t.exists;
-    const int fd =
-        create_temp_file(in_folder ? path_in_folder(path, "x") : t.path, replacing ? 0600 : 0666, &temp);
+    const unsigned mode = replacing ? 0600 : 0666;
+    const std::string beside = in_folder ? path_in_folder(path, "x") : t.path;
+    // What killed jobs left there before unnamed files, or where there are none.
+    remove_stale_temp_files(folder_prefix(beside));
+    if (!test_only_named_temp_files) {
+        const int fd = create_unnamed_file(folder_prefix(beside), mode);
+        if (fd >= 0)
+            return std::make_unique<LinuxOutput>(fd, std::string(), t, in_folder);
+    }
+    // Any failure is met again by the named file, with its reason.
+    std::string temp;
+    const int fd = create_temp_file(beside, mode, &temp);
     if (fd < 0) {
         fail(reason, errno_text(errno));
         return nullptr;

@@ -80,6 +80,16 @@ std::unique_ptr<DataFile> DataFile::open(const std::string& path, Access* access
 {
     *missing = false;
     DWORD err = 0;
+    if (*access == Access::read_only) {
+        const HANDLE h = open_regular(path, GENERIC_READ, &err, reason);
+        if (h != INVALID_HANDLE_VALUE)
+            return std::unique_ptr<DataFile>(new DataFile(reinterpret_cast<intptr_t>(h)));
+        if (err != 0) {
+            *missing = err == ERROR_FILE_NOT_FOUND;
+            failed(reason, err);
+        }
+        return nullptr;
+    }
     HANDLE h = open_regular(path, GENERIC_READ | GENERIC_WRITE, &err, reason);
     if (h == INVALID_HANDLE_VALUE && (err == ERROR_ACCESS_DENIED || err == ERROR_WRITE_PROTECT)) {
         const DWORD not_writable = err;

@@ -25,6 +25,35 @@ void* create_temp_file(const std::string& beside, std::string* temp)
     return INVALID_HANDLE_VALUE;
 }
 
+void remove_stale_temp_files(const std::string& folder)
+{
+    const std::string at = folder.empty() ? std::string(".\\") : folder;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(wide_path(at + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    FILETIME now_time;
+    GetSystemTimeAsFileTime(&now_time);
+    const auto ticks = [](const FILETIME& t) {
+        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    const unsigned long long now = ticks(now_time);
+    const unsigned long long stale = static_cast<unsigned long long>(stale_temp_file_seconds) * 10000000ULL;
+    do {
+        const std::string name = utf8_text(found.cFileName);
+        // A folder or a reparse point is never one of ours.
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+            !is_temp_file_name(name))
+            continue;
+        const unsigned long long written = ticks(found.ftLastWriteTime);
+        // A running job holds its file open, shared with no one: the
+        // delete then fails and the file stays.
+        if (now > written && now - written > stale)
+            DeleteFileW(wide_path(at + name).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 bool place_under_new_name(const std::string& temp, const std::string& path, bool* taken, std::string* reason)
 {
     *taken = false;

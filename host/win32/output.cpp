@@ -201,11 +201,8 @@ public:
 
     bool publish_new(const std::string& name, bool* taken, std::string* reason) override
     {
-        *taken = false;
-        const std::string to = (in_folder_ ? target_ : folder_prefix(target_)) + name;
-        std::string why;
-        if (!place_under_new_name(temp_, to, taken, &why))
-            return *taken ? false : fail(reason, why);
+        if (!publish_temp_file(temp_, in_folder_ ? target_ : folder_prefix(target_), name, taken, reason))
+            return false;
         published_ = true;
         note_.forget();
         return true;
@@ -253,6 +250,9 @@ std::unique_ptr<OutputFile> Win32Host::create_output(const std::string& path, bo
         fail(reason, reason_adapter_volume);
         return nullptr;
     }
+    // What killed jobs left there: nothing removes a temporary file of a
+    // process that ends without its destructors.
+    remove_stale_temp_files(folder_prefix(beside));
     std::string temp;
     HANDLE h = create_temp_file(beside, &temp);
     if (h == INVALID_HANDLE_VALUE) {

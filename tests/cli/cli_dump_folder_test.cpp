@@ -230,12 +230,11 @@ TEST(CliDumpEach, AtTheEndOfInputAtOnceOneCartridge)
     EXPECT_EQ(last[1].rfind("1. " + (backups / engine_file).string() + ": ", 0), 0u) << describe(run);
     EXPECT_EQ(list_dir(backups.string()), std::vector<std::string>{engine_file});
 
-    // Not a folder: nothing is read, nothing written.
+    // No folder: nothing is read, nothing written.
     const CliRun file = run_cli(cli_call({"--simulate=" + cart, "dump", "--each", dir.file("out.ngc")}));
     EXPECT_EQ(file.exit_code, 1) << describe(file);
     EXPECT_EQ(file.out, "");
-    EXPECT_EQ(file.err.find("kestrel-cli: " + dir.file("out.ngc") + " is not a folder"), 0u)
-        << describe(file);
+    EXPECT_EQ(file.err.find("kestrel-cli: " + dir.file("out.ngc") + " does not exist"), 0u) << describe(file);
     EXPECT_FALSE(file_exists(dir.file("out.ngc")));
 }
 

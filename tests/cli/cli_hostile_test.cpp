@@ -5,6 +5,7 @@
 // line and leaves every other file byte for byte as it was.
 #include "cli_runner.h"
 #include "cli_test_util.h"
+#include "sim/cart_file.h"
 #include "support/adapter_folder.h"
 #include "support/cart_blocks.h"
 #include "support/test_files.h"
@@ -270,7 +271,7 @@ TEST(CliHostileFiles, RefusedWithTheReasonAndNothingTouched)
          [](const TempDir& d) { ASSERT_TRUE(fs::create_directory(d.file("cart"))); },
          {"--simulate={dir}/cart", "info"},
          1,
-         "kestrel-cli: Can not open the cartridge file {dir}/cart: Is a directory",
+         "kestrel-cli: Can not open the cartridge file {dir}/cart: Is a folder",
          ""},
         {"a looping name as the cartridge file",
          [](const TempDir& d) { ASSERT_EQ(symlink("loop", d.file("loop").c_str()), 0); },
@@ -364,17 +365,17 @@ TEST(CliHostileFiles, ClosedStandardOutputNeverReachesTheCartridgeFile)
     EXPECT_NE(report.err.find("cannot write standard output"), std::string::npos) << describe(report);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(read_file(cart, &bytes));
-    EXPECT_EQ(bytes, erased(0x400000));
+    EXPECT_EQ(bytes, with_cart_marker(erased(0x400000)));
 
     CliCall flash = cli_call({"--simulate=" + cart, "flash", dir.file("game.ngp")});
     flash.stdout_closed = true;
     const CliRun wrote = run_cli(flash);
     EXPECT_EQ(wrote.exit_code, 1) << describe(wrote);
     ASSERT_TRUE(read_file(cart, &bytes));
-    ASSERT_EQ(bytes.size(), 0x400000u);
+    ASSERT_EQ(bytes.size(), 0x400000u + sim::cart_file_marker().size());
     EXPECT_TRUE(std::equal(image.begin(), image.end(), bytes.begin()));
-    EXPECT_TRUE(
-        std::all_of(bytes.begin() + long(image.size()), bytes.end(), [](uint8_t b) { return b == 0xFF; }));
+    EXPECT_TRUE(std::all_of(bytes.begin() + long(image.size()), bytes.begin() + 0x400000,
+                            [](uint8_t b) { return b == 0xFF; }));
 
     const CliRun check = run_cli(cli_call({"--simulate=" + cart, "verify", dir.file("game.ngp")}));
     EXPECT_EQ(check.exit_code, 0) << describe(check);
@@ -450,7 +451,7 @@ TEST(CliHostileFiles, FullDiskUnderTheCartridgeFile)
     ASSERT_TRUE(write_file(dir.file("game.ngp"), rom_image(0x200000, 3)));
     for (const char* procedure : {"", "--full"}) {
         SCOPED_TRACE(procedure);
-        ASSERT_TRUE(write_file(cart, header_block(0x1234, 0x00, "SHORT")));
+        ASSERT_TRUE(write_cart_file(cart, header_block(0x1234, 0x00, "SHORT")));
         std::vector<std::string> call = {"--simulate=" + cart, "flash"};
         if (*procedure)
             call.push_back(procedure);

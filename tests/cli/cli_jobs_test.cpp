@@ -221,7 +221,7 @@ TEST(CliFlashHeader, AFileWithoutHeaderIsRefusedUnlessForced)
         EXPECT_EQ(run.err.find("kestrel-cli: " + file + refusal), 0u) << describe(run);
     }
     const std::vector<uint8_t> old_game = header_block(7, 0x00, "BASEBALL");
-    ASSERT_TRUE(write_file(cart, old_game));
+    ASSERT_TRUE(write_cart_file(cart, old_game));
     const CliRun refused = run_cli(cli_call({"--simulate=" + cart, "flash", raw}));
     EXPECT_EQ(refused.exit_code, 1) << describe(refused);
     std::vector<uint8_t> kept;

@@ -327,7 +327,7 @@ TEST(CliProgress, OneLinePerPhaseOnATerminalOnly)
     for (const ProgressCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
+        ASSERT_TRUE(write_cart_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
         ASSERT_TRUE(write_file(dir.file("game.ngp"), rom_image(0x20000, 3)));
         CliCall call = cli_call(with_paths(c.args, dir));
         call.env = {std::string("KESTREL_SIM_LATENCY_US=") + c.latency_us};
@@ -354,7 +354,7 @@ TEST(CliProgress, OneLinePerPhaseOnATerminalOnly)
 
         if (!c.while_running.empty())
             continue;  // slow, and told the same as the others on a pipe
-        ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
+        ASSERT_TRUE(write_cart_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
         call.stderr_on_terminal = false;
         const CliRun on_pipe = run_cli(call);
         ASSERT_EQ(on_pipe.exit_code, 0) << describe(on_pipe);
@@ -392,25 +392,28 @@ struct LostOutputCase {
     const char* name;
     std::vector<std::string> args;
     bool to_full_disk;  // else a pipe nobody reads
-    int err;
+    int err;            // to a full disk: the reason said; to a pipe: the status
 };
 
-// When standard output cannot take the log (a full disk, a reader that went
-// away), the program says so and exits 1; a closed pipe does not kill it,
-// and a dump still finishes its file.
+// When standard output cannot take the log (a full disk), the program says
+// so and exits 1; a dump still finishes its file. A reader that went away
+// (a closed pipe) is said nothing of: the job runs to its end without being
+// killed and the status is the job's own, 0 only for one that succeeded.
 TEST(CliStandardOutput, LostOutputIsSaidAndFails)
 {
     const std::vector<LostOutputCase> cases = {
         {"version to a full disk", {"--version"}, true, ENOSPC},
-        {"help to a closed pipe", {"--help"}, false, EPIPE},
+        {"help to a closed pipe", {"--help"}, false, 0},
         {"info to a full disk", {"--simulate={cart}", "info"}, true, ENOSPC},
-        {"dump to a closed pipe", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, false, EPIPE},
+        {"info to a closed pipe", {"--simulate={cart}", "info"}, false, 0},
+        {"dump to a closed pipe", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, false, 0},
         {"dump to a full disk", {"--simulate={cart}", "dump", "{dir}/out.ngp"}, true, ENOSPC},
+        {"a failed flash to a closed pipe", {"--simulate={cart}", "flash", "{dir}/missing.ngp"}, false, 1},
     };
     for (const LostOutputCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        ASSERT_TRUE(write_file(dir.file("cart.bin"), header_block(0x1234, 0x00, "CART")));
+        ASSERT_TRUE(write_file(dir.file("cart.bin"), with_cart_marker(header_block(0x1234, 0x00, "CART"))));
         CliCall call = cli_call(with_paths(c.args, dir));
         if (c.to_full_disk)
             call.stdout_file = "/dev/full";
@@ -418,10 +421,15 @@ TEST(CliStandardOutput, LostOutputIsSaidAndFails)
             call.stdout_reader_gone = true;
         const CliRun run = run_cli(call);
         EXPECT_EQ(run.signal, 0) << describe(run);
-        EXPECT_EQ(run.exit_code, 1) << describe(run);
-        EXPECT_EQ(run.err, "kestrel-cli: cannot write standard output: " +
-                               std::generic_category().message(c.err) + "\n")
-            << describe(run);
+        if (c.to_full_disk) {
+            EXPECT_EQ(run.exit_code, 1) << describe(run);
+            EXPECT_EQ(run.err, "kestrel-cli: cannot write standard output: " +
+                                   std::generic_category().message(c.err) + "\n")
+                << describe(run);
+        } else {
+            EXPECT_EQ(run.exit_code, c.err) << describe(run);
+            EXPECT_EQ(run.err, "") << describe(run);
+        }
         if (c.args.back() == "{dir}/out.ngp") {
             std::vector<uint8_t> back;
             EXPECT_TRUE(read_file(dir.file("out.ngp"), &back));
@@ -452,7 +460,7 @@ TEST(CliOneJobPerAdapter, ReadOnlyCartridgeFileServesInfoAndDump)
     std::vector<uint8_t> memory = noise_bytes(0x400000, 41);
     const std::vector<uint8_t> header = header_block(0x1234, 0x10, "READONLY", 4);
     std::copy(header.begin(), header.end(), memory.begin());
-    ASSERT_TRUE(write_file(cart, memory));
+    ASSERT_TRUE(write_cart_file(cart, memory));
     ASSERT_TRUE(write_file(dir.file("game.ngp"), rom_image(0x20000, 42)));
     ASSERT_EQ(chmod(cart.c_str(), 0444), 0);
 
@@ -472,15 +480,18 @@ TEST(CliOneJobPerAdapter, ReadOnlyCartridgeFileServesInfoAndDump)
     ASSERT_TRUE(read_file(dir.file("copy.ngp"), &back));
     EXPECT_EQ(back, memory);
 
-    // A change the file cannot keep fails with the system's reason, never
-    // as a success nor as the adapter's fault.
+    // The cartridge takes the Flash in memory, as it was told before the
+    // job, and the file stays as it was.
     const CliRun write = run_cli(flash);
-    EXPECT_EQ(write.exit_code, 1) << describe(write);
-    EXPECT_NE(write.out.find("Cannot write " + cart + ": Permission denied."), std::string::npos)
+    EXPECT_EQ(write.exit_code, 0) << describe(write);
+    EXPECT_EQ(write.err, "kestrel-cli: " + cart +
+                             " cannot be written (Permission denied): it is only read, and what is "
+                             "written to the cartridge stays in memory until the program ends.\n")
         << describe(write);
+    EXPECT_EQ(write.out.find("partly written"), std::string::npos) << describe(write);
     std::vector<uint8_t> after;
     ASSERT_TRUE(read_file(cart, &after));
-    EXPECT_EQ(after, memory);
+    EXPECT_EQ(after, with_cart_marker(memory));
     chmod(cart.c_str(), 0644);
 }
 

@@ -17,6 +17,7 @@ struct CliCall {
     // would pass it (e.g. "a folder\" with its trailing backslash).
     std::string raw_tail;
     bool stderr_on_terminal = false;
+    int terminal_columns = 0;  // that terminal's width (Linux); 0: it tells none
     // Standard output somewhere else: this file (e.g. /dev/full), or a pipe
     // whose reading end is already closed. out then stays empty.
     std::string stdout_file;
@@ -72,6 +73,9 @@ public:
     void kill();
 #ifndef _WIN32
     void send_signal(int sig);
+    // With stderr_on_terminal: gives the terminal this width, and the
+    // program the SIGWINCH a terminal sends its foreground job.
+    void resize_terminal(int columns);
 #endif
     bool running() const;  // not ended yet
     // Collects the rest and waits for its end.

@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -107,7 +108,10 @@ CliProcess::CliProcess(const CliCall& call) : call_(call)
         out_pipe[0] = -1;
     }
     if (call.stderr_on_terminal) {
-        if (openpty(&err_pipe[0], &err_pipe[1], nullptr, nullptr, nullptr) != 0)
+        struct winsize size = {};
+        size.ws_row = 24;
+        size.ws_col = static_cast<unsigned short>(call.terminal_columns);
+        if (openpty(&err_pipe[0], &err_pipe[1], nullptr, nullptr, &size) != 0)
             return;
         fcntl(err_pipe[0], F_SETFD, FD_CLOEXEC);
         fcntl(err_pipe[1], F_SETFD, FD_CLOEXEC);
@@ -220,6 +224,16 @@ void CliProcess::pump(const std::function<bool()>& done)
             }
         }
     }
+}
+
+void CliProcess::resize_terminal(int columns)
+{
+    struct winsize size = {};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (fds_[1] >= 0)
+        ioctl(fds_[1], TIOCSWINSZ, &size);
+    send_signal(SIGWINCH);
 }
 
 bool CliProcess::wait_for_output(const std::string& text, int times)

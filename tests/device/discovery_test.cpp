@@ -31,10 +31,18 @@ struct Case {
     DeviceMiss::Kind miss = DeviceMiss::Kind::none;
 };
 
+// The firmware line on standard output while it lives, as the window's
+// --verbose asks.
+struct FirmwareLineShown {
+    FirmwareLineShown() { firmware_line_stream = stdout; }
+    ~FirmwareLineShown() { firmware_line_stream = nullptr; }
+};
+
 // Runs find_device on the tree with the LinuxHost installed as the current
 // host; returns what it printed.
 std::string scan(FakeLinuxTree& tree, bool* found)
 {
+    const FirmwareLineShown shown;
     host::LinuxHost h = tree.host();
     host::set_current(&h);
     testing::internal::CaptureStdout();
@@ -143,6 +151,7 @@ TEST(Discovery, EmptiedStatusFileDoesNotPassOnAnEarlierScan)
     ASSERT_TRUE(adapter.found);
     EXPECT_STREQ(device_info, "NGP-X V1");
 
+    const FirmwareLineShown shown;
     // Still labelled right, but the identification block now yields nothing.
     ASSERT_TRUE(write_file(adapter.path(status_file_name), {}));
     testing::internal::CaptureStdout();

@@ -12,9 +12,15 @@
 TEST(SimLink, FindsTheAdapterAndItAcceptsEveryBlock)
 {
     SimEnv env;
+    // Only when a front end asks for it (the window's --verbose).
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(find_device("NGP"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    firmware_line_stream = stdout;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(find_device("NGP"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "FW:" + env.adapter.id_text + "\n");
+    firmware_line_stream = nullptr;
     EXPECT_EQ(device_root, env.adapter.root());
     EXPECT_EQ(std::string(device_info), env.adapter.id_text);
 

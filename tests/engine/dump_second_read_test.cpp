@@ -1,6 +1,7 @@
 // The Dump job's second read through the real job on the simulated adapter:
 // a known good dump is read once, anything else twice; a window whose reads
-// differ is read again until two agree, or the dump fails with its address.
+// differs is read again until a read agrees with its first, or the dump
+// fails; a cartridge swapped or pulled at any moment of it fails the dump.
 #include "cart/crc32.h"
 #include "cart/image_check.h"
 #include "engine/dump_job.h"
@@ -66,6 +67,11 @@ std::string filled(std::string line, const Image& image)
 }
 
 const char* const second = "Not a known good dump: reading the cartridge a second time to compare.";
+const char* const differed_once =
+    "The second read differed in 1 of 8 windows; each was read again until a read agreed with the first.";
+const char* const changed =
+    "The cartridge changed while it was read: it was pulled or swapped, or its contacts are bad. Reseat the "
+    "cartridge, clean its contacts and dump again; no file was written.";
 const char* const unknown_crc_line =
     "Image CRC-32: $CRC, SHA-1: $SHA1, not a known good dump and not in the game database.";
 
@@ -80,41 +86,39 @@ TEST(DumpSecondRead, WhatTheJobReadsAndKeeps)
          1,
          {"Dump rom success!",
           "Image CRC-32: $CRC, SHA-1: $SHA1, a known good dump: \"Synthetic Test Image\"."},
-         1 + pass_calls},
+         1 + pass_calls + 1},
         {"no known good dump: read twice",
          {},
          false,
          -1,
          1,
          {second, "The second read matched the first.", "Dump rom success!", unknown_crc_line},
-         1 + 2 * pass_calls},
-        {"a bad first read, outvoted by the second and third",
+         1 + 2 * pass_calls + 1},
+        // Later reads that agree only with each other may all come after a
+        // swap: the first read is the cartridge's.
+        {"a bad first read: the later reads agree with each other only",
          {{spot, 0, 1}},
          true,
          -1,
-         1,
-         {second, "The second read differed in 1 of 8 windows; each was read again until two reads agreed.",
-          "Dump rom success!",
-          "Image CRC-32: $CRC, SHA-1: $SHA1, a known good dump: \"Synthetic Test Image\"."},
-         1 + 2 * pass_calls + window_calls},
-        {"a bad second read, outvoted by the third",
+         0,
+         {second, changed},
+         1 + pass_calls + (5 + 4) * window_calls},
+        {"a bad second read; the third agrees with the first",
          {{spot, 1, 1}},
          false,
          -1,
          1,
-         {second, "The second read differed in 1 of 8 windows; each was read again until two reads agreed.",
-          "Dump rom success!", unknown_crc_line},
-         1 + 2 * pass_calls + window_calls},
-        {"settles on the last read allowed",
-         {{spot, 0, 3}},
+         {second, differed_once, "Dump rom success!", unknown_crc_line},
+         1 + 2 * pass_calls + window_calls + 1},
+        {"agrees with the first on the last read allowed",
+         {{spot, 1, 3}},
          false,
          -1,
          1,
-         {second, "The second read differed in 1 of 8 windows; each was read again until two reads agreed.",
-          "Dump rom success!", unknown_crc_line},
-         1 + 2 * pass_calls + 3 * window_calls},
-        {"settles one read too late",
-         {{spot, 0, 4}},
+         {second, differed_once, "Dump rom success!", unknown_crc_line},
+         1 + 2 * pass_calls + 3 * window_calls + 1},
+        {"agrees with the first one read too late",
+         {{spot, 1, 4}},
          false,
          -1,
          0,
@@ -180,6 +184,71 @@ TEST(DumpSecondRead, WhatTheJobReadsAndKeeps)
         if (c.stop_at_second_window >= 0) {
             EXPECT_EQ(sink.pairs.back(), std::make_pair(size, size));
         }
+    }
+}
+
+// The cartridge pulled, or another one put in, at a chosen read call of
+// the window: the dump fails with the line that says so and writes
+// nothing, wherever the moment falls (the first read, the second, the
+// header's last look), and whether the image is a known good dump or not.
+TEST(DumpSecondRead, ACartridgeSwappedOrPulledFailsTheDump)
+{
+    const Image image;
+    const std::vector<uint8_t> other =
+        cart_image(header_block(0x0200, 0x10, "OTHERGAME", 9), size, known_header_crc, nullptr, 11);
+    std::vector<DumpRow> table(dump_table, dump_table + dump_table_rows);
+    table.push_back(image.row);
+    const long first_pass = 1;                  // after the header's read
+    const long second_pass = 1 + pass_calls;    // the second read's first call
+    const long last_look = 1 + 2 * pass_calls;  // the header read at the end
+    const struct Case {
+        const char* what;
+        long swap_at;
+        bool pulled;
+        bool known;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"swapped in the first read", first_pass + 4 * window_calls, false, false, {second, changed}},
+        {"pulled in the first read", first_pass + 4 * window_calls, true, false, {second, changed}},
+        {"swapped early in the second read", second_pass + 2 * window_calls, false, false, {second, changed}},
+        {"pulled early in the second read", second_pass + 2 * window_calls, true, false, {second, changed}},
+        {"swapped late in the second read", second_pass + 6 * window_calls, false, false, {second, changed}},
+        {"swapped after the second read",
+         last_look,
+         false,
+         false,
+         {second, "The second read matched the first.", changed}},
+        {"a known good dump, swapped after its read", 1 + pass_calls, false, true, {changed}},
+        {"a known good dump, pulled after its read", 1 + pass_calls, true, true, {changed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimEnv env;
+        env.adapter.load_memory(image.bytes.data(), image.bytes.size());
+        sim::Faults faults;
+        faults.swap_at_window_read = c.swap_at;
+        if (!c.pulled) {
+            faults.swap_cart = sim::retail_cart(0x80000, 0x98, 0xAB);
+            faults.swap_memory = other;
+        }
+        env.adapter.set_faults(faults);
+        TempDir dir;
+        engine::DumpRequest request;
+        request.path = dir.file("out.ngp");
+        ASSERT_TRUE(write_file(request.path, old_file));
+        if (c.known)
+            request.known_dumps = {table.data(), static_cast<int>(table.size())};
+        RecordingSink sink;
+
+        EXPECT_EQ(engine::error_value(engine::dump_job(request, sink)), 0);
+        std::vector<std::string> lines = {"FILE: " + request.path,
+                                          "Cartridge size: 32KB (from the game database)."};
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        EXPECT_EQ(sink.lines, lines);
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(read_file(request.path, &file));
+        EXPECT_TRUE(file == old_file);
+        EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
     }
 }
 

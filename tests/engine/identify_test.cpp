@@ -116,6 +116,11 @@ TEST(Identify, AFileOfEachKind)
          {neither, synthetic_header},
          Identified::other},
         {"empty", {}, {neither, "No cartridge header."}, Identified::other},
+        {"larger than any cartridge",
+         noise_bytes(0x400400, 8),
+         {neither, "Larger than the largest cartridge (4 MiB): no cartridge holds all of it.",
+          "No cartridge header."},
+         Identified::other},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

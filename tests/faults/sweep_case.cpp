@@ -37,7 +37,11 @@ constexpr int flash_tries = 3;
 struct CleanFacts {
     long operations = 0;
     long command_writes = 0;
+    long window_reads = 0;
 };
+
+// A swap costs a dump a whole run each: the rows sample fewer moments.
+constexpr int swap_steps = 40;
 
 std::vector<long> evenly(long count, int max_steps)
 {
@@ -89,6 +93,9 @@ std::vector<long> fault_points(SweepJob job, SweepFault fault, const CleanFacts&
         return evenly(clean.command_writes, max_steps);
     case SweepFault::bad_input:
         return evenly(bad_input_case_count(job), 1 << 20);
+    case SweepFault::swapped:
+    case SweepFault::pulled:
+        return evenly(clean.window_reads, std::min(max_steps, swap_steps));
     }
     return {};
 }
@@ -143,6 +150,14 @@ void arm_fault(SweepFault fault, long point, const CleanFacts& clean, const Setu
             rig.sched.schedule(point, [dump] { dump->canceled(); });
         if (flash)
             rig.sched.schedule(point, [flash] { flash->canceled(); });
+        break;
+    case SweepFault::swapped:
+        f.swap_at_window_read = point;
+        f.swap_cart = setup.cart;
+        f.swap_memory = setup.swap_memory;
+        break;
+    case SweepFault::pulled:
+        f.swap_at_window_read = point;
         break;
     case SweepFault::bad_input:
         break;
@@ -229,6 +244,10 @@ const char* fault_name(SweepFault fault)
         return "weak_cell";
     case SweepFault::bad_input:
         return "bad_input";
+    case SweepFault::swapped:
+        return "swapped";
+    case SweepFault::pulled:
+        return "pulled";
     }
     return "?";
 }
@@ -240,7 +259,7 @@ const SweepJob all_jobs[] = {SweepJob::info,         SweepJob::dump_db,         
 const SweepFault all_faults[] = {
     SweepFault::removed,    SweepFault::short_read,       SweepFault::fail_write, SweepFault::corrupt_batch,
     SweepFault::lost_batch, SweepFault::erase_never_ends, SweepFault::stop,       SweepFault::flaky,
-    SweepFault::weak_cell,  SweepFault::bad_input};
+    SweepFault::weak_cell,  SweepFault::bad_input,        SweepFault::swapped,    SweepFault::pulled};
 
 // The large jobs take a good part of a second a run (the two-chip Flash,
 // the dumps of 2 and 4 MiB): fewer steps. The small ones already sweep the
@@ -297,7 +316,8 @@ std::vector<SweepRow> sweep_rows()
                 continue;  // only Flash erases and programs
             if (f == SweepFault::stop && j == SweepJob::info)
                 continue;  // the report runs to its end on the window's thread
-            if (f == SweepFault::flaky && !is_dump(j))
+            if ((f == SweepFault::flaky || f == SweepFault::swapped || f == SweepFault::pulled) &&
+                !is_dump(j))
                 continue;  // only Dump reads the cartridge twice to outvote a bad read
             if (f == SweepFault::bad_input && bad_input_case_count(j) == 0)
                 continue;
@@ -327,6 +347,7 @@ int run_sweep_case(SweepJob job, SweepFault fault, const SweepOptions& options)
         const sim::Counters c = rig.adapter.counters();
         clean.operations = c.operations;
         clean.command_writes = c.command_writes;
+        clean.window_reads = c.window_reads;
     }
 
     const int max_steps = std::min(options.max_steps, steps_bound(job));
@@ -363,6 +384,11 @@ int run_sweep_case(SweepJob job, SweepFault fault, const SweepOptions& options)
                 rig.sched.clear();
                 rig.adapter.set_faults(sim::Faults{});
                 rig.adapter.set_present(true);
+                if (fault == SweepFault::swapped || fault == SweepFault::pulled) {
+                    // The user puts the first cartridge back.
+                    rig.adapter.set_cart(bench.setup().cart);
+                    rig.adapter.load_memory(bench.setup().memory.data(), bench.setup().memory.size());
+                }
                 let_erases_end(rig);
                 // The fault may have left the cartridge in a state that costs
                 // one honest failure (a chip still in identification mode);

@@ -37,6 +37,11 @@ enum class SweepFault {
     // programming, the third, or none the Flash tries
     weak_cell,
     bad_input,  // named cases: missing or odd files, no adapter, wrong cartridge
+    // Dump: just before read call k on DUMP.ROM another cartridge is put in
+    // (one with the same header, every other byte different), or the
+    // cartridge is pulled (the slot then reads 0xFF)
+    swapped,
+    pulled,
 };
 
 const char* job_name(SweepJob job);

@@ -106,6 +106,9 @@ Setup make_setup(SweepJob job, uint32_t seed)
         break;
     }
     }
+    s.swap_memory = s.memory;
+    for (size_t a = 1024; a < s.swap_memory.size(); ++a)
+        s.swap_memory[a] = static_cast<uint8_t>(~s.swap_memory[a]);
     return s;
 }
 
@@ -115,8 +118,11 @@ bool window_idle(Gui& gui, std::string* why)
                          gui.dump_button->isEnabled() && !gui.stop_button->isEnabled();
     const bool bar = gui.progress_bar->minimum() == 0 && gui.progress_bar->maximum() == 1 &&
                      gui.progress_bar->value() == 0;
-    // A job's phase on the idle bar would tell of work that is over.
-    const bool text = gui.progress_bar->format() == QLatin1String("%p%");
+    // A job's phase on the idle bar would tell of work that is over; after
+    // a job it may tell for a moment how the job ended, and only that.
+    const QString format = gui.progress_bar->format();
+    const bool text =
+        format.isEmpty() || format == QLatin1String("Done") || format == QLatin1String("Failed");
     if (!buttons)
         *why += " buttons not idle;";
     if (!bar)
@@ -181,6 +187,10 @@ WindowRun run_on_worker(Gui& gui, Worker* worker, const QString& file, Rig& rig)
     const int successes = static_cast<int>(lines.count(QStringLiteral(">Success!")));
     const int failures = static_cast<int>(lines.count(QStringLiteral(">Failure!")));
     bool ok = window_idle(gui, &run.why);
+    if (gui.progress_bar->format() == QLatin1String(run.result == 1 ? "Failed" : "Done")) {
+        run.why += " the bar tells another end than the result;";
+        ok = false;
+    }
     if (run.results != 1) {
         run.why += " " + std::to_string(run.results) + " results;";
         ok = false;
@@ -329,6 +339,16 @@ const std::vector<uint8_t>& SweepBench::whole_window()
     return whole_window_;
 }
 
+const std::vector<uint8_t>& SweepBench::swapped_window()
+{
+    if (swapped_window_.empty()) {
+        Setup other = setup_;
+        other.memory = setup_.swap_memory;
+        swapped_window_ = window_image(other, cart_bytes);
+    }
+    return swapped_window_;
+}
+
 DumpThread* SweepBench::dump_worker()
 {
     return is_dump(job_) ? gui_->dump_thread : nullptr;
@@ -454,9 +474,16 @@ Verdict SweepBench::run_dump_checked(Rig& rig, RunMode mode)
         std::vector<uint8_t> got;
         const bool read = has_out && read_file(out_, &got);
         const std::vector<uint8_t>& window = whole_window();
-        const bool whole = read && got.size() >= setup_.image.size() && got.size() <= window.size() &&
-                           std::equal(got.begin(), got.end(), window.begin()) &&
-                           std::equal(setup_.image.begin(), setup_.image.end(), got.begin());
+        bool whole = read && got.size() >= setup_.image.size() && got.size() <= window.size() &&
+                     std::equal(got.begin(), got.end(), window.begin()) &&
+                     std::equal(setup_.image.begin(), setup_.image.end(), got.begin());
+        // A cartridge swapped before the dump saw anything of the first is
+        // dumped whole: the bytes of one cartridge, never of two.
+        if (!whole && read && fault_ == SweepFault::swapped) {
+            const std::vector<uint8_t>& other = swapped_window();
+            whole = got.size() >= setup_.image.size() && got.size() <= other.size() &&
+                    std::equal(got.begin(), got.end(), other.begin());
+        }
         if (!whole) {
             v.false_success = mode == RunMode::faulted;
             v.other = mode != RunMode::faulted;
@@ -477,7 +504,10 @@ Verdict SweepBench::run_dump_checked(Rig& rig, RunMode mode)
         v.partial_file = true;
         v.notes.push_back("failed, yet left a file");
     }
-    if (rig.adapter.memory_copy() != setup_.memory) {
+    // A swap changes the cartridge in the slot; nothing else may.
+    const bool swap =
+        mode == RunMode::faulted && (fault_ == SweepFault::swapped || fault_ == SweepFault::pulled);
+    if (!swap && rig.adapter.memory_copy() != setup_.memory) {
         v.other = true;
         v.notes.push_back("the dump changed the cartridge");
     }

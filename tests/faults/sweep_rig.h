@@ -27,6 +27,9 @@ struct Setup {
     // shows beyond (mirrors or 0xFF).
     std::vector<uint8_t> image;
     uint32_t read_span = 0;  // how far into DUMP.ROM the job reads
+    // Dump: the cartridge swapped in (Faults::swap_memory), memory with the
+    // same header and every byte after it different.
+    std::vector<uint8_t> swap_memory;
 };
 
 // A fresh adapter per run, installed as the current host.
@@ -102,6 +105,7 @@ public:
 
 private:
     const std::vector<uint8_t>& whole_window();
+    const std::vector<uint8_t>& swapped_window();
     Verdict run_info_checked(Rig& rig, RunMode mode);
     Verdict run_dump_checked(Rig& rig, RunMode mode);
     Verdict run_flash_checked(Rig& rig, RunMode mode);
@@ -117,6 +121,7 @@ private:
     SweepFault fault_ = SweepFault::bad_input;
     QString clean_info_;
     std::vector<uint8_t> whole_window_;
+    std::vector<uint8_t> swapped_window_;
     long faulted_runs_ = 0;
 };
 

@@ -83,3 +83,41 @@ TEST(PhaseBarText, BarPercentAsTheBarsCountIt)
 }
 
 }  // namespace
+
+// After the job: how it ended, for end_seconds, ticking so that the window
+// takes it away; then nothing, never the 0% of the bar at rest. The next
+// phase replaces the end at once, and idle clears it.
+TEST(PhaseBarText, TellsTheJobsEndForAMomentThenNothing)
+{
+    const double end = PhaseBarText::end_seconds;
+    struct Case {
+        bool succeeded;
+        const char* word;
+    } cases[] = {{true, "Done"}, {false, "Failed"}};
+    for (const Case& c : cases) {
+        PhaseBarText bar;
+        bar.started(Phase::programming, Unit::bytes, 100, 10);
+        bar.bar_set();
+        bar.finished(11);
+        bar.ended(c.succeeded, 12);
+        EXPECT_TRUE(bar.ticking()) << c.word;
+        for (double now : {12.0, 12 + end - 0.01}) {
+            const std::optional<engine::Line> text = bar.text(0, now);
+            ASSERT_TRUE(text) << c.word;
+            EXPECT_EQ(engine::render(*text), c.word);
+        }
+        EXPECT_FALSE(bar.text(0, 12 + end)) << c.word;
+        EXPECT_FALSE(bar.ticking()) << c.word;
+        EXPECT_FALSE(bar.text(0, 100)) << c.word;
+    }
+
+    PhaseBarText bar;
+    bar.ended(true, 0);
+    bar.started(Phase::reading, Unit::bytes, 100, 1);
+    ASSERT_TRUE(bar.text(100, 1));
+    EXPECT_EQ(engine::render(*bar.text(100, 1)), "Reading 0%");
+    bar.ended(false, 2);
+    bar.idle();
+    EXPECT_FALSE(bar.text(0, 2));
+    EXPECT_FALSE(bar.ticking());
+}

@@ -32,13 +32,16 @@ TEST(WindowQuestions, OnlyAReadableFileWithoutSignatureLacksAHeader)
     write_file(dir.file("pattern.bin"), std::vector<uint8_t>(3000, 0x5A));
     write_file(dir.file("short.bin"), {0x01, 0x02});
     write_file(dir.file("empty.ngp"), {});
+    // The job says that it does not fit: no question first.
+    write_file(dir.file("huge.bin"), std::vector<uint8_t>(0x400001, 0x5A));
+    write_file(dir.file("largest.bin"), std::vector<uint8_t>(0x400000, 0x5A));
     std::filesystem::create_directory(host::stream_path(dir.file("folder.ngp")));
     struct Case {
         const char* name;
         bool lacks;
     } cases[] = {
-        {"game.ngc", false},  {"pattern.bin", true}, {"short.bin", true},
-        {"empty.ngp", false}, {"folder.ngp", false}, {"missing.ngp", false},
+        {"game.ngc", false},   {"pattern.bin", true},  {"short.bin", true}, {"empty.ngp", false},
+        {"folder.ngp", false}, {"missing.ngp", false}, {"huge.bin", false}, {"largest.bin", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(engine::lacks_cart_header(dir.file(c.name)), c.lacks) << c.name;

@@ -42,7 +42,7 @@ depends_on() {
 depends_on "${cli[0]}" libc6 libstdc++6 libssl3
 grep -q 'libqt' <<<"$(dpkg-deb -f "${cli[0]}" Depends)" && fail "kestrel-cli depends on Qt"
 depends_on "${debs[0]}" libc6 libstdc++6 libqt6core6 libqt6widgets6 kestrel-cli
-depends_on "${chinese[0]}" kestrel-cli
+depends_on "${chinese[0]}" kestrel-cli qt6-translations-l10n
 version=$(dpkg-deb -f "${cli[0]}" Version)
 for deb in "${debs[0]}" "${chinese[0]}"; do
     grep -qF "kestrel-cli (= $version)" <<<"$(dpkg-deb -f "$deb" Depends)" ||

@@ -3,6 +3,8 @@
 
 #include "cart/cart_header.h"
 #include "device/bus.h"
+#include "sim/cart_file.h"
+#include "support/cart_blocks.h"
 #include "support/test_files.h"
 
 #include <filesystem>
@@ -67,7 +69,8 @@ TEST_F(SimCartFile, MissingFileIsCreatedErased)
     adapter().load_memory(std::vector<uint8_t>(16, 0x00).data(), 16);
     std::string error;
     ASSERT_TRUE(adapter().attach_cart_file(cart, &error)) << error;
-    EXPECT_EQ(file_bytes(), std::vector<uint8_t>(0x400000, 0xFF));
+    EXPECT_EQ(file_bytes(), with_cart_marker(std::vector<uint8_t>(0x400000, 0xFF)));
+    EXPECT_TRUE(adapter().cart_file_use().written);
     EXPECT_EQ(adapter().memory()[0], 0xFF);
     // Made whole under a temporary name first: none is left behind.
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"cart.bin"});
@@ -93,7 +96,7 @@ TEST_F(SimCartFile, ShortFileIsLoadedAndGrowsWithoutGaps)
     std::vector<uint8_t> start(1000);
     for (size_t i = 0; i < start.size(); ++i)
         start[i] = uint8_t(i);
-    ASSERT_TRUE(write_file(cart, start));
+    ASSERT_TRUE(write_cart_file(cart, start));
     std::string error;
     ASSERT_TRUE(adapter().attach_cart_file(cart, &error)) << error;
     EXPECT_EQ(adapter().memory_copy(0, 1000), start);
@@ -102,7 +105,10 @@ TEST_F(SimCartFile, ShortFileIsLoadedAndGrowsWithoutGaps)
     const uint8_t data[4] = {0x12, 0x34, 0x56, 0x78};
     ASSERT_TRUE(cmd_write_data(0x300000, data, 4));
     const std::vector<uint8_t> f = file_bytes();
-    ASSERT_GE(f.size(), 0x300004u);
+    const size_t marker = sim::cart_file_marker().size();
+    ASSERT_GE(f.size(), 0x300004u + marker);
+    // Still the simulator's: the marker follows the cartridge bytes.
+    EXPECT_EQ(std::string(f.end() - long(marker), f.end()), sim::cart_file_marker());
     EXPECT_EQ(std::vector<uint8_t>(f.begin(), f.begin() + 1000), start);
     for (size_t i = 1000; i < 0x300000; ++i)
         ASSERT_EQ(f[i], 0xFF) << i;
@@ -130,7 +136,7 @@ TEST_F(SimCartFile, OnlyChangedRangesAreWrittenBack)
 TEST_F(SimCartFile, EraseIsSavedAndTheFileSurvivesTheAdapter)
 {
     std::vector<uint8_t> full(0x400000, 0x00);
-    ASSERT_TRUE(write_file(cart, full));
+    ASSERT_TRUE(write_cart_file(cart, full));
     std::string error;
     ASSERT_TRUE(adapter().attach_cart_file(cart, &error)) << error;
     cycles({{0x205555, 0xAA},
@@ -152,10 +158,13 @@ TEST_F(SimCartFile, EraseIsSavedAndTheFileSurvivesTheAdapter)
     EXPECT_EQ(again.memory()[0], 0x00);
 }
 
-TEST_F(SimCartFile, ReadOnlyFileIsReadAndAChangeItCannotKeepFailsItsWrite)
+// A file of the simulator's that the system will not let it write holds the
+// cartridge, which then keeps what it is given in memory, also past a claim.
+TEST_F(SimCartFile, ReadOnlyFileIsReadAndChangesStayInMemory)
 {
     namespace fs = std::filesystem;
-    ASSERT_TRUE(write_file(cart, std::vector<uint8_t>(0x400000, 0xFF)));
+    const std::vector<uint8_t> kept = with_cart_marker(std::vector<uint8_t>(0x400000, 0xFF));
+    ASSERT_TRUE(write_file(cart, kept));
     fs::permissions(cart, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     std::string error;
     bool attached;
@@ -168,16 +177,89 @@ TEST_F(SimCartFile, ReadOnlyFileIsReadAndAChangeItCannotKeepFailsItsWrite)
         attached = adapter().attach_cart_file(cart, &error);
     }
     ASSERT_TRUE(attached) << error;
-    EXPECT_EQ(window(0, 512), std::vector<uint8_t>(512, 0xFF));
+    const sim::Adapter::CartFileUse use = adapter().cart_file_use();
+    EXPECT_FALSE(use.written);
+    EXPECT_TRUE(use.made_by_simulator);
+    EXPECT_FALSE(use.reason.empty());
 
     const uint8_t data = 0x42;
-    EXPECT_FALSE(cmd_write_data(0x100, &data, 1));
-    // Undone: the cartridge is what the file holds.
-    EXPECT_EQ(adapter().memory_copy(0x100, 1), std::vector<uint8_t>{0xFF});
-    EXPECT_EQ(window(0, 512), std::vector<uint8_t>(512, 0xFF));
-    EXPECT_EQ(file_bytes(), std::vector<uint8_t>(0x400000, 0xFF));
-    EXPECT_FALSE(adapter().cart_file_error().empty());
+    EXPECT_TRUE(cmd_write_data(0x100, &data, 1));
+    ASSERT_TRUE(host().claim_adapter(adapter().root()).held);
+    EXPECT_EQ(window(0, 512)[0x100], 0x42);
+    EXPECT_EQ(file_bytes(), kept);
+    EXPECT_TRUE(adapter().cart_file_error().empty());
     fs::permissions(cart, fs::perms::owner_all);
+}
+
+// Whatever the simulator did not make is never written, whatever is done to
+// the cartridge: it is loaded as the cartridge's memory, what the cartridge
+// is given stays in memory, and the file keeps every byte.
+TEST_F(SimCartFile, AFileTheSimulatorDidNotMakeIsNeverWritten)
+{
+    std::vector<uint8_t> rom = noise_bytes(0x400000, 7);
+    std::vector<uint8_t> almost = with_cart_marker(std::vector<uint8_t>(4096, 0x00));
+    almost.back() ^= 0x01;
+    const std::string marker = sim::cart_file_marker();
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"notes", {'m', 'y', ' ', 'n', 'o', 't', 'e', 's', '\n'}},
+        {"empty", {}},
+        {"a ROM image of the cartridge's size", rom},
+        {"a marker one bit off", almost},
+        {"something after the marker",
+         [&] {
+             std::vector<uint8_t> v = with_cart_marker(std::vector<uint8_t>(64, 0x11));
+             v.push_back(0);
+             return v;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        insert();
+        ASSERT_TRUE(write_file(cart, c.bytes));
+        std::string error;
+        ASSERT_TRUE(adapter().attach_cart_file(cart, &error)) << error;
+        const sim::Adapter::CartFileUse use = adapter().cart_file_use();
+        EXPECT_FALSE(use.written);
+        EXPECT_FALSE(use.made_by_simulator);
+        const size_t n = std::min<size_t>(c.bytes.size(), 512);
+        EXPECT_TRUE(std::equal(c.bytes.begin(), c.bytes.begin() + long(n), window(0, 512).begin()));
+
+        // An erase of the first sector and a byte programmed in it.
+        cycles({{0x5555, 0xAA}, {0x2AAA, 0x55}, {0x5555, 0x80}, {0x5555, 0xAA}, {0x2AAA, 0x55}, {0, 0x30}});
+        for (int i = 0; i < 50 && cmd_read_byte(0) != cmd_read_byte(0); ++i) {
+        }
+        const uint8_t data = 0x42;
+        EXPECT_TRUE(cmd_write_data(0x100, &data, 1));
+        ASSERT_TRUE(host().claim_adapter(adapter().root()).held);
+        const std::vector<uint8_t> now = window(0, 512);
+        EXPECT_EQ(now[0], 0xFF);
+        EXPECT_EQ(now[0x100], 0x42);
+        EXPECT_EQ(file_bytes(), c.bytes);
+        EXPECT_TRUE(adapter().cart_file_error().empty());
+    }
+}
+
+// Another program may change the cartridge by putting another file in its
+// place: until the cartridge was given anything, a claim loads what is
+// there now, and a file not of the simulator's that took the name of one
+// that was is only read from then on.
+TEST_F(SimCartFile, AFileThatTakesTheNameIsLoadedAndKeptAsItIs)
+{
+    std::string error;
+    ASSERT_TRUE(adapter().attach_cart_file(cart, &error)) << error;
+    const std::vector<uint8_t> other = noise_bytes(2048, 3);
+    ASSERT_TRUE(write_file(cart, other));
+    ASSERT_TRUE(host().claim_adapter(adapter().root()).held);
+    EXPECT_EQ(window(0, 2048), other);
+    EXPECT_FALSE(adapter().cart_file_use().written);
+
+    const uint8_t data = 0x00;
+    EXPECT_TRUE(cmd_write_data(0x10, &data, 1));
+    EXPECT_EQ(window(0, 512)[0x10], 0x00);
+    EXPECT_EQ(file_bytes(), other);
 }
 
 TEST_F(SimCartFile, AClaimLoadsWhatTheFileHoldsNow)

@@ -100,6 +100,42 @@ TEST_F(SimFaults, PlacesThatReadUnreliably)
     }
 }
 
+// A cartridge pulled, or another put in, at a chosen read of the window:
+// the reads before it see the first cartridge, the rest the new one (an
+// empty slot: 0xFF), through a file opened before the swap too.
+TEST_F(SimFaults, CartridgeSwappedOrPulledAtAChosenRead)
+{
+    const std::vector<uint8_t> first(0x2000, 0x11);
+    const std::vector<uint8_t> second(0x2000, 0x22);
+    const struct Case {
+        const char* what;
+        sim::CartConfig swap_cart;
+        std::vector<uint8_t> swap_memory;
+        uint8_t after;
+    } cases[] = {
+        {"swapped for another", sim::retail_cart(0x80000, 0x98, 0xAB), second, 0x22},
+        {"pulled", sim::no_cart(), {}, 0xFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        insert();
+        adapter().load_memory(first.data(), first.size());
+        sim::Faults f;
+        f.swap_at_window_read = 2;
+        f.swap_cart = c.swap_cart;
+        f.swap_memory = c.swap_memory;
+        adapter().set_faults(f);
+        std::unique_ptr<host::File> open = host::current().open_uncached(path("DUMP.ROM"), 0, nullptr);
+        ASSERT_TRUE(open);
+        std::vector<uint8_t> buf(1024);
+        for (int read = 0; read < 4; ++read) {
+            ASSERT_EQ(open->read(buf.data(), 1024), 1024u);
+            EXPECT_EQ(buf, std::vector<uint8_t>(1024, read < 2 ? 0x11 : c.after)) << read;
+        }
+        EXPECT_EQ(window(0, 1024), std::vector<uint8_t>(1024, c.after));
+    }
+}
+
 TEST_F(SimFaults, FailingCommandWrites)
 {
     adapter().faults.fail_command_write_at = 1;

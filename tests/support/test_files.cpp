@@ -1,5 +1,7 @@
 #include "support/test_files.h"
 
+#include "sim/cart_file.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +48,17 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& bytes)
     std::ofstream out(native(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
+}
+
+std::vector<uint8_t> with_cart_marker(std::vector<uint8_t> bytes)
+{
+    bytes.insert(bytes.end(), sim::cart_file_marker().begin(), sim::cart_file_marker().end());
+    return bytes;
+}
+
+bool write_cart_file(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    return write_file(path, with_cart_marker(bytes));
 }
 
 bool read_file(const std::string& path, std::vector<uint8_t>* bytes)

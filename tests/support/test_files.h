@@ -20,6 +20,9 @@ private:
 };
 
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes);
+// A cartridge file as the simulator makes it: the bytes and its marker.
+std::vector<uint8_t> with_cart_marker(std::vector<uint8_t> bytes);
+bool write_cart_file(const std::string& path, const std::vector<uint8_t>& bytes);
 bool read_file(const std::string& path, std::vector<uint8_t>* bytes);
 bool file_exists(const std::string& path);
 std::vector<std::string> list_dir(const std::string& path);  // names, sorted

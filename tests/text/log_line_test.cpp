@@ -81,7 +81,12 @@ TEST(LogLine, ControlCharactersFromOutsideAreEscaped)
          "csi\\u009b31m"},  // U+009B, a terminal's one-byte ESC [
         {"r\xc3\xb6m \xc2\xa0\xe4\xb8\xad\xf0\x9f\x8e\xae",
          "r\xc3\xb6m \xc2\xa0\xe4\xb8\xad\xf0\x9f\x8e\xae"},  // printable characters stay
-        {"C:\\games\\x.ngp", "C:\\games\\x.ngp"},
+        // a name that would read like an escape, and two that look alike
+        {"lit\\nb.ngc", "lit\\\\nb.ngc"},
+        {"a\xe2\x80\x8b.ngc", "a\\u200b.ngc"},
+        {"\xef\xbb\xbf"
+         "a.ngc",
+         "\\ufeffa.ngc"},
         // line and paragraph separators, which a text document breaks lines on
         {"y\xe2\x80\xa8>Success!", "y\\u2028>Success!"},
         {"y\xe2\x80\xa9>Success!", "y\\u2029>Success!"},
@@ -106,12 +111,35 @@ TEST(LogLine, ControlCharactersFromOutsideAreEscaped)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(engine::shown_as_text(c.bytes), c.shown);
-        EXPECT_EQ(engine::render(KESTREL_TR("FlashThread", "FILE: ") + engine::path(c.bytes)),
-                  "FILE: " + c.shown);
+#ifdef _WIN32
+        // There a path's backslashes are its separators (see below).
+        const bool path_shown_alike = c.bytes.find('\\') == std::string::npos;
+#else
+        const bool path_shown_alike = true;
+#endif
+        if (path_shown_alike) {
+            EXPECT_EQ(engine::render(KESTREL_TR("FlashThread", "FILE: ") + engine::path(c.bytes)),
+                      "FILE: " + c.shown);
+        }
         EXPECT_EQ(engine::render(KESTREL_TR("Gui", "Title: %1").arg(engine::plain(c.bytes))),
                   "Title: " + c.shown);
     }
     EXPECT_EQ(engine::render(KESTREL_TR("Cli", "one\ntwo")), "one\ntwo");
+}
+
+// A backslash in a name is doubled, so that "lit\nb" and a name with a line
+// break in it show apart; on Windows, where no name holds one, the
+// separators of a path stay as they are.
+TEST(LogLine, BackslashesOfNamesShowApartFromEscapes)
+{
+    EXPECT_NE(engine::render(engine::plain("lit\\nb.ngc")), engine::render(engine::plain("lit\nb.ngc")));
+    EXPECT_EQ(engine::render(engine::plain("C:\\games\\x.ngp")), "C:\\\\games\\\\x.ngp");
+#ifdef _WIN32
+    EXPECT_EQ(engine::render(engine::path("C:\\games\\x.ngp")), "C:\\games\\x.ngp");
+#else
+    EXPECT_NE(engine::render(engine::path("lit\\nb.ngc")), engine::render(engine::path("lit\nb.ngc")));
+    EXPECT_EQ(engine::render(engine::path("C:\\games\\x.ngp")), "C:\\\\games\\\\x.ngp");
+#endif
 }
 
 }  // namespace

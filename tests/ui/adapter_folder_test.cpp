@@ -74,7 +74,8 @@ TEST(GuiWithoutAdapter, SaysWhatToDoInTheWindowAndTakesTheAdaptersFolder)
     answer_with(QStringLiteral("Choose the adapter's folder\u2026"), &asked);
     on_modal<QFileDialog>(
         [&folder](QFileDialog* d) {
-            d->selectFile(QString::fromStdString(folder));
+            // In the folder, nothing selected: the dialog answers with it.
+            d->setDirectory(QString::fromStdString(folder));
             QMetaObject::invokeMethod(d, "accept");
         },
         &chosen);

@@ -99,13 +99,13 @@ protected:
         log << lines << (results[0] == 1 ? ">Success!" : ">Failure!") << "<hr><br>";
         EXPECT_EQ(log_html(gui.console), log_of(log));
         EXPECT_EQ(progress(gui), idle_progress);
-        EXPECT_EQ(gui.progress_bar->format(), "%p%");
+        EXPECT_EQ(gui.progress_bar->format(), results[0] == 1 ? "Done" : "Failed");
     }
 };
 
 // While a job runs, the bar's text names the phase with the bar's
 // percentage and, once a few steps have run, the time left; the next phase
-// starts afresh; idle, the bar shows its usual text again.
+// starts afresh; at the end, the bar tells how the job ended.
 TEST_F(GuiJob, TheBarNamesThePhaseAndTheTimeLeft)
 {
     // A cartridge with data on it: an erased one is no dump, read only once.
@@ -145,8 +145,7 @@ TEST_F(GuiJob, TheBarNamesThePhaseAndTheTimeLeft)
     EXPECT_GE(reading, 0) << texts.join('\n').toStdString();
     EXPECT_GT(reading_left, reading) << texts.join('\n').toStdString();
     EXPECT_GT(again, reading_left) << texts.join('\n').toStdString();
-    EXPECT_EQ(gui.progress_bar->text(), "0%");
-    EXPECT_EQ(gui.progress_bar->format(), "%p%");
+    EXPECT_EQ(gui.progress_bar->text(), "Failed");  // stopped
 }
 
 TEST_F(GuiJob, ASecondFlashReusesTheWorkerWithTheNewName)

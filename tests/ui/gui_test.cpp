@@ -119,7 +119,7 @@ TEST(Gui, LayoutPutsTheLogLeftAndTheButtonsRight)
 
     {
         SCOPED_TRACE("console column");
-        expect_box(gui.console_column, {spacing(12), item(gui.console), stretch(1), item(gui.progress_row)});
+        expect_box(gui.console_column, {spacing(12), item(gui.console, 1), item(gui.progress_row)});
     }
     {
         SCOPED_TRACE("progress row");
@@ -140,26 +140,39 @@ TEST(Gui, LayoutPutsTheLogLeftAndTheButtonsRight)
         {gui.info_button, 33}, {gui.dump_button, 50}, {gui.flash_button, 60}, {gui.about_button, 33}};
     for (const auto& h : heights)
         EXPECT_EQ(h.button->minimumHeight(), h.minimum_height) << h.button->text().toStdString();
-    EXPECT_EQ(gui.progress_bar->styleSheet(), "color: blue;selection-background-color: green;");
+    EXPECT_EQ(gui.progress_bar->styleSheet(),
+              "color: blue;selection-background-color: green;selection-color: white;");
 }
 
-TEST(Gui, ExtraHeightGoesToTheStretchesNotToTheLogOrTheButtons)
+// The log takes what the window gains in height and width; the progress
+// row and the buttons keep their size, and at 900x700 the log is most of it.
+TEST(Gui, ExtraHeightAndWidthGoToTheLog)
 {
     Gui gui;
     gui.show();
     gui.resize(gui.sizeHint());
     ASSERT_TRUE(serve_until([&] { return gui.size() == gui.sizeHint(); }));
-    const int console_height = gui.console->height();
+    const QSize console = gui.console->size();
+    const QSize bar = gui.progress_bar->size();
+    const QSize stop = gui.stop_button->size();
     const int heights[] = {gui.info_button->height(), gui.dump_button->height(), gui.about_button->height()};
+    const int button_width = gui.info_button->width();
 
-    gui.resize(gui.width(), gui.height() + 300);
-    ASSERT_TRUE(serve_until([&] { return gui.height() == gui.sizeHint().height() + 300; }));
-    EXPECT_EQ(gui.console->height(), console_height);
+    gui.resize(gui.width() + 400, gui.height() + 300);
+    ASSERT_TRUE(serve_until([&] { return gui.size() == gui.sizeHint() + QSize(400, 300); }));
+    EXPECT_EQ(gui.console->size(), console + QSize(400, 300));
+    EXPECT_EQ(gui.progress_bar->size(), bar + QSize(400, 0));
+    EXPECT_EQ(gui.stop_button->size(), stop);
     EXPECT_EQ(gui.info_button->height(), heights[0]);
     EXPECT_EQ(gui.dump_button->height(), heights[1]);
     EXPECT_EQ(gui.about_button->height(), heights[2]);
-    // the progress row stays at the bottom of the window
-    EXPECT_GT(gui.progress_bar->y(), gui.console->geometry().bottom() + 200);
+    EXPECT_EQ(gui.info_button->width(), button_width);
+    // The progress row right under the log, at the bottom of the window.
+    EXPECT_LT(gui.progress_bar->y() - gui.console->geometry().bottom(), 20);
+
+    gui.resize(900, 700);
+    ASSERT_TRUE(serve_until([&] { return gui.size() == QSize(900, 700); }));
+    EXPECT_GT(gui.console->width() * gui.console->height(), 900 * 700 * 6 / 10);
 }
 
 TEST(Gui, StopReachesTheThreeWorkersDumpFlashUpdateInThatOrder)

@@ -44,23 +44,25 @@ void on_modal(const std::function<bool(QWidget*)>& matches, const std::function<
 {
     auto deadline = std::make_shared<QDeadlineTimer>(timeout_ms);
     auto poll = std::make_shared<std::function<void()>>();
+    // Only the pending timer holds the poll: one still pending when the
+    // test's process ends goes with it instead of keeping itself alive.
+    const std::weak_ptr<std::function<void()>> self = poll;
     *poll = [=]() {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->isVisible() && matches(modal)) {
             watch->found = true;
-            *poll = nullptr;  // the running copy belongs to the timer
             action(modal);
             return;
         }
         if (deadline->hasExpired()) {
             while (QWidget* w = QApplication::activeModalWidget())
                 w->close();
-            *poll = nullptr;
             return;
         }
-        QTimer::singleShot(10, *poll);
+        if (const std::shared_ptr<std::function<void()>> again = self.lock())
+            QTimer::singleShot(10, [again] { (*again)(); });
     };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
 void on_other_thread(const std::function<void()>& f)

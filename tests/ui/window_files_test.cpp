@@ -2,6 +2,7 @@
 // dialog suggests, the extension added to a typed name, the folders the
 // dialogs remember, the question before flashing a file without a header,
 // and a ROM file dropped on the window.
+#include "device_choice/device_options.h"
 #include "support/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -218,13 +220,22 @@ TEST_F(WindowFiles, AnExtendedNameThatExistsIsReplacedOnlyWhenTheUserSaysSo)
     const std::vector<uint8_t> old_bytes = {'o', 'l', 'd'};
     write_file(target, old_bytes);
 
-    FileDialogSeen seen;
+    // No: the dialog again, at the name typed; cancelled, nothing is done.
+    FileDialogSeen seen, reopened;
     QuestionSeen asked;
     answer_file_dialog(&seen, q(dir.file("copy")));
-    answer_question(&asked, QMessageBox::No);
+    on_modal<QMessageBox>(
+        [&](QMessageBox* box) {
+            asked.text = box->text();
+            answer_file_dialog(&reopened, QString());
+            box->button(QMessageBox::No)->click();
+        },
+        &asked.watch);
     gui.dump();
     ASSERT_TRUE(asked.watch.found);
     EXPECT_EQ(asked.text, q(target) + " already exists.\nDo you want to replace it?");
+    ASSERT_TRUE(reopened.watch.found);
+    EXPECT_EQ(reopened.preselected, q(dir.file("copy")));
     QCoreApplication::processEvents();
     EXPECT_FALSE(gui.dump_thread->isRunning());
     EXPECT_TRUE(idle(gui));
@@ -232,6 +243,24 @@ TEST_F(WindowFiles, AnExtendedNameThatExistsIsReplacedOnlyWhenTheUserSaysSo)
     ASSERT_TRUE(read_file(target, &kept));
     EXPECT_EQ(kept, old_bytes);
     EXPECT_EQ(commands_sent(), 0);
+
+    // No, then another name in the dialog again: dumped there.
+    FileDialogSeen first, other;
+    QuestionSeen no;
+    answer_file_dialog(&first, q(dir.file("copy")));
+    on_modal<QMessageBox>(
+        [&](QMessageBox* box) {
+            answer_file_dialog(&other, q(dir.file("other")));
+            box->button(QMessageBox::No)->click();
+        },
+        &no.watch);
+    gui.dump();
+    ASSERT_TRUE(other.watch.found);
+    ASSERT_TRUE(job_done(gui, gui.dump_thread));
+    EXPECT_TRUE(log_ends_with(gui, ">Success!"));
+    EXPECT_TRUE(file_exists(dir.file("other.ngc")));
+    ASSERT_TRUE(read_file(target, &kept));
+    EXPECT_EQ(kept, old_bytes);
 
     FileDialogSeen again;
     QuestionSeen yes;
@@ -260,7 +289,8 @@ TEST_F(WindowFiles, EachDialogOpensWhereAFileWasLastChosenWithIt)
     gui.flash();
     ASSERT_TRUE(job_done(gui, gui.flash_thread));
     EXPECT_EQ(first_dump.directory, QDir::current().absolutePath());
-    EXPECT_EQ(first_flash.directory, QDir::current().absolutePath());
+    // No folder of its own yet: where the image was just dumped.
+    EXPECT_EQ(first_flash.directory, QFileInfo(q(dumps.path())).absoluteFilePath());
 
     // Kept under the program's names, for the next start of the window.
     QSettings settings(QStringLiteral("Dummy Project"), QStringLiteral("Dummy name"));
@@ -436,6 +466,118 @@ TEST_F(WindowDrop, OnlyOneRomFileOnAnIdleWindowIsTaken)
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(gui.flash_thread->isRunning());
+}
+
+// A folder is offered again only once a job worked with it: one where the
+// image could not be written is not, and the dialog opens where it did
+// before.
+TEST_F(WindowFiles, OnlyAFolderThatWorkedIsRemembered)
+{
+    insert(image(0x4000, true));
+    TempDir good;
+    FileDialogSeen worked;
+    answer_file_dialog(&worked, q(good.file("copy.ngc")));
+    gui.dump();
+    ASSERT_TRUE(job_done(gui, gui.dump_thread));
+    ASSERT_TRUE(log_ends_with(gui, ">Success!"));
+
+    FileDialogSeen failed;
+    answer_file_dialog(&failed, "/proc/sys/copy.ngc");
+    gui.dump();
+    ASSERT_TRUE(failed.watch.found);
+    ASSERT_TRUE(job_done(gui, gui.dump_thread));
+    ASSERT_TRUE(log_ends_with(gui, ">Failure!"));
+
+    FileDialogSeen next;
+    answer_file_dialog(&next, QString());
+    gui.dump();
+    ASSERT_TRUE(next.watch.found);
+    EXPECT_EQ(next.directory, QFileInfo(q(good.path())).absoluteFilePath());
+    EXPECT_EQ(QSettings().value("folders/dump").toString(), QFileInfo(q(good.path())).absoluteFilePath());
+
+    // A Flash that fails (no cartridge to take it) leaves the Flash dialog
+    // where it was too.
+    const std::string rom = dir.file("game.ngc");
+    write_file(rom, image(0x4000, true));
+    insert_cart({});
+    FileDialogSeen flash_failed, flash_next;
+    answer_file_dialog(&flash_failed, q(rom));
+    gui.flash();
+    ASSERT_TRUE(job_done(gui, gui.flash_thread));
+    ASSERT_TRUE(log_ends_with(gui, ">Failure!"));
+    answer_file_dialog(&flash_next, QString());
+    gui.flash();
+    EXPECT_EQ(flash_next.directory, QFileInfo(q(good.path())).absoluteFilePath());
+    EXPECT_FALSE(QSettings().contains("folders/flash"));
+}
+
+// A job the user starts shows the log's end, where it writes, also after
+// the user scrolled up to read an older report.
+TEST_F(WindowFiles, AJobStartedByAClickShowsTheLogsEnd)
+{
+    insert(image(0x4000, true));
+    gui.show();
+    for (int i = 0; i < 200; ++i)
+        gui.console->append_text(QString("older line %1").arg(i));
+    QScrollBar* bar = gui.console->verticalScrollBar();
+    const auto at_end = [bar] { return bar->maximum() > 0 && bar->value() == bar->maximum(); };
+
+    bar->setValue(0);
+    gui.info_button->click();
+    EXPECT_TRUE(at_end());
+
+    bar->setValue(0);
+    FileDialogSeen seen;
+    answer_file_dialog(&seen, q(dir.file("copy.ngc")));
+    gui.dump_button->click();
+    ASSERT_TRUE(seen.watch.found);
+    EXPECT_TRUE(at_end());
+    ASSERT_TRUE(job_done(gui, gui.dump_thread));
+    EXPECT_TRUE(at_end());
+
+    const std::string rom = dir.file("game.ngc");
+    write_file(rom, image(0x4000, true));
+    bar->setValue(0);
+    FileDialogSeen flash_seen;
+    answer_file_dialog(&flash_seen, q(rom));
+    gui.flash_button->click();
+    ASSERT_TRUE(flash_seen.watch.found);
+    EXPECT_TRUE(at_end());
+    ASSERT_TRUE(job_done(gui, gui.flash_thread));
+    EXPECT_TRUE(at_end());
+}
+
+// The window program on a cartridge file the simulator did not make: the
+// log says before any job that the file is only read, and a Flash leaves
+// it as it was.
+TEST(WindowCartFile, AFileTheSimulatorDidNotMakeIsToldAndKept)
+{
+    TempDir dir;
+    const std::string notes = dir.file("notes.txt");
+    const std::vector<uint8_t> bytes = {'m', 'y', ' ', 'n', 'o', 't', 'e', 's', '\n'};
+    write_file(notes, bytes);
+    DeviceOptions options;
+    options.simulate = true;
+    options.simulate_cart = notes;
+    std::string error;
+    ASSERT_TRUE(apply_device_options(options, &error)) << error;
+    {
+        Gui gui;
+        EXPECT_TRUE(gui.console->toPlainText().endsWith(
+            q(notes) +
+            " was not made by the simulator: it is only read, and what is written to the "
+            "cartridge stays in memory until the program ends."))
+            << gui.console->toPlainText().toStdString();
+        const std::string rom = dir.file("game.ngc");
+        write_file(rom, image(0x4000, true));
+        gui.flash_file(q(rom));
+        ASSERT_TRUE(job_done(gui, gui.flash_thread));
+        EXPECT_TRUE(log_ends_with(gui, ">Success!"));
+    }
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(read_file(notes, &after));
+    EXPECT_EQ(after, bytes);
+    ASSERT_TRUE(apply_device_options(DeviceOptions(), &error)) << error;
 }
 
 // The window on Windows shows the same lines for the same jobs: both

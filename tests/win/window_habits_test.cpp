@@ -316,8 +316,16 @@ TEST_F(WindowKeys, AJobThatDoesNotStopOffersToQuit)
     p.post(WM_CLOSE);
     HWND box = p.dialog(L"Kestrel 1.0 build 160914", 40000);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(WindowProgram::box_text(box).rfind(L"The job has not stopped", 0), 0u)
-        << host::utf8_text(WindowProgram::box_text(box));
-    ASSERT_TRUE(WindowProgram::press(box, L"Yes"));
+    HWND quit = nullptr;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM found) {
+            if (window_text(child).rfind(L"The report has not stopped", 0) == 0)
+                *reinterpret_cast<HWND*>(found) = child;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&quit));
+    EXPECT_NE(quit, nullptr) << "the question names the report";
+    ASSERT_TRUE(WindowProgram::press(box, L"Quit now"));
     EXPECT_EQ(p.wait_exit(10000), 1);
 }

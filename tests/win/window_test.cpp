@@ -68,7 +68,7 @@ protected:
 
 TEST_F(Window, StartsIdleWithTheHintsAndClosesWithStatusZero)
 {
-    ASSERT_TRUE(write_file(cart(), cartridge()));
+    ASSERT_TRUE(write_cart_file(cart(), cartridge()));
     WindowProgram& p = start();
     ASSERT_NE(p.window(), nullptr);
     EXPECT_EQ(window_text(p.window()), title);
@@ -84,7 +84,7 @@ TEST_F(Window, StartsIdleWithTheHintsAndClosesWithStatusZero)
 
 TEST_F(Window, InfoShowsTheReportInTheLog)
 {
-    ASSERT_TRUE(write_file(cart(), cartridge()));
+    ASSERT_TRUE(write_cart_file(cart(), cartridge()));
     WindowProgram& p = start();
     p.click(L"Info");
     // The report's last line: the others have arrived by then.
@@ -100,7 +100,7 @@ TEST_F(Window, InfoShowsTheReportInTheLog)
 TEST_F(Window, DumpThroughTheSaveDialogWritesTheImageUnderTheTypedNameAndTheExtension)
 {
     const std::vector<uint8_t> image = cartridge();
-    ASSERT_TRUE(write_file(cart(), image));
+    ASSERT_TRUE(write_cart_file(cart(), image));
     WindowProgram& p = start();
     p.click(L"Dump");
     HWND save = p.dialog(L"ROM File.");
@@ -243,7 +243,7 @@ TEST_F(Window, TheBarNamesThePhaseAndTheTimeLeft)
 
 TEST_F(Window, ClosingWhileADumpRunsAsksAndYesStopsItBeforeTheEnd)
 {
-    ASSERT_TRUE(write_file(cart(), cartridge()));
+    ASSERT_TRUE(write_cart_file(cart(), cartridge()));
     WindowProgram& p = start(3000);
     ASSERT_TRUE(p.choose_after(L"Dump", L"ROM File.", w(dir.file("slow.ngc"))));
     ASSERT_TRUE(wait_until([&] { return p.enabled(L"Stop"); }));
@@ -273,7 +273,7 @@ TEST_F(Window, ClosingWhileADumpRunsAsksAndYesStopsItBeforeTheEnd)
 // program called off leaves the window with the stopped dump.
 TEST_F(Window, LoggingOffWhileADumpRunsStopsItWithoutAQuestion)
 {
-    ASSERT_TRUE(write_file(cart(), cartridge()));
+    ASSERT_TRUE(write_cart_file(cart(), cartridge()));
     for (const bool ends : {true, false}) {
         WindowProgram& p = start(3000);
         ASSERT_TRUE(p.choose_after(L"Dump", L"ROM File.", w(dir.file("slow.ngc"))));
@@ -346,7 +346,7 @@ std::vector<LaidOutRule> laid_out_rules(WindowProgram& p)
 // log shows its end, and a job started by a click brings the end back.
 TEST_F(Window, TheLogsRulesSpanItsWidthAndNewLinesAreFollowedFromTheBottom)
 {
-    ASSERT_TRUE(write_file(cart(), cartridge()));
+    ASSERT_TRUE(write_cart_file(cart(), cartridge()));
     WindowProgram& p = start();
     HWND log = p.log();
     ASSERT_NE(log, nullptr);
@@ -434,7 +434,7 @@ TEST_F(Window, ANamedFolderThatIsNoAdapterSaysWhy)
 
 TEST_F(Window, InfoThenDumpShowTheLinesBothWindowsShow)
 {
-    ASSERT_TRUE(write_file(cart(), cartridge()));
+    ASSERT_TRUE(write_cart_file(cart(), cartridge()));
     WindowProgram& p = start();
     p.click(L"Info");
     ASSERT_TRUE(p.wait_for_line("System: Color"));

@@ -68,9 +68,12 @@ TEST_F(DeviceLinkTest, DiscoveryPassesOverEveryVolumeThatOnlyLooksLikeTheAdapter
     // The second adapter is real too, but on a higher letter.
     ASSERT_GT(layout.with_role("second-adapter").letter, adapter.letter);
 
+    // The firmware lines tell which volumes were read.
+    firmware_line_stream = stdout;
     testing::internal::CaptureStdout();
     const bool found = find_device("NGP");
     const std::string out = testing::internal::GetCapturedStdout();
+    firmware_line_stream = nullptr;
     ASSERT_TRUE(found) << out;
     EXPECT_EQ(device_root, adapter.root());
     EXPECT_EQ(std::string(device_info), layout.device_info);
