@@ -36,6 +36,7 @@ bench: build
 	$(BUILD)/bench/kestrel-bench-dump
 	$(BUILD)/bench/kestrel-bench-flash
 	$(BUILD)/bench/kestrel-bench-fast-flash
+	$(BUILD)/bench/kestrel-bench-save
 	$(BUILD)/bench/kestrel-soak
 	$(BUILD)/bench/kestrel-bench-cli
 

@@ -41,6 +41,16 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
                 request.full = true;
                 continue;
             }
+            if (std::strcmp(arg, "--rom") == 0 || std::strncmp(arg, "--rom=", 6) == 0) {
+                const bool joined = arg[5] == '=';
+                if ((!joined && i + 1 >= argc) || (joined && arg[6] == '\0') ||
+                    (!joined && argv[i + 1][0] == '\0')) {
+                    *error = KESTREL_TR("Cli", "--rom needs the name of a ROM image FILE");
+                    return false;
+                }
+                request.rom = joined ? arg + 6 : argv[++i];
+                continue;
+            }
             if (std::strcmp(arg, "--each") == 0) {
                 request.each = true;
                 continue;
@@ -69,6 +79,10 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
         request.command = CliCommand::verify;
     } else if (std::strcmp(command, "identify") == 0) {
         request.command = CliCommand::identify;
+    } else if (std::strcmp(command, "backup-save") == 0) {
+        request.command = CliCommand::backup_save;
+    } else if (std::strcmp(command, "restore-save") == 0) {
+        request.command = CliCommand::restore_save;
     } else {
         *error = KESTREL_TR("Cli", "unknown command '%1'").arg(plain(command));
         return false;
@@ -90,8 +104,14 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
         *error = KESTREL_TR("Cli", "unexpected argument '%1'").arg(plain(words[wanted]));
         return false;
     }
-    if (request.force && request.command != CliCommand::flash) {
-        *error = KESTREL_TR("Cli", "--force is for flash only");
+    if (request.force && request.command != CliCommand::flash &&
+        request.command != CliCommand::restore_save) {
+        *error = KESTREL_TR("Cli", "--force is for flash and restore-save only");
+        return false;
+    }
+    if (!request.rom.empty() && request.command != CliCommand::backup_save &&
+        request.command != CliCommand::restore_save) {
+        *error = KESTREL_TR("Cli", "--rom is for backup-save and restore-save only");
         return false;
     }
     if (request.full && request.command != CliCommand::flash) {
@@ -126,9 +146,18 @@ engine::Piece usage_text()
                       "  identify FILE...\n"
                       "                   tell what each ROM image FILE is: its sums, the known good\n"
                       "                   dump or the game it matches, its header; needs no adapter\n"
+                      "  backup-save FILE back up the save of the cartridge into the .ngf file FILE\n"
+                      "  backup-save FOLDER\n"
+                      "                   the same into a new file in FOLDER named after the game\n"
+                      "  restore-save FILE\n"
+                      "                   write the save in the .ngf file FILE back into the\n"
+                      "                   cartridge, after a copy of what it holds now\n"
                       "\n"
                       "Options:\n"
-                      "  --force          flash: also a FILE without a cartridge header\n"
+                      "  --force          flash: also a FILE without a cartridge header;\n"
+                      "                   restore-save: also a FILE named after another game\n"
+                      "  --rom FILE       backup-save, restore-save on a flash cartridge: the image\n"
+                      "                   it was flashed with, which tells the save from the game\n"
                       "  --full           flash: erase, write and read back all that the image\n"
                       "                   needs, whatever the cartridge holds\n"
                       "  --each           dump FOLDER: one cartridge after another, each when Enter\n"
@@ -137,6 +166,9 @@ engine::Piece usage_text()
                       "  --simulate       use a simulated adapter holding a demo cartridge\n"
                       "  --simulate=CART  use a simulated adapter whose cartridge is the file CART\n"
                       "                   (created erased when missing, kept up to date)\n"
+                      "  --simulate=official\n"
+                      "                   use a simulated official cartridge holding a save (also\n"
+                      "                   official-8mbit, official-4mbit)\n"
                       "  -h, --help       show this help and exit\n"
                       "  -v, --version    show the version and exit\n"
                       "\n"

@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
-enum class CliCommand { info, dump, flash, verify, identify, help, version };
+enum class CliCommand { info, dump, flash, verify, identify, backup_save, restore_save, help, version };
 
 struct CliRequest {
     CliCommand command = CliCommand::help;
     std::string file;  // dump, flash and verify: the ROM image file (dump: or a folder), bytes as given
     std::vector<std::string> files;  // identify: the ROM image files, as given
-    bool force = false;              // flash: also a file without a cartridge header
-    bool full = false;               // flash --full: the whole procedure
-    bool each = false;               // dump --each: one cartridge after another into a folder
+    bool force = false;  // flash: also a file without a cartridge header; restore-save: another game's file
+    std::string rom;     // backup-save, restore-save --rom FILE: a flash cartridge's image
+    bool full = false;   // flash --full: the whole procedure
+    bool each = false;   // dump --each: one cartridge after another into a folder
     DeviceOptions device;
 };
 

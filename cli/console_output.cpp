@@ -5,6 +5,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <stdlib.h>
 #include "host/win32/api.h"
 #include "host/win32/text.h"
 #else
@@ -46,12 +47,23 @@ bool write_to(std::FILE* stream, const std::string& text, int* error)
     }
 #endif
     errno = 0;
+#ifdef _WIN32
+    _doserrno = 0;
+#endif
     const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     const bool flushed = std::fflush(stream) == 0 && !std::ferror(stream);
     if (written && flushed)
         return true;
     if (error)
         *error = errno ? errno : EIO;
+#ifdef _WIN32
+    // The C library calls a pipe whose reader has gone "Invalid argument";
+    // the system says which it is (ERROR_PIPE_NOT_CONNECTED under wine).
+    const unsigned long system_error = _doserrno;
+    if (error && (system_error == ERROR_NO_DATA || system_error == ERROR_BROKEN_PIPE ||
+                  system_error == ERROR_PIPE_NOT_CONNECTED))
+        *error = EPIPE;
+#endif
     return false;
 }
 

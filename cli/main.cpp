@@ -83,6 +83,10 @@ int main(int argc, char** argv)
         return out.finish(run_flash(out, request.file, request.force, request.full));
     case CliCommand::verify:
         return out.finish(run_verify(out, request.file));
+    case CliCommand::backup_save:
+        return out.finish(run_backup_save(out, request.file, request.rom));
+    case CliCommand::restore_save:
+        return out.finish(run_restore_save(out, request.file, request.rom, request.force));
     default:
         return 2;
     }

@@ -6,6 +6,8 @@
 #include "engine/identify.h"
 #include "engine/info_report.h"
 #include "engine/job_outcome.h"
+#include "engine/save_backup_job.h"
+#include "engine/save_restore_job.h"
 #include "engine/stopwatch.h"
 #include "engine/verify_job.h"
 #include "front/window_questions.h"
@@ -173,4 +175,19 @@ int run_dump(CliOutput& out, const std::string& file, engine::DumpOutcome* outco
         target == DumpTarget::folder || host::current().path_kind(file) == host::PathKind::folder;
     return run_job(
         out, [&request, outcome](engine::Sink& sink) { return engine::dump_job(request, sink, outcome); });
+}
+
+int run_backup_save(CliOutput& out, const std::string& file, const std::string& rom)
+{
+    engine::SaveBackupRequest request;
+    request.path = file;
+    request.in_folder = host::current().path_kind(file) == host::PathKind::folder;
+    request.rom = rom;
+    return run_job(out, [&request](engine::Sink& sink) { return engine::save_backup_job(request, sink); });
+}
+
+int run_restore_save(CliOutput& out, const std::string& file, const std::string& rom, bool force)
+{
+    const engine::SaveRestoreRequest request{file, rom, force};
+    return run_job(out, [&request](engine::Sink& sink) { return engine::save_restore_job(request, sink); });
 }

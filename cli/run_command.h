@@ -34,3 +34,6 @@ int run_flash(CliOutput& out, const std::string& file, bool force, bool full);
 int run_verify(CliOutput& out, const std::string& file);
 int run_dump(CliOutput& out, const std::string& file, engine::DumpOutcome* outcome = nullptr,
              DumpTarget target = DumpTarget::look);
+// backup-save FILE|FOLDER and restore-save FILE, rom: --rom FILE (empty: none).
+int run_backup_save(CliOutput& out, const std::string& file, const std::string& rom);
+int run_restore_save(CliOutput& out, const std::string& file, const std::string& rom, bool force);

@@ -3,15 +3,18 @@
 # Completes the commands, the options and the file names they take: ROM
 # images (and folders on the way to them) after "flash" and "verify", any
 # file or folder after "dump" (a folder after "dump --each") and after each
-# file of "identify", folders after --device, any file after --simulate=.
+# file of "identify", any file or folder after "backup-save", .ngf saves
+# after "restore-save", ROM images after --rom, folders after --device, any
+# file after --simulate= (or one of the simulated official cartridges).
 # Self-contained: works with or without the bash-completion package.
 
 # Each command with the kind of argument it takes ("" for none).
-_kestrel_cli_commands="info dump flash verify identify"
+_kestrel_cli_commands="info dump flash verify identify backup-save restore-save"
 _kestrel_cli_command_argument() {
     case $1 in
-        dump | identify) echo file ;;
+        dump | identify | backup-save) echo file ;;
         flash | verify) echo rom ;;
+        restore-save) echo ngf ;;
         *) echo "" ;;
     esac
 }
@@ -21,7 +24,9 @@ _kestrel_cli_command_options() {
     case $1 in
         flash) echo "--force --full" ;;
         dump) echo "--each" ;;
-        "") echo "--force --full --each" ;;
+        backup-save) echo "--rom --rom=" ;;
+        restore-save) echo "--rom --rom= --force" ;;
+        "") echo "--force --full --each --rom --rom=" ;;
     esac
 }
 
@@ -40,6 +45,10 @@ _kestrel_cli_files() {
             lower=${name,,}
             [[ $lower == *.ngp || $lower == *.ngpc || $lower == *.ngc ]] || continue
         fi
+        if [[ $kind == ngf && ! -d $name ]]; then
+            lower=${name,,}
+            [[ $lower == *.ngf ]] || continue
+        fi
         COMPREPLY+=("$prefix$name")
     done
     # Quoting of odd names and a slash after folders, as for any file name.
@@ -55,11 +64,15 @@ _kestrel_cli() {
     ((COMP_CWORD >= 2)) && before=${COMP_WORDS[COMP_CWORD - 2]}
 
     # "=" splits a word in two for bash: --simulate = CART.
-    if [[ $cur == = && ($prev == --simulate || $prev == --device) ]]; then
+    if [[ $cur == = && ($prev == --simulate || $prev == --device || $prev == --rom) ]]; then
         before=$prev prev="=" cur=""
     fi
     if [[ $prev == = && $before == --simulate ]]; then
         _kestrel_cli_files file "$cur" ""
+        return 0
+    fi
+    if [[ $prev == = && $before == --rom ]]; then
+        _kestrel_cli_files rom "$cur" ""
         return 0
     fi
     if [[ $prev == = && $before == --device ]]; then
@@ -69,7 +82,12 @@ _kestrel_cli() {
     # Without "=" among the word breaks the option and its value stay one word.
     case $cur in
         --simulate=*)
+            mapfile -t COMPREPLY < <(compgen -P "--simulate=" -W "official official-8mbit official-4mbit" -- "${cur#--simulate=}")
             _kestrel_cli_files file "${cur#--simulate=}" "--simulate="
+            return 0
+            ;;
+        --rom=*)
+            _kestrel_cli_files rom "${cur#--rom=}" "--rom="
             return 0
             ;;
         --device=*)
@@ -79,6 +97,10 @@ _kestrel_cli() {
     esac
     if [[ $prev == --device ]]; then
         _kestrel_cli_files dir "$cur" ""
+        return 0
+    fi
+    if [[ $prev == --rom ]]; then
+        _kestrel_cli_files rom "$cur" ""
         return 0
     fi
 
@@ -91,7 +113,7 @@ _kestrel_cli() {
             case $word in
                 --) options_done=1; continue ;;
                 # The option's value: the next word, or the one after "=".
-                --device)
+                --device | --rom)
                     [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
                     ((i++))
                     continue

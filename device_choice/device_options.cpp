@@ -26,6 +26,27 @@ uint32_t sim_latency_from_environment()
     return static_cast<uint32_t>(us);
 }
 
+// The official cartridges --simulate=CART names instead of a file (a file
+// of such a name is given as ./official).
+struct OfficialChoice {
+    const char* name;
+    uint32_t chip_size;
+};
+const OfficialChoice official_choices[] = {
+    {"official", 0x200000},
+    {"official-16mbit", 0x200000},
+    {"official-8mbit", 0x100000},
+    {"official-4mbit", 0x80000},
+};
+
+uint32_t official_chip_size(const std::string& cart)
+{
+    for (const OfficialChoice& c : official_choices)
+        if (cart == c.name)
+            return c.chip_size;
+    return 0;
+}
+
 // KESTREL_SIM_STALL_AFTER_OPS=N: the simulated adapter stops answering
 // after N operations (each one more takes a minute), for the tests of a
 // program stuck in a call.
@@ -60,7 +81,9 @@ bool apply_device_options(const DeviceOptions& options, std::string* error)
     *cart_read_only = SimulatedCartReadOnly();
     if (options.simulate) {
         auto adapter = std::make_unique<sim::Adapter>(sim::flash_cart());
-        if (!options.simulate_cart.empty()) {
+        if (const uint32_t official = official_chip_size(options.simulate_cart)) {
+            sim::load_official_demo(*adapter, official);
+        } else if (!options.simulate_cart.empty()) {
             std::string why;
             if (!adapter->attach_cart_file(options.simulate_cart, &why)) {
                 if (error)

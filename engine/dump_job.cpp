@@ -10,6 +10,7 @@
 #include "engine/dump_second_read.h"
 #include "engine/dump_steps.h"
 #include "engine/job_steps.h"
+#include "engine/output_publish.h"
 #include "flash/size_probe.h"
 #include "host/files.h"
 
@@ -211,24 +212,14 @@ std::string folder_of(const DumpRequest& request)
 bool publish_dump(host::OutputFile& out, const DumpRequest& request, const uint8_t* header,
                   const ImageCheck& check, Sink& sink, std::string* written, bool* place_failed)
 {
-    std::string reason;
-    if (out.replaces()) {
-        if (!out.replace(&reason)) {
-            *place_failed = true;
-            show_write_failed(request.path, reason, sink);
-            return false;
-        }
-        *written = request.path;
-        return true;
-    }
     const std::string folder = folder_of(request);
     const RomName name = request.in_folder ? verified_rom_name(header, check)
                                            : rom_name_of_file(request.path.substr(folder.size()));
-    const std::string taken = publish_under_free_name(out, name, &reason);
-    if (taken.empty()) {
-        if (!reason.empty()) {
+    const Published published = publish_output(out, request.path, folder, name, nullptr, 0);
+    if (published.written.empty()) {
+        if (!published.reason.empty()) {
             *place_failed = true;
-            show_write_failed(request.path, reason, sink);
+            show_write_failed(request.path, published.reason, sink);
         } else {
             const std::string shown =
                 folder.empty() ? std::string(".") : host::without_trailing_separators(folder);
@@ -238,8 +229,8 @@ bool publish_dump(host::OutputFile& out, const DumpRequest& request, const uint8
         }
         return false;
     }
-    *written = folder + taken;
-    if (!request.in_folder && taken != name.file_name())
+    *written = published.written;
+    if (!out.replaces() && !request.in_folder && *written != folder + name.file_name())
         sink.show(KESTREL_TR("DumpThread",
                              "%1 was created by another program during the dump and is kept; the image was "
                              "written to %2.")

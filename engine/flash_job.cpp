@@ -102,8 +102,14 @@ JobOutcome flash_job(const FlashRequest& request, Sink& sink)
     const FoundAdapter adapter = find_adapter(sink, KESTREL_TR("FlashThread", "Can not open device."));
     if (!adapter)
         return JobOutcome::failed;
-    if (!flash_id_probe()) {
-        sink.show(KESTREL_TR("FlashThread", "Can not found flash cart."));
+    bool official = false;
+    if (!flash_id_probe(&official)) {
+        if (official)
+            sink.show(
+                KESTREL_TR("FlashThread",
+                           "This is an official cartridge: its game is protected and cannot be flashed."));
+        else
+            sink.show(KESTREL_TR("FlashThread", "Can not found flash cart."));
         return JobOutcome::failed;
     }
 

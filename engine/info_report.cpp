@@ -4,6 +4,7 @@
 #include "device/discovery.h"
 #include "engine/job_steps.h"
 #include "engine/result_line.h"
+#include "engine/save_cart.h"
 #include "flash/chip_id.h"
 #include "flash/chip_kinds.h"
 
@@ -17,6 +18,16 @@ namespace {
 Piece system_text(int32_t system_code)
 {
     return system_code == cart_color_system ? KESTREL_TR("Gui", "Color") : KESTREL_TR("Gui", "Monochrome");
+}
+
+void show_official_save_sectors(Sink& sink)
+{
+    const CartProtection cart = read_cart_protection();
+    const std::vector<CartSector> save = save_sectors(cart);
+    if (cart.finding != ProtectionFinding::read)
+        sink.show(KESTREL_TR("Gui", "Official cartridge: the status of its sectors could not be read."));
+    else if (!save.empty())
+        sink.show(KESTREL_TR("Gui", "Official cartridge: its save is in %1.").arg(plain(sector_list(save))));
 }
 
 }  // namespace
@@ -46,6 +57,7 @@ bool info_report(const InfoRequest&, Sink& sink)
         show_window_failure(sink);
         return false;
     }
+    const bool official = id.answered && report_buffer[2] == 0x01;
     const ChipKind* kind =
         id.answered ? chip_kind_for(report_buffer[0], report_buffer[1], report_buffer[3]) : nullptr;
     if (kind && kind->info_flash_cart) {
@@ -79,6 +91,12 @@ bool info_report(const InfoRequest&, Sink& sink)
         sink.show(KESTREL_TR("Gui", "Title: ") + plain(info.header_title));
         sink.show(KESTREL_TR("Gui", "System: ") + system_text(info.system_code));
     }
+
+    // An official cartridge (sector 0 protected in the identification
+    // window): where its save is. A chip protected throughout holds none,
+    // and the report says nothing more of it.
+    if (official && !sink.stop_requested())
+        show_official_save_sectors(sink);
 
     sink.show(separator());
     return true;

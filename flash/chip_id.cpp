@@ -59,12 +59,19 @@ bool back_in_read_mode(uint32_t base, const IdAttempt& a, const uint8_t* read_mo
     }
 }
 
-bool flash_id_probe()
+bool flash_id_probe(bool* official)
 {
+    if (official)
+        *official = false;
     // The read-mode window goes past the identification window in scratch_buffer.
     const IdAttempt a = attempt_identification(0, scratch_buffer + id_window_size, scratch_buffer);
     if (!a.answered)
         return false;
+    if (scratch_buffer[2] == 0x01) {
+        if (official)
+            *official = true;
+        return false;
+    }
     const ChipKind* kind = chip_kind_for(scratch_buffer[0], scratch_buffer[1], scratch_buffer[3]);
     return kind && kind->flashable;
 }

@@ -48,8 +48,10 @@ bool back_in_read_mode(uint32_t base, const IdAttempt& a, const uint8_t* read_mo
 // The Flash job's probe: attempt_identification on chip 0, the
 // identification window in scratch_buffer. Accepts a chip's answer
 // (is_chip_answer) whose row in chip_kinds is flashable; anything in doubt
-// is refused, which loses nothing.
-bool flash_id_probe();
+// is refused, which loses nothing. An official cartridge is refused too:
+// its answer's byte 2 says sector 0 is protected (*official, when given,
+// is set then), and erases of its game sectors would be ignored.
+bool flash_id_probe(bool* official = nullptr);
 
 // Returns the chip at base (0 or 0x200000) to read mode with the reset
 // cycles sent as three single writes. All three are sent even when one

@@ -30,6 +30,13 @@ SectorSpan chip_sector_at(uint32_t offset)
     return {0x1FC000, 0x4000};
 }
 
+SectorSpan retail_sector_at(uint32_t offset, uint32_t chip_size)
+{
+    const uint32_t shift = chip_window - chip_size;
+    const SectorSpan s = chip_sector_at(offset + shift);
+    return {s.start - shift, s.size};
+}
+
 int sector_index_at(uint32_t address)
 {
     // 31 sectors of 64 KiB, then the boot sectors one by one.
@@ -106,12 +113,21 @@ int Cartridge::chip_for(uint32_t address, uint32_t* offset) const
     return -1;
 }
 
+bool Cartridge::is_protected(uint32_t offset) const
+{
+    if (cart_.kind != CartKind::retail)
+        return false;
+    const uint32_t start = retail_sector_at(offset, cart_.chip_size).start;
+    return std::find(cart_.save_sectors.begin(), cart_.save_sectors.end(), start) == cart_.save_sectors.end();
+}
+
 uint8_t Cartridge::plain_read(int chip, uint32_t address, uint32_t offset) const
 {
     (void)address;
     const Chip& c = chips_[chip];
     if (c.mode == Mode::autoselect) {
-        const uint8_t id[4] = {cart_.manufacturer, cart_.device, 0x00, cart_.type_code};
+        const uint8_t status = is_protected(offset) ? 0x01 : 0x00;
+        const uint8_t id[4] = {cart_.manufacturer, cart_.device, status, cart_.type_code};
         return id[offset & 3];
     }
     return memory_[size_t(chip) * chip_window + offset];
@@ -185,14 +201,21 @@ void Cartridge::write_cycle(uint32_t address, uint8_t byte)
             break;
         }
         c.step = Step::idle;
-        if (cart_.kind != CartKind::flash)
-            break;  // a mask ROM has nothing to erase
+        // A protected sector's erase is ignored: the chip goes back to read mode.
+        if (cart_.kind == CartKind::none || is_protected(offset)) {
+            c.mode = Mode::read;
+            break;
+        }
         {
-            const SectorSpan s = chip_sector_at(offset);
+            const SectorSpan s = cart_.kind == CartKind::retail ? retail_sector_at(offset, cart_.chip_size)
+                                                                : chip_sector_at(offset);
             c.erasing = true;
             ++erases_started_;
             c.sector = {uint32_t(chip) * chip_window + s.start, s.size};
-            last_erase_start_ = c.sector.start;
+            // A smaller retail chip's sector counts as its mirror at the top
+            // of chip 0's window, where the 16-Mbit map has the same sector.
+            last_erase_start_ =
+                c.sector.start + (cart_.kind == CartKind::retail ? chip_window - cart_.chip_size : 0);
             c.status_reads = 0;
             c.toggle = false;
             c.started = std::chrono::steady_clock::now();
@@ -294,8 +317,8 @@ void Cartridge::read_window(uint32_t offset, uint8_t* buf, uint32_t n) const
 
 void Cartridge::program(uint32_t address, const uint8_t* data, uint32_t n)
 {
-    if (cart_.kind != CartKind::flash)
-        return;  // a mask ROM ignores programming
+    if (cart_.kind == CartKind::none)
+        return;
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t a = address + i;
         uint32_t offset = 0;
@@ -307,12 +330,15 @@ void Cartridge::program(uint32_t address, const uint8_t* data, uint32_t n)
             continue;
         // The adapter's own program cycles end any half-sent sequence.
         c.step = Step::idle;
-        const uint8_t before = memory_[a];
+        if (is_protected(offset))
+            continue;  // protected cells stay as they were
+        const size_t at = size_t(chip) * chip_window + offset;
+        const uint8_t before = memory_[at];
         // Bits only go from 1 to 0, and a weak cell's not yet.
-        memory_[a] = hold_weak_bits(a, before, data[i], uint8_t(before & data[i]));
-        wear(a, a + 1);
-        if (memory_[a] != before)
-            mark_dirty(a, a + 1);
+        memory_[at] = hold_weak_bits(uint32_t(at), before, data[i], uint8_t(before & data[i]));
+        wear(uint32_t(at), uint32_t(at) + 1);
+        if (memory_[at] != before)
+            mark_dirty(uint32_t(at), uint32_t(at) + 1);
     }
 }
 

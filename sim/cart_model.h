@@ -24,6 +24,9 @@ struct SectorSpan {
     uint32_t size;
 };
 SectorSpan chip_sector_at(uint32_t offset);
+// The sector of a retail chip of chip_size bytes (its map is the 16-Mbit
+// one with the top 64 KiB at its own top), as an offset in the chip.
+SectorSpan retail_sector_at(uint32_t offset, uint32_t chip_size);
 // Which of the 70 sectors of both chips holds cartridge address (below 4
 // MiB), in address order.
 int sector_index_at(uint32_t address);
@@ -64,7 +67,8 @@ public:
     const std::vector<WeakCell>& weak_cells() const { return weak_; }
     const std::vector<int>& weak_programmings() const { return weak_programmings_; }
     // Sector erases started so far, on either chip, and where the last one
-    // started (its sector's first address).
+    // started (its sector's first address; a smaller retail chip's sector
+    // as its mirror at the top of chip 0's window).
     long erases_started() const { return erases_started_; }
     uint32_t last_erase_start() const { return last_erase_start_; }
 
@@ -86,6 +90,9 @@ private:
     int chip_for(uint32_t address, uint32_t* offset) const;
     uint8_t plain_read(int chip, uint32_t address, uint32_t offset) const;
     uint8_t status_byte(bool toggle) const;
+    // Whether the chip refuses to erase or program the cell at offset: a
+    // retail chip's sectors but its save sectors.
+    bool is_protected(uint32_t offset) const;
     void break_sequence(Chip& c, uint8_t byte);
     void finish_erase(Chip& c);
     void wear(uint32_t from, uint32_t to);

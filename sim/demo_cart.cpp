@@ -37,4 +37,18 @@ std::vector<uint8_t> demo_cart_image()
     return image;
 }
 
+void load_official_demo(Adapter& adapter, uint32_t chip_size)
+{
+    adapter.set_cart(official_cart(chip_size));
+    const std::vector<uint8_t> image = demo_cart_image();
+    adapter.load_memory(image.data(), image.size(), 0);
+    // A save as a game leaves one: a few records, the rest of the sector erased.
+    std::vector<uint8_t> save(0x2000, 0xFF);
+    const char text[] = "KESTREL DEMO SAVE";
+    std::memcpy(save.data(), text, sizeof text);
+    for (size_t i = 0x40; i < 0x240; ++i)
+        save[i] = uint8_t((i * 13) & 0xFF);
+    adapter.load_memory(save.data(), save.size(), chip_size - official_save_offset_from_top);
+}
+
 }  // namespace sim

@@ -34,6 +34,18 @@ CartConfig retail_cart(uint32_t chip_size, uint8_t manufacturer, uint8_t device)
     return c;
 }
 
+CartConfig official_cart(uint32_t chip_size)
+{
+    uint8_t device = 0x2F;
+    if (chip_size == 0x100000)
+        device = 0x2C;
+    else if (chip_size == 0x80000)
+        device = 0xAB;
+    CartConfig c = retail_cart(chip_size, 0x98, device);
+    c.save_sectors = {chip_size - official_save_offset_from_top};
+    return c;
+}
+
 CartConfig no_cart()
 {
     CartConfig c;

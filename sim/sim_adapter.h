@@ -15,9 +15,12 @@
 namespace sim {
 
 enum class CartKind {
-    flash,   // rewritable cartridge: one or two 16-Mbit chips
-    retail,  // one read-only chip of chip_size bytes, mirrored in chip 0's window
-    none,    // no cartridge: DUMP.ROM cannot be opened
+    flash,  // rewritable cartridge: one or two 16-Mbit chips
+    // An official cartridge: one chip of chip_size bytes, mirrored in chip
+    // 0's window, whose sectors are protected (erases and programming of
+    // them change nothing) but those of save_sectors.
+    retail,
+    none,  // no cartridge: DUMP.ROM cannot be opened
 };
 
 // Unless told otherwise, the cartridge of the first row of the program's
@@ -28,6 +31,11 @@ struct CartConfig {
     uint8_t device = chip_kinds[0].device;
     uint8_t type_code = chip_kinds[0].type_low;         // byte 3 of the autoselect answer
     uint32_t chip_size = uint32_t(chip_kinds[0].size);  // retail only: 0x80000, 0x100000 or 0x200000
+    // Retail only: the chip offsets at which the unprotected sectors start,
+    // where the game keeps its save; none: every sector is protected. The
+    // autoselect answer's byte 2 reads 0x01 in a protected sector, 0x00 in
+    // one of these.
+    std::vector<uint32_t> save_sectors;
     // Flash only: 2, or 1 for a cartridge with chip 0 alone, above which
     // the region reads 0xFF and ignores commands.
     int flash_chips = 2;
@@ -113,7 +121,11 @@ struct Faults {
     // swap_cart is none: then the window reads 0xFF throughout, as a real
     // slot does once its cartridge is pulled. Nothing else tells the program.
     long swap_at_window_read = -1;
-    CartConfig swap_cart{CartKind::none};
+    CartConfig swap_cart = [] {
+        CartConfig none;
+        none.kind = CartKind::none;
+        return none;
+    }();
     std::vector<uint8_t> swap_memory;
 };
 
@@ -122,6 +134,11 @@ CartConfig flash_cart(uint8_t type_code = chip_kinds[0].type_low);
 CartConfig one_chip_flash_cart(uint8_t type_code = chip_kinds[0].type_low);
 CartConfig retail_cart(uint32_t chip_size, uint8_t manufacturer, uint8_t device);
 CartConfig no_cart();
+// An official cartridge of chip_size bytes with its save in one 8 KiB
+// sector (the first 8 KiB sector of the chip's top 64 KiB); codes 0x98 and
+// the device code of that size (0x2F, 0x2C, 0xAB).
+CartConfig official_cart(uint32_t chip_size = 0x200000);
+constexpr uint32_t official_save_offset_from_top = 0x8000;  // chip_size - 0x8000 is the save
 
 // One command block as received.
 struct TraceEntry {
@@ -308,5 +325,9 @@ private:
 // A demo cartridge of our own: a valid header with our own title and a
 // small program image, for --simulate without CART.
 std::vector<uint8_t> demo_cart_image();
+// The official demo cartridge, as --simulate=official holds it: an
+// official_cart of chip_size with the demo image in the game's sectors and
+// a save of its own in the save sector.
+void load_official_demo(Adapter& adapter, uint32_t chip_size = 0x200000);
 
 }  // namespace sim

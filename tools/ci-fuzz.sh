@@ -18,10 +18,10 @@ cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$dir" -j "$jobs" --target fuzzers
 
 targets=(fuzz_cart_header fuzz_mountinfo fuzz_sim_commands fuzz_device_options fuzz_cli_args fuzz_catalogue
-         fuzz_adapter_folder)
+         fuzz_adapter_folder fuzz_ngf_file)
 declare -A max_len=([fuzz_cart_header]=1100 [fuzz_mountinfo]=4096 [fuzz_sim_commands]=8193
                     [fuzz_device_options]=512 [fuzz_cli_args]=512 [fuzz_catalogue]=20000
-                    [fuzz_adapter_folder]=4096)
+                    [fuzz_adapter_folder]=4096 [fuzz_ngf_file]=40000)
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 mkdir -p "$dir/findings" "$dir/logs"

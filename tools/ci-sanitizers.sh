@@ -22,7 +22,7 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 # run_job, whose own bookkeeping is handed between the threads only through
 # Qt (a slot object freed on one thread after the other called it), which
 # ThreadSanitizer cannot follow in an uninstrumented Qt (see tools/tsan.supp).
-tsan_tests='^(Gui|GuiJob|Workers|About|WindowStop|WindowQuitNow|DumpJob|DumpWindows|FlashJob[A-Za-z]*|SimFaults|CliInterrupt|CliDumpEach|CliProgress|CliProgressWidth|CliRoundTrip)\.|/(FlashJob[A-Za-z]*|DumpBySize|DumpAfterStuckProbe)\.'
+tsan_tests='^(Gui|GuiJob|Workers|About|WindowStop|WindowQuitNow|DumpJob|DumpWindows|FlashJob[A-Za-z]*|SimFaults|CliInterrupt|CliDumpEach|CliProgress|CliProgressWidth|CliRoundTrip|SaveButton|SaveBackup|SaveRestore)\.|/(FlashJob[A-Za-z]*|SaveJobs|DumpBySize|DumpAfterStuckProbe)\.'
 tsan_left_out='^GuiJob\.(ASecondFlashReusesTheWorkerWithTheNewName|DumpThenFlashOnTheirOwnWorkers|AJobRefusedForAnotherHolderEndsAsAFailureAndSendsNothing)$'
 
 export QT_QPA_PLATFORM=offscreen

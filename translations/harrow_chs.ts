@@ -39,6 +39,18 @@
 <context>
     <name>Cli</name>
     <message>
+        <source>--rom needs the name of a ROM image FILE</source>
+        <translation>--rom 需要一个 ROM 映像文件名 FILE</translation>
+    </message>
+    <message>
+        <source>--force is for flash and restore-save only</source>
+        <translation>--force 只能用于 flash 和 restore-save</translation>
+    </message>
+    <message>
+        <source>--rom is for backup-save and restore-save only</source>
+        <translation>--rom 只能用于 backup-save 和 restore-save</translation>
+    </message>
+    <message>
         <source>cannot write standard output: %1</source>
         <translation>无法写入标准输出：%1</translation>
     </message>
@@ -112,9 +124,18 @@ Commands:
   identify FILE...
                    tell what each ROM image FILE is: its sums, the known good
                    dump or the game it matches, its header; needs no adapter
+  backup-save FILE back up the save of the cartridge into the .ngf file FILE
+  backup-save FOLDER
+                   the same into a new file in FOLDER named after the game
+  restore-save FILE
+                   write the save in the .ngf file FILE back into the
+                   cartridge, after a copy of what it holds now
 
 Options:
-  --force          flash: also a FILE without a cartridge header
+  --force          flash: also a FILE without a cartridge header;
+                   restore-save: also a FILE named after another game
+  --rom FILE       backup-save, restore-save on a flash cartridge: the image
+                   it was flashed with, which tells the save from the game
   --full           flash: erase, write and read back all that the image
                    needs, whatever the cartridge holds
   --each           dump FOLDER: one cartridge after another, each when Enter
@@ -123,6 +144,9 @@ Options:
   --simulate       use a simulated adapter holding a demo cartridge
   --simulate=CART  use a simulated adapter whose cartridge is the file CART
                    (created erased when missing, kept up to date)
+  --simulate=official
+                   use a simulated official cartridge holding a save (also
+                   official-8mbit, official-4mbit)
   -h, --help       show this help and exit
   -v, --version    show the version and exit
 
@@ -143,9 +167,18 @@ error.
   identify FILE...
                    说明每个 ROM 映像文件 FILE 是什么：校验和、与之相符的
                    完好镜像或游戏、卡带头；不需要适配器
+  backup-save FILE 将卡带中的存档备份到 .ngf 文件 FILE
+  backup-save FOLDER
+                   同上，写入 FOLDER 中以游戏命名的新文件
+  restore-save FILE
+                   先复制卡带中的现有内容，再将 .ngf 文件 FILE 中的存档
+                   写回卡带
 
 选项：
-  --force          flash：也写入没有卡带头的 FILE
+  --force          flash：也写入没有卡带头的 FILE；
+                   restore-save：也恢复以其他游戏命名的 FILE
+  --rom FILE       闪存卡带上的 backup-save、restore-save：烧录该卡带时
+                   所用的映像，用以区分存档与游戏
   --full           flash：不论卡带内容如何，擦除、写入并读回映像
                    所需的全部扇区
   --each           dump FOLDER：一盘接一盘地导出，每按一次 Enter 导出
@@ -154,6 +187,9 @@ error.
   --simulate       使用装有演示卡带的模拟适配器
   --simulate=CART  使用以文件 CART 为卡带的模拟适配器
                    （不存在时以擦除状态创建，并随时更新）
+  --simulate=official
+                   使用装有存档的模拟正版卡带（另有 official-8mbit、
+                   official-4mbit）
   -h, --help       显示本帮助并退出
   -v, --version    显示版本并退出
 
@@ -412,6 +448,10 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
 <context>
     <name>FlashThread</name>
     <message>
+        <source>This is an official cartridge: its game is protected and cannot be flashed.</source>
+        <translation>这是一盘正版卡带：其游戏受保护，无法烧录。</translation>
+    </message>
+    <message>
         <source>Cannot read %1: %2.</source>
         <translation>无法读取 %1：%2。</translation>
     </message>
@@ -534,6 +574,62 @@ Ctrl-C 会在下一步停止正在进行的任何命令。
 </context>
 <context>
     <name>Gui</name>
+    <message>
+        <source>A save job is being stopped before the session ends.</source>
+        <translation>正在停止存档任务，之后会话才会结束。</translation>
+    </message>
+    <message>
+        <source>Back up save…</source>
+        <translation>备份存档…</translation>
+    </message>
+    <message>
+        <source>Restore save…</source>
+        <translation>恢复存档…</translation>
+    </message>
+    <message>
+        <source>Back up save</source>
+        <translation>备份存档</translation>
+    </message>
+    <message>
+        <source>Restore save</source>
+        <translation>恢复存档</translation>
+    </message>
+    <message>
+        <source>NGP save (*.ngf)</source>
+        <translation>NGP 存档 (*.ngf)</translation>
+    </message>
+    <message>
+        <source>Save data</source>
+        <translation>存档</translation>
+    </message>
+    <message>
+        <source>%1 was not made from %2. Restore it anyway?</source>
+        <translation>%1 不是由 %2 生成的。仍要恢复吗？</translation>
+    </message>
+    <message>
+        <source>A save backup is running. Stop it and quit?
+The save file is then not written.</source>
+        <translation>正在备份存档。要停止并退出吗？
+这样将不会写入存档文件。</translation>
+    </message>
+    <message>
+        <source>A save restore is running. Stop it and quit?
+The save sectors may then be only partly written; the copy made before the restore holds what they held.</source>
+        <translation>正在恢复存档。要停止并退出吗？
+存档扇区可能只写入了一部分；恢复前制作的副本保存着它们原先的内容。</translation>
+    </message>
+    <message>
+        <source>Official cartridge: the status of its sectors could not be read.</source>
+        <translation>正版卡带：无法读取其扇区的保护状态。</translation>
+    </message>
+    <message>
+        <source>Official cartridge: every sector is protected; it holds no save.</source>
+        <translation>正版卡带：所有扇区均受保护；其中没有存档。</translation>
+    </message>
+    <message>
+        <source>Official cartridge: its save is in %1.</source>
+        <translation>正版卡带：其存档位于 %1。</translation>
+    </message>
     <message>
         <source>%1 was not made by the simulator: it is only read, and what is written to the cartridge stays in memory until the program ends.</source>
         <translation>%1 不是模拟器创建的：它只会被读取，写入卡带的内容只保留在内存中，直到程序结束。</translation>
@@ -878,6 +974,12 @@ Quit now? Unless it was still comparing, the cartridge is only partly written an
         <source>Wait</source>
         <translation>等待</translation>
     </message>
+    <message>
+        <source>The save data job has not stopped: the adapter or a file does not answer.
+Quit now?</source>
+        <translation>存档数据任务尚未停止：适配器或文件没有响应。
+现在退出吗？</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>
@@ -1002,6 +1104,201 @@ Quit now? Unless it was still comparing, the cartridge is only partly written an
     <message>
         <source>Do not cancel update, It&apos;s dangerous.</source>
         <translation>请勿取消更新，这很危险。</translation>
+    </message>
+</context>
+<context>
+    <name>SaveData</name>
+    <message>
+        <source>The save was not backed up.</source>
+        <translation>存档未备份。</translation>
+    </message>
+    <message>
+        <source>Every sector of this cartridge is protected: it holds no save.</source>
+        <translation>此卡带的所有扇区均受保护：其中没有存档。</translation>
+    </message>
+    <message>
+        <source>Save sectors: %1.</source>
+        <translation>存档扇区：%1。</translation>
+    </message>
+    <message>
+        <source>This cartridge holds no save.</source>
+        <translation>此卡带中没有存档。</translation>
+    </message>
+    <message>
+        <source>This is a flash cartridge: every sector is writable, so the save cannot be told from the game: give the image the cartridge was flashed with as --rom FILE, or Dump the whole cartridge.</source>
+        <translation>这是一盘闪存卡带：每个扇区都可写入，因此无法区分存档与游戏：请用 --rom FILE 给出烧录此卡带时所用的映像，或导出整盘卡带。</translation>
+    </message>
+    <message>
+        <source>The cartridge holds exactly the image %1: no save.</source>
+        <translation>卡带内容与映像 %1 完全相同：没有存档。</translation>
+    </message>
+    <message>
+        <source>Save sectors (those that differ from %1): %2.</source>
+        <translation>存档扇区（与 %1 不同的扇区）：%2。</translation>
+    </message>
+    <message>
+        <source>%1 has no free name for this save.</source>
+        <translation>%1 中已没有可用于此存档的名称。</translation>
+    </message>
+    <message>
+        <source>Save file: %1</source>
+        <translation>存档文件：%1</translation>
+    </message>
+    <message>
+        <source>Save file size: %1 bytes, CRC-32: %2.</source>
+        <translation>存档文件大小：%1 字节，CRC-32：%2。</translation>
+    </message>
+    <message>
+        <source>Save backed up.</source>
+        <translation>存档已备份。</translation>
+    </message>
+    <message>
+        <source>The cartridge&apos;s chip did not answer its identification; nothing was written. Reseat the cartridge and try again.</source>
+        <translation>卡带的芯片未响应识别命令；未写入任何内容。请重新插好卡带后再试。</translation>
+    </message>
+    <message>
+        <source>The cartridge&apos;s chip (codes 0x%1 0x%2) is of a size this program has no sector map for, so its save cannot be found; nothing was written.</source>
+        <translation>卡带芯片（代码 0x%1 0x%2）的容量没有对应的扇区表，因此找不到其存档；未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The cartridge did not return to read mode after its identification; nothing was written. Reseat the cartridge and try again.</source>
+        <translation>卡带在识别后未回到读取模式；未写入任何内容。请重新插好卡带后再试。</translation>
+    </message>
+    <message>
+        <source>Stopped; nothing was written.</source>
+        <translation>已停止；未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The cartridge&apos;s header could not be read; nothing was written.</source>
+        <translation>无法读取卡带头；未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>%1 is empty.</source>
+        <translation>%1 是空文件。</translation>
+    </message>
+    <message>
+        <source>%1 is larger than any save file.</source>
+        <translation>%1 比任何存档文件都大。</translation>
+    </message>
+    <message>
+        <source>%1 could not be read whole.</source>
+        <translation>无法完整读取 %1。</translation>
+    </message>
+    <message>
+        <source>%1 is not an .ngf save file: it does not begin with 0x0053.</source>
+        <translation>%1 不是 .ngf 存档文件：其开头不是 0x0053。</translation>
+    </message>
+    <message>
+        <source>%1 gives its length as %2 bytes, but it holds a different number.</source>
+        <translation>%1 声明其长度为 %2 字节，但实际字节数不同。</translation>
+    </message>
+    <message>
+        <source>%1 holds no block of save data.</source>
+        <translation>%1 中没有任何存档数据块。</translation>
+    </message>
+    <message>
+        <source>%1: block %2 of %3 runs past the end of the file.</source>
+        <translation>%1：第 %2 块（共 %3 块）超出了文件末尾。</translation>
+    </message>
+    <message>
+        <source>%1 holds bytes after its last block.</source>
+        <translation>%1 在最后一块之后还有多余的字节。</translation>
+    </message>
+    <message>
+        <source>%1: block %2 does not lie within the cartridge&apos;s chips.</source>
+        <translation>%1：第 %2 块不在卡带芯片的范围内。</translation>
+    </message>
+    <message>
+        <source>%1: block %2 does not cover whole sectors.</source>
+        <translation>%1：第 %2 块没有覆盖完整的扇区。</translation>
+    </message>
+    <message>
+        <source>%1: block %2 overlaps block %3.</source>
+        <translation>%1：第 %2 块与第 %3 块重叠。</translation>
+    </message>
+    <message>
+        <source>%1 is too short to be a save file.</source>
+        <translation>%1 太短，不是存档文件。</translation>
+    </message>
+    <message>
+        <source>%1: block %2 does not cover whole sectors of this cartridge.</source>
+        <translation>%1：第 %2 块没有覆盖此卡带的完整扇区。</translation>
+    </message>
+    <message>
+        <source>%1: block %2 covers the protected sector at 0x%3, which holds the game, not its save.</source>
+        <translation>%1：第 %2 块覆盖了 0x%3 处受保护的扇区，该扇区存放的是游戏而非存档。</translation>
+    </message>
+    <message>
+        <source>%1: block %2 covers the sector at 0x%3, which holds the image %4.</source>
+        <translation>%1：第 %2 块覆盖了 0x%3 处的扇区，该扇区存放着映像 %4 的内容。</translation>
+    </message>
+    <message>
+        <source>%1: block %2 does not lie within this cartridge&apos;s chips.</source>
+        <translation>%1：第 %2 块不在此卡带芯片的范围内。</translation>
+    </message>
+    <message>
+        <source>what could not be read</source>
+        <translation>无法读取的内容</translation>
+    </message>
+    <message>
+        <source>the file&apos;s save</source>
+        <translation>文件中的存档</translation>
+    </message>
+    <message>
+        <source>what it held before</source>
+        <translation>原先的内容</translation>
+    </message>
+    <message>
+        <source>nothing (it is erased)</source>
+        <translation>空（已擦除）</translation>
+    </message>
+    <message>
+        <source>neither the file&apos;s save nor what it held before</source>
+        <translation>既不是文件中的存档，也不是原先的内容</translation>
+    </message>
+    <message>
+        <source>The sector at 0x%1 now holds %2.</source>
+        <translation>0x%1 处的扇区现在存放的是%2。</translation>
+    </message>
+    <message>
+        <source>What these sectors held before the restore is in %1.</source>
+        <translation>这些扇区在恢复前的内容保存在 %1。</translation>
+    </message>
+    <message>
+        <source>The copy of what the save sectors hold now could not be written, so nothing was erased or written.</source>
+        <translation>无法写入存档扇区当前内容的副本，因此未擦除、未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>What the save sectors held before: %1</source>
+        <translation>存档扇区原先的内容：%1</translation>
+    </message>
+    <message>
+        <source>Nothing was written to the cartridge.</source>
+        <translation>未向卡带写入任何内容。</translation>
+    </message>
+    <message>
+        <source>%1 was not made from %2; give --force to restore it anyway.</source>
+        <translation>%1 不是由 %2 生成的；如仍要恢复，请加上 --force。</translation>
+    </message>
+    <message>
+        <source>The cartridge already holds this save; nothing was written.</source>
+        <translation>卡带中已是此存档；未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>Save restored: %1 sectors.</source>
+        <translation>存档已恢复：%1 个扇区。</translation>
+    </message>
+    <message>
+        <source>Restoring the save stopped.</source>
+        <translation>存档恢复已停止。</translation>
+    </message>
+    <message>
+        <source>The sector at 0x%1 did not take the save in %2 tries.</source>
+        <translation>0x%1 处的扇区在 %2 次尝试中都未能写入存档。</translation>
+    </message>
+    <message>
+        <source>A command did not reach the adapter while the sector at 0x%1 was written.</source>
+        <translation>写入 0x%1 处的扇区时，有命令未能到达适配器。</translation>
     </message>
 </context>
 </TS>

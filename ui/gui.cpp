@@ -15,11 +15,13 @@
 #include "ui/dialog_folders.h"
 #include "ui/flash_confirm.h"
 #include "ui/phase_bar.h"
+#include "ui/save_data.h"
 #include "ui/stop_jobs.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
 #include "workers/info_report.h"
 #include "workers/qt_line.h"
+#include "workers/save_thread.h"
 #include "workers/upfw_thread.h"
 
 #include <QApplication>
@@ -126,6 +128,8 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
     info_button->setMinimumHeight(33);
     dump_button = new QPushButton(text_of(engine::WindowText::dump_button), this);
     dump_button->setMinimumHeight(50);
+    save_button = make_save_data_button(*this);
+    save_button->setMinimumHeight(33);
     flash_button = new QPushButton(text_of(engine::WindowText::flash_button), this);
     flash_button->setMinimumHeight(60);
     about_button = new QPushButton(text_of(engine::WindowText::about_button), this);
@@ -135,6 +139,7 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
     button_column->addWidget(info_button);
     button_column->addSpacing(12);
     button_column->addWidget(dump_button);
+    button_column->addWidget(save_button);
     button_column->addSpacing(12);
     button_column->addWidget(flash_button, 32);
     button_column->addWidget(about_button);
@@ -145,11 +150,13 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
 
     flash_thread = new FlashThread;
     dump_thread = new DumpThread;
+    save_thread = new SaveThread;
     upfw_thread = new UpFWThread;
 
     connect(stop_button, &QPushButton::clicked, dump_thread, &DumpThread::canceled);
     connect(stop_button, &QPushButton::clicked, flash_thread, &FlashThread::canceled);
     connect(stop_button, &QPushButton::clicked, upfw_thread, &UpFWThread::canceled);
+    connect(stop_button, &QPushButton::clicked, save_thread, &SaveThread::canceled);
     connect(flash_button, &QPushButton::clicked, this, &Gui::flash);
     connect(dump_button, &QPushButton::clicked, this, &Gui::dump);
     connect(info_button, &QPushButton::clicked, this, &Gui::status);
@@ -160,9 +167,13 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
     connect(dump_thread, &DumpThread::set_progress, this, &Gui::setProgress);
     connect(dump_thread, &DumpThread::error, this, &Gui::print_error);
     connect(dump_thread, &DumpThread::show, this, &Gui::info);
+    connect(save_thread, &SaveThread::set_progress, this, &Gui::setProgress);
+    connect(save_thread, &SaveThread::error, this, &Gui::print_error);
+    connect(save_thread, &SaveThread::show, this, &Gui::info);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { session_ending(); });
     phase_bar->follow(&flash_thread->phases);
     phase_bar->follow(&dump_thread->phases);
+    phase_bar->follow(&save_thread->phases);
 
     progress_bar->setMinimum(0);
     progress_bar->setMaximum(1);
@@ -369,5 +380,6 @@ void Gui::setEnabledButtons(bool state)
     flash_button->setEnabled(state);
     info_button->setEnabled(state);
     dump_button->setEnabled(state);
+    save_button->setEnabled(state);
     stop_button->setEnabled(!state);
 }

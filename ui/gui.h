@@ -16,6 +16,7 @@ class QHBoxLayout;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
+class SaveThread;
 class UpFWThread;
 
 class Gui : public QWidget {
@@ -35,10 +36,13 @@ public:
     QPushButton* flash_button;
     QPushButton* info_button;
     QPushButton* dump_button;
+    // "Save data", below Dump, with its menu (ui/save_data.h).
+    QPushButton* save_button;
     QPushButton* about_button;
     // No parent and never deleted: they outlive the window (see stop_jobs).
     FlashThread* flash_thread;
     DumpThread* dump_thread;
+    SaveThread* save_thread;
     UpFWThread* upfw_thread;
 
 public slots:

@@ -1,5 +1,6 @@
 #include "ui/stop_jobs.h"
 
+#include "front/save_window.h"
 #include "front/window_questions.h"
 #include "front/window_texts.h"
 #include "host/temp_file_note.h"
@@ -7,6 +8,7 @@
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
 #include "workers/qt_line.h"
+#include "workers/save_thread.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -46,6 +48,8 @@ void request_stop(Gui& gui)
         gui.flash_thread->canceled();
     if (gui.dump_thread->isRunning())
         gui.dump_thread->canceled();
+    if (gui.save_thread->isRunning())
+        gui.save_thread->canceled();
 }
 
 engine::StoppableJob running_job(const Gui& gui)
@@ -124,11 +128,12 @@ void stop_jobs(Gui& gui)
     // Both have ended: this only joins them.
     gui.flash_thread->wait();
     gui.dump_thread->wait();
+    gui.save_thread->wait();
 }
 
 bool job_running(const Gui& gui)
 {
-    return gui.flash_thread->isRunning() || gui.dump_thread->isRunning();
+    return gui.flash_thread->isRunning() || gui.dump_thread->isRunning() || gui.save_thread->isRunning();
 }
 
 bool confirm_stop_and_quit(Gui& gui)
@@ -141,6 +146,10 @@ bool confirm_stop_and_quit(Gui& gui)
             (*waiting_box)->raise();
         return false;
     }
+    if (gui.save_thread->isRunning())
+        return QMessageBox::question(&gui, qt_text(engine::save_text(engine::SaveText::button)),
+                                     qt_text(engine::save_close_question(gui.save_thread->restore)),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     const bool flash = gui.flash_thread->isRunning();
     const engine::Line question =
         engine::close_question(flash ? engine::StoppableJob::flash : engine::StoppableJob::dump);

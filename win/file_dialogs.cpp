@@ -1,5 +1,6 @@
 #include "win/file_dialogs.h"
 
+#include "front/save_window.h"
 #include "win/dialog_folders.h"
 #include "win/texts.h"
 
@@ -14,13 +15,12 @@ using engine::WindowText;
 // Room for long paths, which the host layer takes.
 constexpr size_t name_room = 32768;
 
-std::wstring run(HWND owner, const wchar_t* dialog, WindowText title, const std::wstring& filters,
+std::wstring run(HWND owner, const wchar_t* dialog, const std::wstring& caption, const std::wstring& filters,
                  const std::wstring& start_name, bool save)
 {
     std::vector<wchar_t> name(name_room, L'\0');
     start_name.copy(name.data(), std::min(start_name.size(), name_room - 1));
     const std::wstring folder = dialog_folder(dialog);
-    const std::wstring caption = text(title);
 
     OPENFILENAMEW ofn = {};
     ofn.lStructSize = sizeof ofn;
@@ -68,7 +68,7 @@ std::wstring choose_rom_to_flash(HWND owner)
 {
     const std::wstring filters =
         filter_pair(text(WindowText::rom_files_filter)) + filter_pair(text(WindowText::all_files_filter));
-    return run(owner, L"flash", WindowText::flash_dialog_title, filters, {}, false);
+    return run(owner, L"flash", text(WindowText::flash_dialog_title), filters, {}, false);
 }
 
 std::wstring choose_folder(HWND owner, const std::wstring& title)
@@ -97,8 +97,20 @@ std::wstring choose_folder(HWND owner, const std::wstring& title)
 
 std::wstring choose_dump_file(HWND owner, const std::wstring& suggested_name)
 {
-    return run(owner, L"dump", WindowText::dump_dialog_title, filter_pair(text(WindowText::rom_files_filter)),
-               suggested_name, true);
+    return run(owner, L"dump", text(WindowText::dump_dialog_title),
+               filter_pair(text(WindowText::rom_files_filter)), suggested_name, true);
+}
+
+std::wstring choose_save_backup_file(HWND owner, const std::wstring& suggested_name)
+{
+    return run(owner, L"backup_save", text(engine::save_text(engine::SaveText::backup_title)),
+               filter_pair(text(engine::save_text(engine::SaveText::filter))), suggested_name, true);
+}
+
+std::wstring choose_save_to_restore(HWND owner)
+{
+    return run(owner, L"restore_save", text(engine::save_text(engine::SaveText::restore_title)),
+               filter_pair(text(engine::save_text(engine::SaveText::filter))), {}, false);
 }
 
 }  // namespace win

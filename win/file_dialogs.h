@@ -17,6 +17,11 @@ std::wstring choose_dump_file(HWND owner, const std::wstring& suggested_name);
 
 // A folder (the adapter's drive or folder), or empty when cancelled.
 std::wstring choose_folder(HWND owner, const std::wstring& title);
+// The .ngf file a save backup goes into, suggested_name offered (asking
+// before a file is replaced), and the .ngf file to restore. Empty when
+// cancelled.
+std::wstring choose_save_backup_file(HWND owner, const std::wstring& suggested_name);
+std::wstring choose_save_to_restore(HWND owner);
 
 // A filter text such as "NGP Roms (*.ngp *.ngpc *.ngc)" as a Win32 filter
 // pair: the text, then the patterns in its last parentheses joined by ';'.

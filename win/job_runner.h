@@ -11,7 +11,7 @@
 
 namespace win {
 
-enum class JobKind { info, dump, flash };
+enum class JobKind { info, dump, flash, save_backup, save_restore };
 
 class JobRunner {
 public:

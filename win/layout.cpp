@@ -16,9 +16,9 @@ constexpr int log_minimum_height = 60;
 constexpr int row_height = 22;  // the progress bar and Stop
 constexpr int stop_width = 80;
 constexpr int button_gap = spacing + 12;
-constexpr int info_height = 33, dump_height = 50, flash_height = 60, about_height = 33;
-constexpr int button_column_height =
-    top_space + info_height + button_gap + dump_height + button_gap + flash_height + spacing + about_height;
+constexpr int info_height = 33, dump_height = 50, save_height = 33, flash_height = 60, about_height = 33;
+constexpr int button_column_height = top_space + info_height + button_gap + dump_height + spacing +
+                                     save_height + button_gap + flash_height + spacing + about_height;
 
 int width_for(int button_width)
 {
@@ -77,9 +77,8 @@ WindowLayout lay_out(Size client, int dpi, int button_width)
         int height;
         int gap_after;
     } column[] = {
-        {&l.info, info_height, button_gap},
-        {&l.dump, dump_height, button_gap},
-        {&l.flash, flash_height, spacing},
+        {&l.info, info_height, button_gap}, {&l.dump, dump_height, spacing},
+        {&l.save, save_height, button_gap}, {&l.flash, flash_height, spacing},
         {&l.about, about_height, 0},
     };
     for (const auto& b : column) {

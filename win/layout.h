@@ -1,5 +1,5 @@
 // Where the window's controls go: the log on the left with the progress bar
-// and Stop under it, Info, Dump, Flash and About on the right, in the
+// and Stop under it, Info, Dump, Save data, Flash and About on the right, in the
 // measures of the Qt window, scaled for the screen's dots per inch.
 // Extra width goes to the log and the progress bar; extra height to the
 // log (the progress row stays at the bottom, the button column at the top,
@@ -21,7 +21,7 @@ struct Size {
 };
 
 struct WindowLayout {
-    Box log, progress, stop, info, dump, flash, about;
+    Box log, progress, stop, info, dump, save, flash, about;
 };
 
 // button_width: the widest caption's need at 96 dots per inch (at least the

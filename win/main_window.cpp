@@ -2,6 +2,7 @@
 
 #include "device_choice/device_options.h"
 #include "front/read_only_cart.h"
+#include "front/save_window.h"
 #include "front/window_texts.h"
 #include "win/about_dialog.h"
 #include "win/dpi.h"
@@ -28,6 +29,7 @@ const DWORD window_style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 enum : int {
     id_info = 101,
     id_dump,
+    id_save,
     id_flash,
     id_about,
     id_stop,
@@ -120,6 +122,10 @@ void MainWindow::build()
     // column on its right, Stop at the bottom.
     info_ = make_button(window_, id_info, WindowText::info_button);
     dump_ = make_button(window_, id_dump, WindowText::dump_button);
+    save_ = CreateWindowExW(0, WC_BUTTONW, text(engine::save_text(engine::SaveText::button)).c_str(),
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 10, 10, window_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_save)), GetModuleHandleW(nullptr),
+                            nullptr);
     flash_ = make_button(window_, id_flash, WindowText::flash_button);
     about_ = make_button(window_, id_about, WindowText::about_button);
     stop_ = make_button(window_, id_stop, WindowText::stop_button);
@@ -133,7 +139,7 @@ void MainWindow::make_fonts()
 {
     HFONT old = ui_font_;
     ui_font_ = ui_font(dpi_, translated_interface() ? translated_face : nullptr);
-    for (HWND control : {stop_, info_, dump_, flash_, about_, progress_.handle()})
+    for (HWND control : {stop_, info_, dump_, save_, flash_, about_, progress_.handle()})
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(ui_font_), TRUE);
     progress_.set_font(ui_font_);
     log_.set_dpi(dpi_);
@@ -148,7 +154,7 @@ int MainWindow::button_width() const
     HDC dc = GetDC(window_);
     HGDIOBJ old = SelectObject(dc, ui_font_);
     int widest = 0;
-    for (HWND button : {stop_, info_, dump_, flash_, about_}) {
+    for (HWND button : {stop_, info_, dump_, save_, flash_, about_}) {
         wchar_t caption[256];
         const int n = GetWindowTextW(button, caption, 256);
         SIZE size = {};
@@ -167,12 +173,13 @@ void MainWindow::lay_out_controls()
     const WindowLayout l = lay_out({client.right, client.bottom}, dpi_, button_width());
     // All at once, each control drawn again where it lands.
     const bool log_at_end = log_.before_move();
-    HDWP moves = BeginDeferWindowPos(7);
+    HDWP moves = BeginDeferWindowPos(8);
     moves = place(moves, log_.handle(), l.log);
     moves = place(moves, progress_.handle(), l.progress);
     moves = place(moves, stop_, l.stop);
     moves = place(moves, info_, l.info);
     moves = place(moves, dump_, l.dump);
+    moves = place(moves, save_, l.save);
     moves = place(moves, flash_, l.flash);
     moves = place(moves, about_, l.about);
     if (!moves || !EndDeferWindowPos(moves)) {
@@ -181,6 +188,7 @@ void MainWindow::lay_out_controls()
                                            {stop_, l.stop},
                                            {info_, l.info},
                                            {dump_, l.dump},
+                                           {save_, l.save},
                                            {flash_, l.flash},
                                            {about_, l.about}})
             MoveWindow(control, box.x, box.y, box.width, box.height, TRUE);
@@ -190,7 +198,7 @@ void MainWindow::lay_out_controls()
 
 void MainWindow::set_busy(bool busy, bool stoppable)
 {
-    for (HWND button : {flash_, info_, dump_})
+    for (HWND button : {flash_, info_, dump_, save_})
         EnableWindow(button, !busy);
     EnableWindow(stop_, busy && stoppable);
     // A file dropped on a busy window is not taken.
@@ -213,7 +221,7 @@ void MainWindow::press_focused_button()
     // Enter on a focused button: the keyboard's loop (IsDialogMessageW)
     // sends it as IDOK, since this window has no default button.
     HWND focus = GetFocus();
-    for (HWND button : {info_, dump_, flash_, about_, stop_})
+    for (HWND button : {info_, dump_, save_, flash_, about_, stop_})
         if (focus == button && IsWindowEnabled(button))
             PostMessageW(button, BM_CLICK, 0, 0);
 }
@@ -249,6 +257,15 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
                 return 0;
             case id_flash:
                 flash();
+                return 0;
+            case id_save:
+                save_menu();
+                return 0;
+            case IDM_BACKUP_SAVE:
+                backup_save();
+                return 0;
+            case IDM_RESTORE_SAVE:
+                restore_save();
                 return 0;
             case id_about:
                 show_about(window_, ui_font_, dpi_);

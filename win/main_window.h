@@ -43,6 +43,10 @@ private:
     void info();
     void dump();
     void flash();
+    // The Save data button's menu, and its two jobs.
+    void save_menu();
+    void backup_save();
+    void restore_save();
     void flash_file(const std::wstring& name);
     void dropped(HDROP drop);
     void flash_dropped(const std::wstring& name);
@@ -61,6 +65,7 @@ private:
     void job_ended(int err);
     void print_error(int err);
     bool ask(engine::WindowText title, const engine::Line& question, UINT icon);
+    bool ask_text(const engine::Line& title, const engine::Line& question, UINT icon);
 
     // Leaving while a job runs (window_jobs.cpp): whether the window may
     // close now; the desktop session about to end (WM_QUERYENDSESSION,
@@ -74,7 +79,8 @@ private:
     bool idle() const;
 
     HWND window_ = nullptr;
-    HWND info_ = nullptr, dump_ = nullptr, flash_ = nullptr, about_ = nullptr, stop_ = nullptr;
+    HWND info_ = nullptr, dump_ = nullptr, save_ = nullptr, flash_ = nullptr, about_ = nullptr,
+         stop_ = nullptr;
     LogView log_;
     ProgressView progress_;
     JobRunner* runner_ = nullptr;

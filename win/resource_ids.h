@@ -8,3 +8,6 @@
 #define IDC_ABOUT_NOTICE 103
 #define IDC_ABOUT_WEB 104
 #define IDC_ABOUT_DESCRIPTION 105
+// The Save data button's menu, as WM_COMMAND identifiers.
+#define IDM_BACKUP_SAVE 201
+#define IDM_RESTORE_SAVE 202

@@ -6,6 +6,9 @@
 #include "engine/info_report.h"
 #include "engine/job_steps.h"
 #include "engine/result_line.h"
+#include "engine/save_backup_job.h"
+#include "engine/save_restore_job.h"
+#include "front/save_window.h"
 #include "front/window_questions.h"
 #include "host/fixed_volume_host.h"
 #include "host/temp_file_note.h"
@@ -14,6 +17,7 @@
 #include "win/file_dialogs.h"
 #include "win/main_window.h"
 #include "win/messages.h"
+#include "win/resource_ids.h"
 #include "win/texts.h"
 
 #include <memory>
@@ -30,6 +34,8 @@ engine::Line session_wait_reason(JobKind kind)
 {
     if (kind == JobKind::dump)
         return KESTREL_TR("Gui", "A Dump is being stopped before the session ends.");
+    if (kind == JobKind::save_backup || kind == JobKind::save_restore)
+        return KESTREL_TR("Gui", "A save job is being stopped before the session ends.");
     return KESTREL_TR("Gui", "A Flash is being stopped before the session ends.");
 }
 
@@ -41,6 +47,11 @@ bool MainWindow::idle() const
 }
 
 bool MainWindow::ask(WindowText title, const engine::Line& question, UINT icon)
+{
+    return ask_text(engine::window_text(title), question, icon);
+}
+
+bool MainWindow::ask_text(const engine::Line& title, const engine::Line& question, UINT icon)
 {
     return MessageBoxW(window_, text(question).c_str(), text(title).c_str(),
                        MB_YESNO | MB_DEFBUTTON2 | icon) == IDYES;
@@ -66,8 +77,10 @@ engine::Piece not_found_line(JobKind kind)
 {
     switch (kind) {
     case JobKind::dump:
+    case JobKind::save_backup:
         return KESTREL_TR("DumpThread", "Can not open device.");
     case JobKind::flash:
+    case JobKind::save_restore:
         return KESTREL_TR("FlashThread", "Can not open device.");
     case JobKind::info:
         break;
@@ -146,6 +159,12 @@ void MainWindow::retry(JobKind kind)
     case JobKind::flash:
         flash();
         break;
+    case JobKind::save_backup:
+        backup_save();
+        break;
+    case JobKind::save_restore:
+        restore_save();
+        break;
     }
 }
 
@@ -194,6 +213,62 @@ void MainWindow::flash()
     pending_dialog_ = L"flash";
     pending_file_ = chosen;
     flash_file(chosen);
+}
+
+void MainWindow::save_menu()
+{
+    if (!idle())
+        return;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, IDM_BACKUP_SAVE,
+                text(engine::save_text(engine::SaveText::backup_item)).c_str());
+    AppendMenuW(menu, MF_STRING, IDM_RESTORE_SAVE,
+                text(engine::save_text(engine::SaveText::restore_item)).c_str());
+    RECT r;
+    GetWindowRect(save_, &r);
+    // The choice comes back as WM_COMMAND, as the buttons' clicks do.
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, r.left, r.bottom, 0, window_,
+                   nullptr);
+    DestroyMenu(menu);
+}
+
+void MainWindow::backup_save()
+{
+    if (!idle() || !adapter_attached(JobKind::save_backup))
+        return;
+    const RomName suggestion = engine::inserted_cart_save_name();
+    const std::wstring chosen = choose_save_backup_file(window_, host::wide_text(suggestion.file_name()));
+    if (chosen.empty())
+        return;
+    const engine::DumpTarget target = engine::dump_target(host::utf8_text(chosen), suggestion);
+    if (target.ask_replace && !ask_text(engine::save_text(engine::SaveText::backup_title),
+                                        engine::replace_question(target.path), MB_ICONQUESTION))
+        return;
+    const std::string path = target.path;
+    start(JobKind::save_backup, [path](engine::Sink& sink) {
+        return engine::error_value(engine::save_backup_job({path, false, ""}, sink));
+    });
+}
+
+void MainWindow::restore_save()
+{
+    if (!idle() || !adapter_attached(JobKind::save_restore))
+        return;
+    const std::wstring chosen = choose_save_to_restore(window_);
+    if (chosen.empty())
+        return;
+    const std::string path = host::utf8_text(chosen);
+    std::string game;
+    bool force = false;
+    if (engine::restore_needs_force(path, &game)) {
+        if (!ask_text(engine::save_text(engine::SaveText::restore_title),
+                      engine::restore_force_question(path, game), MB_ICONQUESTION))
+            return;
+        force = true;
+    }
+    start(JobKind::save_restore, [path, force](engine::Sink& sink) {
+        return engine::error_value(engine::save_restore_job({path, "", force}, sink));
+    });
 }
 
 void MainWindow::flash_file(const std::wstring& name)
@@ -282,6 +357,10 @@ void MainWindow::print_error(int err)
 
 bool MainWindow::ask_to_stop()
 {
+    if (runner_->kind() == JobKind::save_backup || runner_->kind() == JobKind::save_restore)
+        return ask_text(engine::save_text(engine::SaveText::button),
+                        engine::save_close_question(runner_->kind() == JobKind::save_restore),
+                        MB_ICONWARNING);
     const bool dump = runner_->kind() == JobKind::dump;
     return ask(dump ? WindowText::dump_button : WindowText::flash_button,
                engine::close_question(dump ? engine::StoppableJob::dump : engine::StoppableJob::flash),
@@ -317,14 +396,24 @@ void MainWindow::still_closing()
         return;
     // As the Qt window asks it: Quit now, or Wait (the default).
     const JobKind kind = runner_->kind();
-    const bool dump = kind == JobKind::dump;
-    const std::wstring title = text(kind == JobKind::info ? WindowText::title
-                                    : dump                ? WindowText::dump_button
-                                                          : WindowText::flash_button);
-    const std::wstring question =
-        text(kind == JobKind::info ? engine::stuck_job_question()
-                                   : engine::quit_now_question(dump ? engine::StoppableJob::dump
-                                                                    : engine::StoppableJob::flash));
+    std::wstring title = text(WindowText::title), question;
+    switch (kind) {
+    case JobKind::info:
+        question = text(engine::stuck_job_question());
+        break;
+    case JobKind::dump:
+        title = text(WindowText::dump_button);
+        question = text(engine::quit_now_question(engine::StoppableJob::dump));
+        break;
+    case JobKind::flash:
+        title = text(WindowText::flash_button);
+        question = text(engine::quit_now_question(engine::StoppableJob::flash));
+        break;
+    case JobKind::save_backup:
+    case JobKind::save_restore:
+        question = text(engine::stuck_save_question());
+        break;
+    }
     const std::wstring quit = text(engine::quit_now_button()), wait = text(engine::wait_button());
     const TASKDIALOG_BUTTON buttons[] = {{IDYES, quit.c_str()}, {IDNO, wait.c_str()}};
     TASKDIALOGCONFIG config = {};

@@ -249,7 +249,8 @@ TEST(CliFlashHeader, ForceIsForFlashOnly)
          {std::vector<std::string>{"--force", "info"}, {"dump", "--force", "out.ngp"}}) {
         const CliRun run = run_cli(cli_call(args));
         EXPECT_EQ(run.exit_code, 2) << describe(run);
-        EXPECT_EQ(run.err.find("kestrel-cli: --force is for flash only"), 0u) << describe(run);
+        EXPECT_EQ(run.err.find("kestrel-cli: --force is for flash and restore-save only"), 0u)
+            << describe(run);
     }
 }
 

@@ -18,8 +18,8 @@ struct CliCall {
     std::string raw_tail;
     bool stderr_on_terminal = false;
     int terminal_columns = 0;  // that terminal's width (Linux); 0: it tells none
-    // Standard output somewhere else: this file (e.g. /dev/full), or a pipe
-    // whose reading end is already closed. out then stays empty.
+    // Standard output somewhere else: this file (e.g. /dev/full; Linux), or
+    // a pipe whose reading end is already closed. out then stays empty.
     std::string stdout_file;
     bool stdout_reader_gone = false;
     bool stdout_closed = false;  // started with no standard output at all (Linux)

@@ -83,6 +83,11 @@ CliProcess::CliProcess(const CliCall& call) : call_(call), child_(new Child)
     HANDLE out_write = nullptr, err_write = nullptr;
     if (!inheritable_pipe(&child_->pipes[0], &out_write))
         return;
+    if (call.stdout_reader_gone) {
+        // Every write the child makes meets a pipe nobody reads.
+        CloseHandle(child_->pipes[0]);
+        child_->pipes[0] = nullptr;
+    }
     if (!inheritable_pipe(&child_->pipes[1], &err_write)) {
         CloseHandle(out_write);
         return;
@@ -114,8 +119,12 @@ CliProcess::CliProcess(const CliCall& call) : call_(call), child_(new Child)
     child_->process = pi.hProcess;
     pid_ = static_cast<long>(pi.dwProcessId);
     deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(call.timeout_ms);
-    for (int i = 0; i < 2; ++i)
-        child_->readers[i] = std::thread(&Child::read, child_.get(), i);
+    for (int i = 0; i < 2; ++i) {
+        if (child_->pipes[i])
+            child_->readers[i] = std::thread(&Child::read, child_.get(), i);
+        else
+            child_->ended[i] = true;
+    }
 }
 
 CliProcess::~CliProcess()
@@ -185,7 +194,8 @@ bool CliProcess::running() const
 
 CliRun CliProcess::finish()
 {
-    if (!child_->process || !child_->readers[0].joinable())
+    // Standard error always has its reader: without it, finished already.
+    if (!child_->process || !child_->readers[1].joinable())
         return run_;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
@@ -197,7 +207,8 @@ CliRun CliProcess::finish()
         WaitForSingleObject(child_->process, INFINITE);
     }
     for (std::thread& reader : child_->readers)
-        reader.join();
+        if (reader.joinable())
+            reader.join();
     run_.out = without_carriage_returns(child_->text[0]);
     run_.err = without_carriage_returns(child_->text[1]);
     DWORD code = 0;

@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                         cart.chip_size = 0x80000;
                         a.set_cart(cart);
                     },
-                    [](const TempDir& d) { write_image(d, 1024); }, "Can not found flash cart."},
+                    [](const TempDir& d) { write_image(d, 1024); },
+                    "This is an official cartridge: its game is protected and cannot be flashed."},
         RefusalCase{"NoCartridge",
                     [](sim::Adapter& a) {
                         sim::CartConfig cart;

@@ -24,11 +24,11 @@ offered() {
 
 cases=(
     # words typed ('' is an empty word), then what the last one offers
-    "''" "dump|flash|identify|info|verify"
+    "''" "backup-save|dump|flash|identify|info|restore-save|verify"
     "f" "flash"
     "i" "identify|info"
     "v" "verify"
-    "-" "--device|--device=|--each|--force|--full|--help|--simulate|--simulate=|--version|-h|-v"
+    "-" "--device|--device=|--each|--force|--full|--help|--rom|--rom=|--simulate|--simulate=|--version|-h|-v"
     "--f" "--force|--full"
     "flash --f" "--force|--full"
     "dump --f" ""
@@ -66,7 +66,7 @@ cases=(
     "info ''" ""
     "flash mygame.ngp ''" ""
     "dump back.ngp --simulate ''" ""
-    "-- ''" "dump|flash|identify|info|verify"
+    "-- ''" "backup-save|dump|flash|identify|info|restore-save|verify"
     "-- flash -" ""
 )
 for ((i = 0; i < ${#cases[@]}; i += 2)); do

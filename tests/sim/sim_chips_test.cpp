@@ -383,7 +383,8 @@ TEST_F(SimChips, RetailChipsMirrorAnswerAutoselectAndIgnoreWrites)
         EXPECT_EQ(window(0x3FFC00, 1024), std::vector<uint8_t>(1024, 0xFF));
 
         command(0, 0x90);
-        const uint8_t id[4] = {c.manufacturer, c.device, 0x00, 0x00};
+        // Every sector of a retail chip without save sectors is protected.
+        const uint8_t id[4] = {c.manufacturer, c.device, 0x01, 0x00};
         EXPECT_TRUE(shows_id(0, id));
         command(0x200000, 0xF0);  // nothing answers there
         EXPECT_TRUE(shows_id(0, id));

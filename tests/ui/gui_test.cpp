@@ -128,9 +128,9 @@ TEST(Gui, LayoutPutsTheLogLeftAndTheButtonsRight)
     {
         SCOPED_TRACE("button column");
         // No spacing between Flash and About.
-        expect_box(gui.button_column,
-                   {spacing(12), item(gui.info_button), spacing(12), item(gui.dump_button), spacing(12),
-                    item(gui.flash_button, 32), item(gui.about_button), stretch(1)});
+        expect_box(gui.button_column, {spacing(12), item(gui.info_button), spacing(12), item(gui.dump_button),
+                                       item(gui.save_button), spacing(12), item(gui.flash_button, 32),
+                                       item(gui.about_button), stretch(1)});
     }
 
     const struct {

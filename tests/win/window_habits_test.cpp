@@ -59,13 +59,13 @@ TEST_F(WindowKeys, TabGoesRoundTheLogAndTheEnabledButtonsAndEnterPressesOne)
 {
     WindowProgram& p = *program;
     HWND window = p.window();
-    const HWND info = p.button(L"Info"), dump = p.button(L"Dump"), flash = p.button(L"Flash"),
-               about = p.button(L"About"), log = p.log();
-    ASSERT_TRUE(info && dump && flash && about && log);
+    const HWND info = p.button(L"Info"), dump = p.button(L"Dump"), save = p.button(L"Save data"),
+               flash = p.button(L"Flash"), about = p.button(L"About"), log = p.log();
+    ASSERT_TRUE(info && dump && save && flash && about && log);
     ASSERT_TRUE(wait_until([&] { return focused(window) == info; }, 5000)) << focused(window);
 
     // Stop is off while idle: Tab passes it by.
-    const std::vector<HWND> round = {dump, flash, about, log, info};
+    const std::vector<HWND> round = {dump, save, flash, about, log, info};
     for (size_t i = 0; i < round.size(); ++i) {
         key(focused(window), VK_TAB);
         EXPECT_TRUE(wait_until([&] { return focused(window) == round[i]; }, 5000)) << "Tab " << i + 1;
@@ -75,8 +75,11 @@ TEST_F(WindowKeys, TabGoesRoundTheLogAndTheEnabledButtonsAndEnterPressesOne)
 
     // Enter on the focused About opens the box, with Close focused and the
     // default; Enter there closes it (the link is not followed).
-    for (int i = 0; i < 3; ++i)
-        key(focused(window), VK_TAB);
+    for (int i = 0; i < 4; ++i) {
+        const HWND before = focused(window);
+        key(before, VK_TAB);
+        ASSERT_TRUE(wait_until([&] { return focused(window) != before; }, 5000)) << i;
+    }
     ASSERT_TRUE(wait_until([&] { return focused(window) == about; }, 5000));
     key(about, VK_RETURN);
     HWND box = p.dialog(L"About");
