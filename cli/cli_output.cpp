@@ -5,6 +5,7 @@
 #include "engine/result_line.h"
 #include "engine/stopwatch.h"
 #include "front/log_markup.h"
+#include "front/sector_map_look.h"
 #include "text/catalogue_refusal.h"
 
 #include <cerrno>
@@ -125,4 +126,30 @@ void CliOutput::job_time(double seconds)
 {
     std::lock_guard<std::mutex> hold(lock_);
     bar_.job_ended(seconds);
+}
+
+void CliOutput::keep_map()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    keep_map_ = true;
+}
+
+void CliOutput::sector_event(int chip, uint32_t start, uint32_t size, engine::SectorEvent event)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    if (keep_map_)
+        map_.apply(chip, start, size, event);
+}
+
+void CliOutput::clear_map()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    map_.clear();
+}
+
+void CliOutput::print_map()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    if (keep_map_)
+        print_locked(text(engine::map_text(map_)) + "\n");
 }

@@ -9,6 +9,7 @@
 
 #include "cli/progress_bar.h"
 #include "engine/sink.h"
+#include "front/sector_map_model.h"
 #include "text/log_line.h"
 
 #include <mutex>
@@ -38,6 +39,15 @@ public:
     // After the result: the job's whole time, under the progress lines.
     void job_time(double seconds);
 
+    // --map: the job's sector events kept in a map (from the job's thread),
+    // printed after the job, a line per chip and the legend.
+    void keep_map();
+    void sector_event(int chip, uint32_t start, uint32_t size, engine::SectorEvent event);
+    // A job starts: every sector not looked at.
+    void clear_map();
+    // The map, when kept, on standard output.
+    void print_map();
+
     // The exit status to leave with: status, or 1 when anything written to
     // standard output was lost other than to a reader that went away.
     int finish(int status);
@@ -56,4 +66,6 @@ private:
     ProgressBar bar_;
     bool stdout_lost_ = false;
     bool reader_gone_ = false;  // lost to a closed pipe
+    bool keep_map_ = false;
+    engine::SectorMapModel map_;
 };

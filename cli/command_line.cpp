@@ -55,6 +55,10 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
                 request.each = true;
                 continue;
             }
+            if (std::strcmp(arg, "--map") == 0) {
+                request.map = true;
+                continue;
+            }
             *error = KESTREL_TR("Cli", "unknown option '%1'").arg(plain(arg));
             return false;
         }
@@ -122,6 +126,10 @@ bool parse_command_line(int& argc, char** argv, CliRequest* out, engine::Line* e
         *error = KESTREL_TR("Cli", "--each is for dump only");
         return false;
     }
+    if (request.map && (request.command == CliCommand::info || request.command == CliCommand::identify)) {
+        *error = KESTREL_TR("Cli", "--map is for dump, flash, verify, backup-save and restore-save only");
+        return false;
+    }
     if (many)
         request.files.assign(words.begin() + 1, words.end());
     else if (wanted == 2)
@@ -162,10 +170,13 @@ engine::Piece usage_text()
                       "                   needs, whatever the cartridge holds\n"
                       "  --each           dump FOLDER: one cartridge after another, each when Enter\n"
                       "                   is pressed, until the end of input; then a summary\n"
+                      "  --map            dump, flash, verify, backup-save, restore-save: after the\n"
+                      "                   job, a map of the cartridge's sectors, a line per chip\n"
                       "  --device DIR     use the adapter volume mounted at DIR, without a scan\n"
                       "  --simulate       use a simulated adapter holding a demo cartridge\n"
                       "  --simulate=CART  use a simulated adapter whose cartridge is the file CART\n"
-                      "                   (created erased when missing, kept up to date)\n"
+                      "                   (created erased when missing, kept up to date; a file\n"
+                      "                   the simulator did not make is only read)\n"
                       "  --simulate=official\n"
                       "                   use a simulated official cartridge holding a save (also\n"
                       "                   official-8mbit, official-4mbit)\n"

@@ -17,6 +17,7 @@ struct CliRequest {
     std::string rom;     // backup-save, restore-save --rom FILE: a flash cartridge's image
     bool full = false;   // flash --full: the whole procedure
     bool each = false;   // dump --each: one cartridge after another into a folder
+    bool map = false;    // --map: the sector map after a job on the adapter
     DeviceOptions device;
 };
 

@@ -74,6 +74,8 @@ int main(int argc, char** argv)
     // what went wrong: the adapter scan's debug line has no place in either.
     firmware_line_stream = nullptr;
 
+    if (request.map)
+        out.keep_map();
     switch (request.command) {
     case CliCommand::info:
         return out.finish(run_info(out));

@@ -40,6 +40,10 @@ public:
     void phase_progress(long long done) override { out_.phase_progress(done); }
     void phase_finished() override { out_.phase_finished(); }
     void progress(int, int) override {}
+    void sector_event(int chip, uint32_t start, uint32_t size, engine::SectorEvent event) override
+    {
+        out_.sector_event(chip, start, size, event);
+    }
     bool stop_requested() override { return stop.load(std::memory_order_relaxed); }
 
     std::atomic<bool> stop{false};
@@ -102,12 +106,14 @@ int run_job(CliOutput& out, const std::function<engine::JobOutcome(engine::Sink&
     }
 
     const engine::Stopwatch clock;
+    out.clear_map();
     CliSink sink(out);
     engine::JobOutcome outcome = engine::JobOutcome::failed;
     run_stoppable(
         out, sink, [&] { outcome = job(sink); }, KESTREL_TR("Cli", "Stopping..."));
     out.end_progress();
     out.result(engine::error_value(outcome));
+    out.print_map();
     out.job_time(static_cast<double>(clock.elapsed_ms()) / 1000.0);
     return exit_status(outcome);
 }

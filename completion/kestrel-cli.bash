@@ -22,11 +22,12 @@ _kestrel_cli_options="--device --device= --simulate --simulate= -h --help -v --v
 # The options of one command alone; all of them before the command is typed.
 _kestrel_cli_command_options() {
     case $1 in
-        flash) echo "--force --full" ;;
-        dump) echo "--each" ;;
-        backup-save) echo "--rom --rom=" ;;
-        restore-save) echo "--rom --rom= --force" ;;
-        "") echo "--force --full --each --rom --rom=" ;;
+        flash) echo "--force --full --map" ;;
+        dump) echo "--each --map" ;;
+        verify) echo "--map" ;;
+        backup-save) echo "--rom --rom= --map" ;;
+        restore-save) echo "--rom --rom= --force --map" ;;
+        "") echo "--force --full --each --map --rom --rom=" ;;
     esac
 }
 

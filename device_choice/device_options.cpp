@@ -26,6 +26,31 @@ uint32_t sim_latency_from_environment()
     return static_cast<uint32_t>(us);
 }
 
+// KESTREL_SIM_WEAK_CELL=ADDRESS[:N] gives the simulated cartridge a weak
+// cell at ADDRESS (hexadecimal, a cartridge address): its bits take only on
+// the N-th programming (2 unless given), so that a Flash's extra tries can
+// be watched. Anything else gives none.
+std::vector<sim::WeakCell> sim_weak_cells_from_environment()
+{
+    const char* text = std::getenv("KESTREL_SIM_WEAK_CELL");
+    if (!text || !*text)
+        return {};
+    char* end = nullptr;
+    const unsigned long address = std::strtoul(text, &end, 16);
+    if (end == text || address >= 0x400000)
+        return {};
+    unsigned long takes_on = 2;
+    if (*end == ':') {
+        const char* n = end + 1;
+        takes_on = std::strtoul(n, &end, 10);
+        if (end == n || takes_on < 1 || takes_on > 100)
+            return {};
+    }
+    if (*end != '\0')
+        return {};
+    return {{static_cast<uint32_t>(address), 0xFF, static_cast<int>(takes_on)}};
+}
+
 // The official cartridges --simulate=CART names instead of a file (a file
 // of such a name is given as ./official).
 struct OfficialChoice {
@@ -98,6 +123,7 @@ bool apply_device_options(const DeviceOptions& options, std::string* error)
             adapter->load_memory(image.data(), image.size(), 0);
         }
         adapter->faults.latency_us = sim_latency_from_environment();
+        adapter->faults.weak = sim_weak_cells_from_environment();
         adapter->faults.stall_after_ops = sim_stall_from_environment();
         auto h = std::make_unique<sim::SimHost>(*adapter);
         host::set_current(h.get());

@@ -11,6 +11,8 @@
 #include "engine/dump_steps.h"
 #include "engine/job_steps.h"
 #include "engine/output_publish.h"
+#include "engine/sector_events.h"
+#include "flash/sector_map.h"
 #include "flash/size_probe.h"
 #include "host/files.h"
 
@@ -47,12 +49,19 @@ DumpResult dump_windows(int32_t dump_size, Sink& sink)
 {
     const uint32_t end = static_cast<uint32_t>(dump_size);
     sink.phase_started(Phase::reading, Unit::bytes, dump_size);
+    const int covered = sectors_covered(end);
+    sectors_not_covered(sink, covered);
+    int sector = 0;  // the next sector whose read the map is told
     for (uint32_t offset = 0; offset < end; offset += dump_window_size) {
         sink.progress(static_cast<int>(offset + 2048), dump_size);
         const int got = read_dump_window(rom_buffer + offset, offset);
         // A short window would leave stale bytes of an earlier job in the image.
-        if (got < static_cast<int>(dump_window_size))
+        if (got < static_cast<int>(dump_window_size)) {
+            sector_event(sink, sector, SectorEvent::failed);
             return {DumpStop::short_read, offset + static_cast<uint32_t>(got > 0 ? got : 0)};
+        }
+        for (; sector < covered && std::min(sector_end(sector), end) <= offset + dump_window_size; ++sector)
+            sector_read(sink, sector, rom_buffer, end);
         sink.phase_progress(std::min(offset + dump_window_size, end));
         if (sink.stop_requested()) {
             sink.progress(dump_size, dump_size);

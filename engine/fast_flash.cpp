@@ -5,6 +5,7 @@
 #include "engine/read_back.h"
 #include "engine/scrambled_header.h"
 #include "engine/sector_comparison.h"
+#include "engine/sector_events.h"
 #include "engine/stopwatch.h"
 #include "flash/cart_compare.h"
 #include "flash/erase.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -106,8 +108,12 @@ JobOutcome fast_flash(uint32_t size, Sink& sink)
         for (int k = 0; k < unit_count; ++k) {
             const EraseUnit& unit = units[static_cast<size_t>(k)];
             const EraseResult result = erase_unit(unit);
-            if (result != EraseResult::done)
+            if (result != EraseResult::done) {
+                sector_event(sink, unit.sector, SectorEvent::failed);
+                if (unit.pair)
+                    sector_event(sink, unit.sector + chip_sector_count, SectorEvent::failed);
                 return flash_erase_failed(sink, result);
+            }
             sink.progress(k, unit_count);
             erased += unit.pair ? 2 : 1;
             sink.phase_progress(erased);
@@ -123,16 +129,24 @@ JobOutcome fast_flash(uint32_t size, Sink& sink)
     // programmed sector's blocks that differ.
     std::vector<DataPiece> pieces;
     std::vector<ReadBackSpan> spans;
+    // Each written sector with the payload sent once its pieces are, for
+    // the map.
+    std::vector<std::pair<int, long long>> written;
+    long long payload = 0;
     int to_verify = 0;
     for (int s = 0; s < covered; ++s) {
         const Plan plan = plans[static_cast<size_t>(s)];
         if (plan == Plan::held)
             continue;
+        const size_t before = pieces.size();
         if (plan == Plan::erase)
             add_data_pieces(&pieces, rom_buffer, sector_table[s], sector_end(s));
         else
             add_block_pieces(&pieces, rom_buffer, looked.sectors[static_cast<size_t>(s)].differing_blocks,
                              sector_end(s));
+        for (size_t k = before; k < pieces.size(); ++k)
+            payload += pieces[k].length;
+        written.emplace_back(s, payload);
         const uint32_t end = read_back_end(s, plan, size);
         spans.push_back({sector_table[s], end, s, end});
         to_verify += static_cast<int>(end - sector_table[s]);
@@ -150,8 +164,18 @@ JobOutcome fast_flash(uint32_t size, Sink& sink)
     sink.progress(0, total);
     clock.restart();
     Tally tally;
+    size_t told = 0;  // the written sectors the map has been told
+    const auto tell_written = [&](long long so_far) {
+        for (; told < written.size() && written[told].second <= so_far; ++told) {
+            const int s = written[told].first;
+            sector_event(sink, s,
+                         plans[static_cast<size_t>(s)] == Plan::erase ? SectorEvent::erased_programmed
+                                                                      : SectorEvent::programmed);
+        }
+    };
     const SendEnd sent = send_pieces(pieces, [&](long long so_far) {
         tally.sent = so_far;
+        tell_written(so_far);
         sink.progress(static_cast<int>(so_far), total);
         sink.phase_progress(so_far);
         return !sink.stop_requested();
@@ -160,6 +184,7 @@ JobOutcome fast_flash(uint32_t size, Sink& sink)
         return flash_link_failed(sink, FlashStage::written_in_part);
     if (sent == SendEnd::stopped)
         return flash_stopped(sink, FlashStage::written_in_part, image_size);
+    tell_written(to_send);
     header.plain();
     sink.progress(total, total);
     sink.phase_finished();

@@ -7,6 +7,7 @@
 #include "engine/job_steps.h"
 #include "engine/read_back.h"
 #include "engine/scrambled_header.h"
+#include "engine/sector_events.h"
 #include "engine/stopwatch.h"
 #include "flash/chip_id.h"
 #include "flash/erase.h"
@@ -48,6 +49,8 @@ JobOutcome full_flash(int32_t image_size, Sink& sink)
     std::memset(rom_buffer + size, 0xFF, rom_buffer_size - size);
 
     const int steps = erase_count(image_size);
+    const int covered = sectors_covered(size);
+    sectors_not_covered(sink, covered);
     sink.show(KESTREL_TR("FlashThread", "Cartridge is not empty,please wait erase..."));
 
     Stopwatch clock;
@@ -57,8 +60,12 @@ JobOutcome full_flash(int32_t image_size, Sink& sink)
     sink.phase_started(Phase::erasing, Unit::sectors, steps);
     for (int i = 0; i < erase_calls; ++i) {
         const EraseResult result = both_chips ? erase_sector_pair(i) : erase_sector(i);
-        if (result != EraseResult::done)
+        if (result != EraseResult::done) {
+            sector_event(sink, i, SectorEvent::failed);
+            if (both_chips)
+                sector_event(sink, i + chip_sector_count, SectorEvent::failed);
             return flash_erase_failed(sink, result);
+        }
         sink.progress(sectors_per_call * i, steps);
         sink.phase_progress(sectors_per_call * (i + 1));
         if (sink.stop_requested())
@@ -75,10 +82,13 @@ JobOutcome full_flash(int32_t image_size, Sink& sink)
     sink.phase_started(Phase::programming, Unit::bytes, image_size);
     sink.progress(0, image_size);
     clock.restart();
+    int sector = 0;  // the next sector whose writing the map is told
     for (uint32_t offset = 0; offset < size;) {
         if (!cmd_write_data(offset, rom_buffer + offset, static_cast<int>(program_step)))
             return flash_link_failed(sink, FlashStage::written_in_part);
         offset += program_step;
+        for (; sector < covered && sector_end(sector) <= offset; ++sector)
+            sector_event(sink, sector, SectorEvent::erased_programmed);
         sink.progress(static_cast<int>(offset), image_size);
         sink.phase_progress(std::min(offset, size));
         if (sink.stop_requested())

@@ -2,6 +2,7 @@
 
 #include "device/buffers.h"
 #include "engine/flash_steps.h"
+#include "engine/sector_events.h"
 #include "engine/stopwatch.h"
 #include "flash/cart_compare.h"
 #include "flash/erase.h"
@@ -54,12 +55,14 @@ bool second_chance(int s, uint32_t to, ScrambledHeader& header, int image_size, 
     SpanLook look = look_at_span(rom_buffer, start, to, ReadUntil::end);
     for (int attempt = 2;; ++attempt) {
         if (look.unreadable) {
+            sector_event(sink, s, SectorEvent::failed);
             flash_failed(sink, verify_failed_line(look.comparison().first_difference));
             return false;
         }
         if (!look.differs)
             return true;
         if (attempt > tries_per_sector) {
+            sector_event(sink, s, SectorEvent::failed);
             sink.show(verify_failed_line(look.first_difference));
             sink.show(worn_line());
             return false;
@@ -69,12 +72,14 @@ bool second_chance(int s, uint32_t to, ScrambledHeader& header, int image_size, 
             return false;
         }
         sink.show(did_not_take_line(start, attempt));
+        sector_event(sink, s, SectorEvent::written_again);
         std::vector<DataPiece> pieces;
         if (attempt < tries_per_sector && look.programmable) {
             add_block_pieces(&pieces, rom_buffer, look.differing_blocks, sector_end(s));
         } else {
             const EraseResult erased = erase_sector(s);
             if (erased != EraseResult::done) {
+                sector_event(sink, s, SectorEvent::failed);
                 flash_erase_failed(sink, erased);
                 return false;
             }
@@ -106,6 +111,7 @@ bool read_back(const std::vector<ReadBackSpan>& spans, int total, ScrambledHeade
         if (span.sector != rewritten) {
             const Comparison c = compare_cartridge(rom_buffer, span.from, span.to);
             if (c.match == Match::unreadable) {
+                sector_event(sink, span.sector, SectorEvent::failed);
                 flash_failed(sink, verify_failed_line(c.first_difference));
                 return false;
             }

@@ -34,9 +34,11 @@ Piece window_text(WindowText which)
     case WindowText::device_option:
         return KESTREL_TR("Gui", "Use the adapter volume mounted at <DIR>, without a scan.");
     case WindowText::simulate_option:
-        return KESTREL_TR("Gui",
-                          "Use a simulated adapter holding a demo cartridge; --simulate=CART uses the "
-                          "cartridge file CART (created erased when missing, kept up to date).");
+        return KESTREL_TR(
+            "Gui",
+            "Use a simulated adapter holding a demo cartridge; --simulate=CART uses the "
+            "cartridge file CART (created erased when missing, kept up to date; a file the simulator "
+            "did not make is only read).");
     case WindowText::about_title:
         return KESTREL_TR("About", "About");
     case WindowText::about_group:

@@ -51,6 +51,10 @@
         <translation>--rom 只能用于 backup-save 和 restore-save</translation>
     </message>
     <message>
+        <source>--map is for dump, flash, verify, backup-save and restore-save only</source>
+        <translation>--map 只能用于 dump、flash、verify、backup-save 和 restore-save</translation>
+    </message>
+    <message>
         <source>cannot write standard output: %1</source>
         <translation>无法写入标准输出：%1</translation>
     </message>
@@ -140,10 +144,13 @@ Options:
                    needs, whatever the cartridge holds
   --each           dump FOLDER: one cartridge after another, each when Enter
                    is pressed, until the end of input; then a summary
+  --map            dump, flash, verify, backup-save, restore-save: after the
+                   job, a map of the cartridge&apos;s sectors, a line per chip
   --device DIR     use the adapter volume mounted at DIR, without a scan
   --simulate       use a simulated adapter holding a demo cartridge
   --simulate=CART  use a simulated adapter whose cartridge is the file CART
-                   (created erased when missing, kept up to date)
+                   (created erased when missing, kept up to date; a file
+                   the simulator did not make is only read)
   --simulate=official
                    use a simulated official cartridge holding a save (also
                    official-8mbit, official-4mbit)
@@ -183,10 +190,13 @@ error.
                    所需的全部扇区
   --each           dump FOLDER：一盘接一盘地导出，每按一次 Enter 导出
                    一盘，直到输入结束；最后给出汇总
+  --map            dump、flash、verify、backup-save、restore-save：作业结束后
+                   显示卡带扇区图，每个芯片一行
   --device DIR     使用挂载在 DIR 的适配器卷，不扫描
   --simulate       使用装有演示卡带的模拟适配器
   --simulate=CART  使用以文件 CART 为卡带的模拟适配器
-                   （不存在时以擦除状态创建，并随时更新）
+                   （不存在时以擦除状态创建，并随时更新；不是模拟器
+                   创建的文件只读取）
   --simulate=official
                    使用装有存档的模拟正版卡带（另有 official-8mbit、
                    official-4mbit）
@@ -631,8 +641,8 @@ The save sectors may then be only partly written; the copy made before the resto
         <translation>正版卡带：其存档位于 %1。</translation>
     </message>
     <message>
-        <source>%1 was not made by the simulator: it is only read, and what is written to the cartridge stays in memory until the program ends.</source>
-        <translation>%1 不是模拟器创建的：它只会被读取，写入卡带的内容只保留在内存中，直到程序结束。</translation>
+        <source>%1 was not made by the simulator, or by an earlier version without its marker: it is only read, and what is written to the cartridge stays in memory until the program ends.</source>
+        <translation>%1 不是模拟器创建的，或由尚无标记的早期版本创建：它只会被读取，写入卡带的内容只保留在内存中，直到程序结束。</translation>
     </message>
     <message>
         <source>%1 cannot be written (%2): it is only read, and what is written to the cartridge stays in memory until the program ends.</source>
@@ -857,8 +867,8 @@ Do you want to replace it?</source>
         <translation>使用挂载在 &lt;DIR&gt; 的适配器卷，不进行扫描。</translation>
     </message>
     <message>
-        <source>Use a simulated adapter holding a demo cartridge; --simulate=CART uses the cartridge file CART (created erased when missing, kept up to date).</source>
-        <translation>使用装有演示卡带的模拟适配器；--simulate=CART 使用卡带文件 CART（不存在时创建为已擦除状态，并保持更新）。</translation>
+        <source>Use a simulated adapter holding a demo cartridge; --simulate=CART uses the cartridge file CART (created erased when missing, kept up to date; a file the simulator did not make is only read).</source>
+        <translation>使用装有演示卡带的模拟适配器；--simulate=CART 使用卡带文件 CART（不存在时创建为已擦除状态，并保持更新；不是模拟器创建的文件只读取）。</translation>
     </message>
     <message>
         <source>Cannot use the adapter&apos;s file %1: %2. Nothing was sent.</source>
@@ -1097,6 +1107,71 @@ Quit now?</source>
     <message>
         <source>Header: title &quot;%1&quot;, monochrome cartridge.</source>
         <translation>卡带头：标题“%1”，黑白卡带。</translation>
+    </message>
+</context>
+<context>
+    <name>SectorMap</name>
+    <message>
+        <source>Chip %1</source>
+        <translation>芯片 %1</translation>
+    </message>
+    <message>
+        <source>Sector map</source>
+        <translation>扇区图</translation>
+    </message>
+    <message>
+        <source>not looked at</source>
+        <translation>未查看</translation>
+    </message>
+    <message>
+        <source>read</source>
+        <translation>已读取</translation>
+    </message>
+    <message>
+        <source>blank</source>
+        <translation>空白</translation>
+    </message>
+    <message>
+        <source>held the image</source>
+        <translation>已含映像</translation>
+    </message>
+    <message>
+        <source>programmed without erase</source>
+        <translation>未擦除即编程</translation>
+    </message>
+    <message>
+        <source>erased and programmed</source>
+        <translation>已擦除并编程</translation>
+    </message>
+    <message>
+        <source>written again</source>
+        <translation>已重写</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>not covered</source>
+        <translation>映像未覆盖</translation>
+    </message>
+    <message>
+        <source>protected</source>
+        <translation>受保护</translation>
+    </message>
+    <message>
+        <source>save sector</source>
+        <translation>存档扇区</translation>
+    </message>
+    <message>
+        <source>Chip %1, 0x%2 to 0x%3, %4 KiB: %5</source>
+        <translation>芯片 %1，0x%2 至 0x%3，%4 KiB：%5</translation>
+    </message>
+    <message>
+        <source>Chip %1: %2
+</source>
+        <translation>芯片 %1：%2
+</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,7 @@
 #include "ui/flash_confirm.h"
 #include "ui/phase_bar.h"
 #include "ui/save_data.h"
+#include "ui/sector_map_widget.h"
 #include "ui/stop_jobs.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
@@ -123,6 +124,8 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
     stop_button = new QPushButton(text_of(engine::WindowText::stop_button), this);
     progress_row->addWidget(stop_button);
     console_column->addLayout(progress_row);
+    sector_map = new SectorMapWidget(this);
+    console_column->addWidget(sector_map);
 
     info_button = new QPushButton(text_of(engine::WindowText::info_button), this);
     info_button->setMinimumHeight(33);
@@ -174,6 +177,13 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
     phase_bar->follow(&flash_thread->phases);
     phase_bar->follow(&dump_thread->phases);
     phase_bar->follow(&save_thread->phases);
+    // The last job's map stays until the next job starts.
+    for (QThread* job : {static_cast<QThread*>(flash_thread), static_cast<QThread*>(dump_thread),
+                         static_cast<QThread*>(save_thread)})
+        connect(job, &QThread::started, sector_map, &SectorMapWidget::clear);
+    sector_map->follow(&flash_thread->sectors);
+    sector_map->follow(&dump_thread->sectors);
+    sector_map->follow(&save_thread->sectors);
 
     progress_bar->setMinimum(0);
     progress_bar->setMaximum(1);
@@ -350,6 +360,7 @@ void Gui::print_error(int err)
 
 void Gui::status()
 {
+    sector_map->clear();  // a job starts, as in the Win32 window
     console->show_end();
     // A report that did not run to its end has no separator of its own: the
     // next job's lines would run straight on.

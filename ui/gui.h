@@ -17,6 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 class SaveThread;
+class SectorMapWidget;
 class UpFWThread;
 
 class Gui : public QWidget {
@@ -32,6 +33,8 @@ public:
     QProgressBar* progress_bar;
     // The bar's text: the running phase and the time left.
     PhaseBar* phase_bar;
+    // Under the bar: what the running or last job did to each sector.
+    SectorMapWidget* sector_map;
     QPushButton* stop_button;
     QPushButton* flash_button;
     QPushButton* info_button;

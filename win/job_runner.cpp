@@ -49,6 +49,11 @@ public:
         post(window_, job_progress_message, static_cast<WPARAM>(static_cast<unsigned>(ile)),
              static_cast<LPARAM>(max));
     }
+    void sector_event(int chip, uint32_t start, uint32_t size, engine::SectorEvent event) override
+    {
+        post(window_, job_sector_message, MAKEWPARAM(static_cast<WORD>(chip), static_cast<WORD>(event)),
+             static_cast<LPARAM>((static_cast<unsigned long long>(size) << 32) | start));
+    }
     bool stop_requested() override { return stop_.load(std::memory_order_relaxed); }
 
 private:

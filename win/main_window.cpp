@@ -35,6 +35,7 @@ enum : int {
     id_stop,
     id_log,
     id_progress,
+    id_sector_map,
 };
 
 HWND make_button(HWND parent, int id, WindowText caption)
@@ -94,7 +95,8 @@ bool MainWindow::create(int show)
     runner_ = new JobRunner(window_);
     build();
 
-    const Size client = initial_client_size(dpi_, button_width());
+    Size client = initial_client_size(dpi_, button_width());
+    client.height += map_room(client);
     const SIZE frame = frame_size(client.width, client.height, window_style, 0, dpi_);
     SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER);
     lay_out_controls();
@@ -118,6 +120,7 @@ void MainWindow::build()
     if (translated_interface())
         log_.set_face(translated_face);
     progress_.create(window_, id_progress);
+    map_.create(window_, id_sector_map);
     // Made in the order Tab visits them, as they are read: the log, the
     // column on its right, Stop at the bottom.
     info_ = make_button(window_, id_info, WindowText::info_button);
@@ -142,6 +145,7 @@ void MainWindow::make_fonts()
     for (HWND control : {stop_, info_, dump_, save_, flash_, about_, progress_.handle()})
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(ui_font_), TRUE);
     progress_.set_font(ui_font_);
+    map_.set_font(ui_font_);
     log_.set_dpi(dpi_);
     if (old)
         DeleteObject(old);
@@ -166,11 +170,23 @@ int MainWindow::button_width() const
     return MulDiv(widest, 96, dpi_) + 24;
 }
 
+int MainWindow::map_room(Size client) const
+{
+    const WindowLayout l = lay_out(client, dpi_, button_width());
+    return map_.height_for(l.log.width) + scaled(6, dpi_);
+}
+
 void MainWindow::lay_out_controls()
 {
     RECT client;
     GetClientRect(window_, &client);
-    const WindowLayout l = lay_out({client.right, client.bottom}, dpi_, button_width());
+    // The controls laid out above the sector map, which takes the log
+    // column's width under the progress row.
+    const Size whole = {client.right, client.bottom};
+    const int room = map_room(whole);
+    const WindowLayout l = lay_out({whole.width, whole.height - room}, dpi_, button_width());
+    map_.move(l.log.x, l.progress.y + l.progress.height + scaled(6, dpi_), l.log.width,
+              room - scaled(6, dpi_));
     // All at once, each control drawn again where it lands.
     const bool log_at_end = log_.before_move();
     HDWP moves = BeginDeferWindowPos(8);
@@ -306,7 +322,8 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
         InvalidateRect(progress_.handle(), nullptr, FALSE);
         return DefWindowProcW(window_, message, wparam, lparam);
     case WM_GETMINMAXINFO: {
-        const Size least = minimum_client_size(dpi_, button_width());
+        Size least = minimum_client_size(dpi_, button_width());
+        least.height += map_room(least);
         const SIZE frame = frame_size(least.width, least.height, window_style, 0, dpi_);
         auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
         info->ptMinTrackSize = {frame.cx, frame.cy};
@@ -338,6 +355,12 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case job_phase_finished_message:
         progress_.phase_finished();
+        return 0;
+    case job_sector_message:
+        map_.apply(LOWORD(wparam),
+                   static_cast<uint32_t>(static_cast<unsigned long long>(lparam) & 0xFFFFFFFFu),
+                   static_cast<uint32_t>(static_cast<unsigned long long>(lparam) >> 32),
+                   static_cast<engine::SectorEvent>(HIWORD(wparam)));
         return 0;
     case job_end_message:
         job_ended(static_cast<int>(static_cast<unsigned>(wparam)));

@@ -8,8 +8,10 @@
 #include "front/window_texts.h"
 #include "host/fixed_volume_host.h"
 #include "win/job_runner.h"
+#include "win/layout.h"
 #include "win/log_view.h"
 #include "win/progress_view.h"
+#include "win/sector_map_view.h"
 #include "win/win32_ui.h"
 
 #include <memory>
@@ -35,6 +37,9 @@ private:
     void build();
     void make_fonts();
     void lay_out_controls();
+    // The height the sector map and the space above it take from a client
+    // area of that size.
+    int map_room(Size client) const;
     int button_width() const;
     void set_busy(bool busy, bool stoppable);
     void press_focused_button();
@@ -83,6 +88,7 @@ private:
          stop_ = nullptr;
     LogView log_;
     ProgressView progress_;
+    SectorMapView map_;  // under the progress row
     JobRunner* runner_ = nullptr;
     HFONT ui_font_ = nullptr;
     HWND last_focus_ = nullptr;         // the control with the focus when the window was left

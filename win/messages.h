@@ -27,6 +27,10 @@ enum : UINT {
     // wParam: a JobKind; posted to itself, to start that job again once the
     // adapter's folder has been chosen.
     retry_job_message,
+    // wParam: the chip (low word) and the engine::SectorEvent (high word),
+    // lParam: the sector's start within the chip (low 32 bits) and its size
+    // (high 32 bits).
+    job_sector_message,
 };
 
 }  // namespace win

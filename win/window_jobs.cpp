@@ -64,6 +64,8 @@ void MainWindow::start(JobKind kind, JobRunner::Job job)
     // A job the user started: its lines are followed from the log's end,
     // wherever the reader had scrolled to.
     log_.show_end();
+    // The last job's map stays until now.
+    map_.clear();
     if (!runner_->start(kind, std::move(job))) {
         print_error(0);
         return;

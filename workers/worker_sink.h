@@ -1,6 +1,7 @@
 // The sink through which a worker's job reports: each line translated and
 // sent with show(QString), the bar's pairs with set_progress(int,int), the
-// phases through the worker's PhaseSignals, and a stop requested when the
+// phases through the worker's PhaseSignals, the sector events through its
+// SectorSignals, and a stop requested when the
 // worker's cancel_flag is 1.
 #pragma once
 
@@ -22,6 +23,10 @@ public:
     void phase_progress(long long done) override { emit worker_.phases.phase_progress(done); }
     void phase_finished() override { emit worker_.phases.phase_finished(); }
     void progress(int value, int maximum) override { emit worker_.set_progress(value, maximum); }
+    void sector_event(int chip, uint32_t start, uint32_t size, engine::SectorEvent event) override
+    {
+        emit worker_.sectors.sector_event(chip, start, size, static_cast<int>(event));
+    }
     bool stop_requested() override { return worker_.cancel_flag.load(std::memory_order_relaxed) == 1; }
 
 private:

@@ -9,6 +9,7 @@
 #include "engine/job_outcome.h"
 #include "engine/sink.h"
 #include "workers/phase_signals.h"
+#include "workers/sector_signals.h"
 #include "workers/worker_sink.h"
 
 #include <QString>
@@ -26,6 +27,8 @@ public:
     std::atomic<int> cancel_flag{0};
     // The running job's phases, beside set_progress.
     PhaseSignals phases;
+    // What the running job found in or did to each sector, for the map.
+    SectorSignals sectors;
 
 protected:
     WorkerThread() : QThread(nullptr) {}

@@ -18,8 +18,8 @@ using namespace cli_test;
 std::string only_read_line(const std::string& file)
 {
     return "kestrel-cli: " + file +
-           " was not made by the simulator: it is only read, and what is written to the cartridge stays "
-           "in memory until the program ends.\n";
+           " was not made by the simulator, or by an earlier version without its marker: it is only "
+           "read, and what is written to the cartridge stays in memory until the program ends.\n";
 }
 
 TEST(CliCartFile, AFileTheSimulatorDidNotMakeKeepsEveryByte)

@@ -4,6 +4,7 @@
 #include "support/sim_env.h"
 #include "support/test_files.h"
 #include "ui/console.h"
+#include "ui/sector_map_widget.h"
 #include "ui/stop_jobs.h"
 #include "ui_test_util.h"
 #include "workers/dump_thread.h"
@@ -119,7 +120,8 @@ TEST(Gui, LayoutPutsTheLogLeftAndTheButtonsRight)
 
     {
         SCOPED_TRACE("console column");
-        expect_box(gui.console_column, {spacing(12), item(gui.console, 1), item(gui.progress_row)});
+        expect_box(gui.console_column,
+                   {spacing(12), item(gui.console, 1), item(gui.progress_row), item(gui.sector_map)});
     }
     {
         SCOPED_TRACE("progress row");
@@ -157,10 +159,13 @@ TEST(Gui, ExtraHeightAndWidthGoToTheLog)
     const QSize stop = gui.stop_button->size();
     const int heights[] = {gui.info_button->height(), gui.dump_button->height(), gui.about_button->height()};
     const int button_width = gui.info_button->width();
+    const int map_height = gui.sector_map->height();
 
     gui.resize(gui.width() + 400, gui.height() + 300);
     ASSERT_TRUE(serve_until([&] { return gui.size() == gui.sizeHint() + QSize(400, 300); }));
-    EXPECT_EQ(gui.console->size(), console + QSize(400, 300));
+    // Wider, the sector map's legend may need fewer lines: the log has those too.
+    EXPECT_LE(gui.sector_map->height(), map_height);
+    EXPECT_EQ(gui.console->size(), console + QSize(400, 300 + map_height - gui.sector_map->height()));
     EXPECT_EQ(gui.progress_bar->size(), bar + QSize(400, 0));
     EXPECT_EQ(gui.stop_button->size(), stop);
     EXPECT_EQ(gui.info_button->height(), heights[0]);

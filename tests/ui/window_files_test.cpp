@@ -565,8 +565,8 @@ TEST(WindowCartFile, AFileTheSimulatorDidNotMakeIsToldAndKept)
         Gui gui;
         EXPECT_TRUE(gui.console->toPlainText().endsWith(
             q(notes) +
-            " was not made by the simulator: it is only read, and what is written to the "
-            "cartridge stays in memory until the program ends."))
+            " was not made by the simulator, or by an earlier version without its marker: it is only "
+            "read, and what is written to the cartridge stays in memory until the program ends."))
             << gui.console->toPlainText().toStdString();
         const std::string rom = dir.file("game.ngc");
         write_file(rom, image(0x4000, true));

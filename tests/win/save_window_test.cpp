@@ -67,6 +67,9 @@ TEST_F(SaveWindow, RestoreOfAnotherGamesFileAsksAndYesRestoresIt)
     HWND open = p.dialog(L"Restore save");
     ASSERT_NE(open, nullptr);
     ASSERT_TRUE(WindowProgram::choose_file(open, w(file)));
+    // The question has the file dialog's title: look for it once that one
+    // has gone, or a dialog still closing is taken for it.
+    ASSERT_TRUE(wait_until([&] { return !IsWindow(open); }));
     HWND box = p.dialog(L"Restore save");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(WindowProgram::box_text(box), w(file + " was not made from KESTREL DEMO. Restore it anyway?"));

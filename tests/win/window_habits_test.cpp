@@ -133,7 +133,8 @@ TEST_F(WindowKeys, AResizedWindowClipsItsControlsAndTheLogTakesTheRoom)
     // All the width and height it gained: the progress row stays under it,
     // the buttons as they were.
     EXPECT_EQ(log.right - log.left, log_before.right - log_before.left + 300);
-    EXPECT_EQ(log.bottom - log.top, log_before.bottom - log_before.top + 300);
+    // At least all the height: a wider sector map below may need less.
+    EXPECT_GE(log.bottom - log.top, log_before.bottom - log_before.top + 300);
     EXPECT_LT(stop.top - log.bottom, 12);
     EXPECT_GT(stop.top, log.bottom);
     EXPECT_EQ(info.bottom - info.top, info_before.bottom - info_before.top);
