@@ -1,5 +1,6 @@
 // The window program: the optional Chinese catalogue (with Qt's own), options, style, names,
 // the main window and the event loop.
+#include "engine/job_steps.h"
 #include "front/window_settings.h"
 #include "host/standard_descriptors.h"
 #include "ui/catalogue.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QString::fromLatin1(engine::settings_application));
     QApplication::setWindowIcon(QIcon(QString::fromLatin1(":/kestrel.png")));
 
+    // Without an adapter: what a window's user can do, not an option.
+    engine::use_window_advice(true);
     Gui gui;
     gui.show();
     const int result = app.exec();

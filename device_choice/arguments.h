@@ -1,7 +1,8 @@
 // The words of the command line as the program reads them: on Windows the
 // wide command line converted to UTF-8 (the Win32 host layer takes UTF-8
-// file names and converts them back for the wide calls), elsewhere argv as
-// the system gives it, byte for byte.
+// file names and converts them back for the wide calls), a quote that ends
+// a word taken for the backslash that ended a quoted folder, and /? for
+// --help; elsewhere argv as the system gives it, byte for byte.
 #pragma once
 
 #include <string>

@@ -8,6 +8,9 @@
 #include "host/files.h"
 #include "host/rom_file.h"
 
+#include <atomic>
+#include <cctype>
+
 namespace engine {
 
 void show_write_failed(const std::string& path, const std::string& reason, Sink& sink)
@@ -28,17 +31,67 @@ void show_window_failure(Sink& sink)
 
 namespace {
 
+std::atomic<bool> window_advice_on{false};
+
+// A drive named by its letter ("E:" or "E:\"): "No adapter at E::" would
+// double the colon and call the drive a folder.
+bool is_drive(const std::string& root)
+{
+    return (root.size() == 2 || (root.size() == 3 && (root[2] == '\\' || root[2] == '/'))) &&
+           root[1] == ':' && std::isalpha(static_cast<unsigned char>(root[0]));
+}
+
+// Why the drive named is no adapter, and what to check.
+std::vector<Line> drive_advice(const Piece& drive)
+{
+    Line why;
+    switch (device_miss.kind) {
+    case DeviceMiss::Kind::none:
+    case DeviceMiss::Kind::folder:
+        why = KESTREL_TR("Gui", "Drive %1 is not the adapter: it cannot be used (%2).")
+                  .arg(drive)
+                  .arg(file_reason(device_miss.reason));
+        break;
+    case DeviceMiss::Kind::label:
+        why = KESTREL_TR("Gui", "Drive %1 is not the adapter: its label %2 does not begin with NGP.")
+                  .arg(drive)
+                  .arg(plain(device_miss.label));
+        break;
+    case DeviceMiss::Kind::status_file:
+        why = KESTREL_TR("Gui", "Drive %1 is not the adapter: its file %2 cannot be read (%3).")
+                  .arg(drive)
+                  .arg(plain(status_file_name))
+                  .arg(file_reason(device_miss.reason));
+        break;
+    case DeviceMiss::Kind::no_identification:
+        why = KESTREL_TR("Gui", "Drive %1 is not the adapter: its file %2 holds no adapter identification.")
+                  .arg(drive)
+                  .arg(plain(status_file_name));
+        break;
+    }
+    return {why, KESTREL_TR("Gui",
+                            "Check the drive given with --device: it must be the adapter's, plugged in and "
+                            "writable.")};
+}
+
 // What to do (context "Gui") after the line that says the last find_device
 // found no adapter; for a folder the user named (--device), first why that
 // folder is no adapter.
 std::vector<Line> advice_lines()
 {
     const Piece scan_advice =
-        KESTREL_TR("Gui",
-                   "Plug the adapter in and make sure its volume (the label begins with NGP) is mounted "
-                   "and writable, or name it with --device.");
+        window_advice_on
+            // What a window's user can do there, in both windows.
+            ? KESTREL_TR("Gui",
+                         "Plug the adapter in, wait until its drive appears, and check that its label "
+                         "begins with NGP.")
+            : KESTREL_TR("Gui",
+                         "Plug the adapter in and make sure its volume (the label begins with NGP) "
+                         "is mounted and writable, or name it with --device.");
     if (!device_miss.named)
         return {scan_advice};
+    if (is_drive(device_miss.root) && device_miss.kind != DeviceMiss::Kind::none)
+        return drive_advice(plain(device_miss.root.substr(0, 2)));
     // The folder was named: what it lacks, and advice about that folder.
     const Piece root = path(device_miss.root);
     Line why;
@@ -73,6 +126,16 @@ std::vector<Line> advice_lines()
 }
 
 }  // namespace
+
+void use_window_advice(bool window)
+{
+    window_advice_on = window;
+}
+
+bool window_advice()
+{
+    return window_advice_on;
+}
 
 std::vector<Line> no_adapter_lines(const Piece& not_found)
 {

@@ -112,6 +112,19 @@ Line close_question(StoppableJob job)
                       "is then only partly written and must be flashed again before use.");
 }
 
+Line stuck_save_question()
+{
+    return KESTREL_TR("Gui",
+                      "The save data job has not stopped: the adapter or a file does not answer.\nQuit now?");
+}
+
+Line stuck_job_question()
+{
+    return KESTREL_TR("Gui",
+                      "The report has not stopped: the adapter does not answer.\nQuit now? The report "
+                      "changes nothing.");
+}
+
 Line quit_now_question(StoppableJob job)
 {
     if (job == StoppableJob::dump)

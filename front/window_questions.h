@@ -42,6 +42,11 @@ Line replace_question(const std::string& shown_path);
 // it means, as the job's Stop lines say.
 enum class StoppableJob { dump, flash };
 Line close_question(StoppableJob job);
+// quit_now_question for the Info report (the Win32 window, whose report
+// may be stopped by closing): the adapter does not answer.
+Line stuck_job_question();
+// The same for a save data job.
+Line stuck_save_question();
 
 // Asked some seconds after Yes to close_question when the job has still not
 // stopped (it waits in a call into the adapter or a file that does not

@@ -55,6 +55,17 @@ Piece window_text(WindowText which)
                           "  (rewritable cartridge required).\n");
     case WindowText::about_close:
         return KESTREL_TR("About", "Close");
+    case WindowText::no_adapter_question:
+        return KESTREL_TR("Gui",
+                          "No adapter was found. Plug the adapter in, wait until its drive appears, and "
+                          "check that its label begins with NGP; then try again.\n\nOr choose the "
+                          "adapter's folder, for as long as the program runs.");
+    case WindowText::choose_adapter_folder:
+        return KESTREL_TR("Gui", "Choose the adapter's folder\xE2\x80\xA6");
+    case WindowText::close_answer:
+        return KESTREL_TR("Gui", "Close");
+    case WindowText::choose_folder_title:
+        return KESTREL_TR("Gui", "The adapter's folder");
     }
     return plain("");
 }

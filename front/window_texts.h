@@ -30,6 +30,11 @@ enum class WindowText {
     about_web,  // with its link as an HTML anchor
     about_description,
     about_close,
+    // The no-adapter question: its text and its answers.
+    no_adapter_question,
+    choose_adapter_folder,
+    close_answer,
+    choose_folder_title,  // the folder dialog of that answer
 };
 
 Piece window_text(WindowText which);

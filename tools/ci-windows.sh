@@ -50,6 +50,12 @@ for exe in "$build/cli/kestrel-cli.exe" "$build/win/kestrel.exe"; do
     grep -qiE "$system_dlls" <<<"$dll" || { echo "$name imports $dll, which Windows does not have"; exit 1; }
   done
   echo "$name imports only system DLLs:" $imports
+  # Its version (resource type 16) and manifest (24), as Explorer and the
+  # loader read them.
+  types=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[0-9a-f]\{3\}   Entry: ID: 0x0000\([0-9a-f]\{2\}\),.*/\1/p')
+  for type in 10 18; do
+    grep -qx "$type" <<<"$types" || { echo "$name has no resource of type 0x$type"; exit 1; }
+  done
 done
 echo "Windows packages:" "$build"/kestrel-*-windows.zip "$build"/kestrel-*-setup.exe
 

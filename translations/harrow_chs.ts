@@ -907,6 +907,56 @@ Do you want to replace it?</source>
         <translation>没有可显示窗口的显示器；kestrel-cli 无需显示器即可使用。</translation>
     </message>
     <message>
+        <source>Plug the adapter in, wait until its drive appears, and check that its label begins with NGP.</source>
+        <translation>请插入适配器，等待其驱动器出现，并确认其卷标以 NGP 开头。</translation>
+    </message>
+    <message>
+        <source>No adapter was found. Plug the adapter in, wait until its drive appears, and check that its label begins with NGP; then try again.
+
+Or choose the adapter&apos;s folder, for as long as the program runs.</source>
+        <translation>未找到适配器。请插入适配器，等待其驱动器出现，并确认其卷标以 NGP 开头，然后重试。
+
+也可以选择适配器的文件夹，在程序运行期间一直使用。</translation>
+    </message>
+    <message>
+        <source>Choose the adapter&apos;s folder…</source>
+        <translation>选择适配器的文件夹…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>The adapter&apos;s folder</source>
+        <translation>适配器的文件夹</translation>
+    </message>
+    <message>
+        <source>Drive %1 is not the adapter: it cannot be used (%2).</source>
+        <translation>驱动器 %1 不是适配器：无法使用（%2）。</translation>
+    </message>
+    <message>
+        <source>Drive %1 is not the adapter: its label %2 does not begin with NGP.</source>
+        <translation>驱动器 %1 不是适配器：其卷标 %2 不以 NGP 开头。</translation>
+    </message>
+    <message>
+        <source>Drive %1 is not the adapter: its file %2 cannot be read (%3).</source>
+        <translation>驱动器 %1 不是适配器：无法读取其文件 %2（%3）。</translation>
+    </message>
+    <message>
+        <source>Drive %1 is not the adapter: its file %2 holds no adapter identification.</source>
+        <translation>驱动器 %1 不是适配器：其文件 %2 不含适配器标识。</translation>
+    </message>
+    <message>
+        <source>Check the drive given with --device: it must be the adapter&apos;s, plugged in and writable.</source>
+        <translation>请检查 --device 指定的驱动器：它必须是适配器的驱动器，已插入且可写。</translation>
+    </message>
+    <message>
+        <source>The report has not stopped: the adapter does not answer.
+Quit now? The report changes nothing.</source>
+        <translation>报告尚未停止：适配器没有响应。
+现在退出吗？报告不会改变任何内容。</translation>
+    </message>
+    <message>
         <source>The catalogue harrow_chs.qm was not used for a text it does not translate faithfully; that text is shown in English.</source>
         <translation>目录 harrow_chs.qm 中有一条文本的译文与原文不符，未使用该译文；此文本以英文显示。</translation>
     </message>
@@ -933,6 +983,12 @@ Quit now? Unless it was still comparing, the cartridge is only partly written an
     <message>
         <source>Wait</source>
         <translation>等待</translation>
+    </message>
+    <message>
+        <source>The save data job has not stopped: the adapter or a file does not answer.
+Quit now?</source>
+        <translation>存档数据任务尚未停止：适配器或文件没有响应。
+现在退出吗？</translation>
     </message>
 </context>
 <context>

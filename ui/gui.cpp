@@ -9,6 +9,7 @@
 #include "front/window_questions.h"
 #include "front/window_texts.h"
 #include "ui/about.h"
+#include "ui/adapter_folder.h"
 #include "ui/bar_style.h"
 #include "ui/console.h"
 #include "ui/dialog_folders.h"
@@ -73,7 +74,7 @@ QString dropped_rom_file(const QMimeData* data)
 // Whether an adapter is attached, looked for before a job's dialog: with
 // none, the job's lines for it and its failure, as the job would end, and
 // no dialog to fill in for nothing.
-bool adapter_attached(Gui& gui, const engine::Piece& not_found)
+bool adapter_attached(Gui& gui, const engine::Piece& not_found, const std::function<void()>& again)
 {
     const std::vector<engine::Line> missing = engine::no_adapter_lines(not_found);
     if (missing.empty())
@@ -82,6 +83,8 @@ bool adapter_attached(Gui& gui, const engine::Piece& not_found)
     for (const engine::Line& line : missing)
         gui.info(qt_text(line));
     gui.print_error(0);
+    offer_adapter_folder(
+        &gui, not_found, [&gui](const engine::Line& line) { gui.info(qt_text(line)); }, again);
     return false;
 }
 
@@ -213,7 +216,7 @@ void Gui::show_job_line(const QString& line)
 
 void Gui::flash()
 {
-    if (!adapter_attached(*this, KESTREL_TR("FlashThread", "Can not open device.")))
+    if (!adapter_attached(*this, KESTREL_TR("FlashThread", "Can not open device."), [this] { flash(); }))
         return;
     // The shared "All files (*.*)" is the Win32 dialog's: here "*.*" would
     // leave out the names without a dot.
@@ -248,7 +251,8 @@ void Gui::flash_dropped(const QString& name)
     // A job may have started while the drop waited to be served.
     if (!flash_button->isEnabled())
         return;
-    if (!adapter_attached(*this, KESTREL_TR("FlashThread", "Can not open device.")))
+    if (!adapter_attached(*this, KESTREL_TR("FlashThread", "Can not open device."),
+                          [this, name] { flash_dropped(name); }))
         return;
     if (!confirm_dropped_flash(this, name))
         return;
@@ -276,7 +280,7 @@ void Gui::dropEvent(QDropEvent* event)
 
 void Gui::dump()
 {
-    if (!adapter_attached(*this, KESTREL_TR("DumpThread", "Can not open device.")))
+    if (!adapter_attached(*this, KESTREL_TR("DumpThread", "Can not open device."), [this] { dump(); }))
         return;
     const RomName suggestion = engine::inserted_cart_rom_name();
     QString start = QDir(dialog_folder("dump")).filePath(from_utf8(suggestion.file_name()));
@@ -358,7 +362,14 @@ void Gui::status()
 {
     sector_map->clear();  // a job starts, as in the Win32 window
     console->show_end();
-    info_report([this](const QString& l) { show_job_line(l); });
+    // A report that did not run to its end has no separator of its own: the
+    // next job's lines would run straight on.
+    if (info_report([this](const QString& l) { show_job_line(l); }))
+        return;
+    console->append_line(separator());
+    offer_adapter_folder(
+        this, KESTREL_TR("Gui", "Can not found device."),
+        [this](const engine::Line& line) { info(qt_text(line)); }, [this] { status(); });
 }
 
 void Gui::about()

@@ -113,7 +113,13 @@ INT_PTR CALLBACK about_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
                        IDC_ABOUT_DESCRIPTION, static_cast<int>(IDCANCEL)})
             SendDlgItemMessageW(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(setup->font), FALSE);
         lay_out(dialog, *setup);
-        return TRUE;
+        // Close is the default button and has the focus: Enter closes the
+        // box, as Esc does, and never follows the link before it.
+        HWND close = GetDlgItem(dialog, IDCANCEL);
+        SendMessageW(dialog, DM_SETDEFID, IDCANCEL, 0);
+        SendMessageW(close, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+        SetFocus(close);
+        return FALSE;
     }
     case WM_NOTIFY: {
         const auto* note = reinterpret_cast<const NMHDR*>(lparam);
@@ -138,9 +144,15 @@ INT_PTR CALLBACK about_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
 
 void show_about(HWND owner, HFONT font, int dpi)
 {
-    AboutSetup setup{font, dpi};
+    // A copy of the window's font, for the box alone: a link control may
+    // delete the font it was given when it goes (wine's does).
+    LOGFONTW face = {};
+    HFONT own = GetObjectW(font, sizeof face, &face) ? CreateFontIndirectW(&face) : nullptr;
+    AboutSetup setup{own ? own : font, dpi};
     DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUT), owner, about_proc,
                     reinterpret_cast<LPARAM>(&setup));
+    if (own)
+        DeleteObject(own);
 }
 
 }  // namespace win

@@ -25,23 +25,38 @@ std::wstring current_folder()
 
 }  // namespace
 
-std::wstring dialog_folder(const wchar_t* dialog)
+namespace {
+
+// The folder kept for dialog, when it is still there; empty otherwise.
+std::wstring stored_folder(const wchar_t* dialog)
 {
     DWORD bytes = 0;
     if (RegGetValueW(HKEY_CURRENT_USER, folders_key.c_str(), dialog, RRF_RT_REG_SZ, nullptr, nullptr,
                      &bytes) != ERROR_SUCCESS ||
         bytes < sizeof(wchar_t))
-        return current_folder();
+        return {};
     std::vector<wchar_t> buf(bytes / sizeof(wchar_t) + 1);
     bytes = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
     if (RegGetValueW(HKEY_CURRENT_USER, folders_key.c_str(), dialog, RRF_RT_REG_SZ, nullptr, buf.data(),
                      &bytes) != ERROR_SUCCESS)
-        return current_folder();
+        return {};
     const std::wstring folder(buf.data());
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (folder.empty() || attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return current_folder();
+        return {};
     return folder;
+}
+
+}  // namespace
+
+std::wstring dialog_folder(const wchar_t* dialog)
+{
+    std::wstring folder = stored_folder(dialog);
+    // Flash without a folder of its own yet: where the last dump went,
+    // which is likely what is flashed next.
+    if (folder.empty() && wcscmp(dialog, L"flash") == 0)
+        folder = stored_folder(L"dump");
+    return folder.empty() ? current_folder() : folder;
 }
 
 void remember_dialog_folder(const wchar_t* dialog, const std::wstring& chosen_file)

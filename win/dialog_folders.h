@@ -8,9 +8,12 @@
 
 namespace win {
 
-// dialog: L"dump" or L"flash". The current folder until a file was chosen
-// there, or when that folder is gone.
+// dialog: L"dump" or L"flash". The current folder until a job worked with
+// a file chosen there, or when that folder is gone; Flash without a folder
+// of its own opens where the last Dump went.
 std::wstring dialog_folder(const wchar_t* dialog);
+// Once the job with chosen_file worked: a folder that failed (one that
+// cannot be written, say) is not offered again.
 void remember_dialog_folder(const wchar_t* dialog, const std::wstring& chosen_file);
 
 }  // namespace win

@@ -35,10 +35,7 @@ std::wstring run(HWND owner, const wchar_t* dialog, const std::wstring& caption,
                 (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
     if (!(save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn)))
         return {};
-    const std::wstring chosen(name.data());
-    if (!chosen.empty())
-        remember_dialog_folder(dialog, chosen);
-    return chosen;
+    return std::wstring(name.data());
 }
 
 }  // namespace
@@ -72,6 +69,30 @@ std::wstring choose_rom_to_flash(HWND owner)
     const std::wstring filters =
         filter_pair(text(WindowText::rom_files_filter)) + filter_pair(text(WindowText::all_files_filter));
     return run(owner, L"flash", text(WindowText::flash_dialog_title), filters, {}, false);
+}
+
+std::wstring choose_folder(HWND owner, const std::wstring& title)
+{
+    IFileOpenDialog* dialog = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                reinterpret_cast<void**>(&dialog))))
+        return {};
+    std::wstring chosen;
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR);
+    dialog->SetTitle(title.c_str());
+    IShellItem* item = nullptr;
+    if (SUCCEEDED(dialog->Show(owner)) && SUCCEEDED(dialog->GetResult(&item))) {
+        PWSTR path = nullptr;
+        if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+            chosen = path;
+            CoTaskMemFree(path);
+        }
+        item->Release();
+    }
+    dialog->Release();
+    return chosen;
 }
 
 std::wstring choose_dump_file(HWND owner, const std::wstring& suggested_name)

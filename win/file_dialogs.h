@@ -1,5 +1,6 @@
 // The Open dialog of Flash and the Save dialog of Dump, with the window's
-// titles and filters, opening in the folder last used with each.
+// titles and filters, opening in the folder last used with each; the
+// folder dialog for the adapter's folder.
 #pragma once
 
 #include "win/win32_ui.h"
@@ -14,6 +15,8 @@ std::wstring choose_rom_to_flash(HWND owner);
 // existing file is replaced. Empty when cancelled.
 std::wstring choose_dump_file(HWND owner, const std::wstring& suggested_name);
 
+// A folder (the adapter's drive or folder), or empty when cancelled.
+std::wstring choose_folder(HWND owner, const std::wstring& title);
 // The .ngf file a save backup goes into, suggested_name offered (asking
 // before a file is replaced), and the .ngf file to restore. Empty when
 // cancelled.

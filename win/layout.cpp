@@ -11,7 +11,7 @@ constexpr int margin = 11;
 constexpr int spacing = 6;
 constexpr int top_space = 12;  // above the log and above Info
 constexpr int log_width = 400;
-constexpr int log_height = 190;  // its preferred height; it never grows taller
+constexpr int log_height = 190;  // its height in a window of the first size
 constexpr int log_minimum_height = 60;
 constexpr int row_height = 22;  // the progress bar and Stop
 constexpr int stop_width = 80;
@@ -67,7 +67,9 @@ WindowLayout lay_out(Size client, int dpi, int button_width)
     l.log.x = s(margin);
     l.log.y = s(margin + top_space);
     l.log.width = log_right - l.log.x;
-    l.log.height = std::min(s(log_height), l.progress.y - s(spacing) - l.log.y);
+    // All the height the progress row leaves: a log that cannot grow makes
+    // its reader scroll while the window shows empty space.
+    l.log.height = l.progress.y - s(spacing) - l.log.y;
 
     int y = s(margin + top_space);
     const struct {

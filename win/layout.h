@@ -2,8 +2,8 @@
 // and Stop under it, Info, Dump, Save data, Flash and About on the right, in the
 // measures of the Qt window, scaled for the screen's dots per inch.
 // Extra width goes to the log and the progress bar; extra height to the
-// space between the log and the progress row, which stays at the bottom,
-// and to the space below About.
+// log (the progress row stays at the bottom, the button column at the top,
+// both as they are).
 #pragma once
 
 namespace win {

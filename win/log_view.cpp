@@ -1,5 +1,6 @@
 #include "win/log_view.h"
 
+#include "front/log_colours.h"
 #include "front/log_markup.h"
 #include "host/win32/text.h"
 #include "text/catalogue_refusal.h"
@@ -9,7 +10,6 @@ namespace win {
 
 namespace {
 
-const COLORREF log_background = RGB(112, 146, 190);
 const COLORREF rule_colour = RGB(214, 222, 233);
 const wchar_t rule_char = L'\x2500';  // BOX DRAWINGS LIGHT HORIZONTAL
 constexpr int log_points = 9;
@@ -17,6 +17,31 @@ constexpr int log_points = 9;
 COLORREF colour_of(uint32_t rgb)
 {
     return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+// Windows' high-contrast mode: the user's own colours, not the log's.
+bool high_contrast()
+{
+    HIGHCONTRASTW hc = {};
+    hc.cbSize = sizeof hc;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+// The log is read-only: Tab, Enter and Esc are the window's (moving
+// between the controls, pressing the focused button), not text to insert.
+LRESULT CALLBACK keys_proc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_GETDLGCODE) {
+        LRESULT code = DefSubclassProc(edit, message, wparam, lparam) & ~(DLGC_WANTTAB | DLGC_WANTALLKEYS);
+        const MSG* key = reinterpret_cast<const MSG*>(lparam);
+        if (key && key->message == WM_KEYDOWN &&
+            (key->wParam == VK_TAB || key->wParam == VK_RETURN || key->wParam == VK_ESCAPE))
+            code &= ~DLGC_WANTMESSAGE;
+        return code;
+    }
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(edit, keys_proc, 0);
+    return DefSubclassProc(edit, message, wparam, lparam);
 }
 
 }  // namespace
@@ -30,12 +55,21 @@ bool LogView::create(HWND parent, int id, int dpi)
                             GetModuleHandleW(nullptr), nullptr);
     if (!edit_)
         return false;
+    SetWindowSubclass(edit_, keys_proc, 0, 0);
     // The default limit (32767 characters) would end a long session's log.
     SendMessageW(edit_, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-    SendMessageW(edit_, EM_SETBKGNDCOLOR, 0, log_background);
+    colours_changed();
     set_face(face_.c_str());
     set_dpi(dpi);
     return true;
+}
+
+void LogView::colours_changed()
+{
+    system_colours_ = high_contrast();
+    // wParam 1: the system's window colour.
+    SendMessageW(edit_, EM_SETBKGNDCOLOR, system_colours_ ? 1 : 0, colour_of(engine::log_background));
+    InvalidateRect(edit_, nullptr, TRUE);
 }
 
 void LogView::set_face(const wchar_t* face)
@@ -111,9 +145,25 @@ void LogView::insert(const std::wstring& text, bool bold, bool coloured, COLORRE
 {
     CHARFORMAT2W cf = {};
     cf.cbSize = sizeof cf;
-    cf.dwMask = CFM_BOLD | CFM_COLOR;
-    cf.dwEffects = (bold ? CFE_BOLD : 0) | (coloured ? 0 : CFE_AUTOCOLOR);
-    cf.crTextColor = colour;
+    cf.dwMask = CFM_BOLD | CFM_COLOR | CFM_BACKCOLOR;
+    cf.dwEffects = bold ? CFE_BOLD : 0;
+    if (system_colours_) {
+        // The system's text colour on the system's background, marks and all.
+        cf.dwEffects |= CFE_AUTOCOLOR | CFE_AUTOBACKCOLOR;
+    } else if (!coloured) {
+        // A colour of its own: the system's text colour may be light.
+        cf.crTextColor = colour_of(engine::log_text_colour);
+        cf.dwEffects |= CFE_AUTOBACKCOLOR;
+    } else {
+        cf.crTextColor = colour;
+        const uint32_t rgb = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+        // The rules are no text to read: they keep their light colour.
+        const bool rule = !text.empty() && text[0] == rule_char;
+        if (const std::optional<uint32_t> behind = rule ? std::nullopt : engine::log_backdrop(rgb))
+            cf.crBackColor = colour_of(*behind);
+        else
+            cf.dwEffects |= CFE_AUTOBACKCOLOR;
+    }
     SendMessageW(edit_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
     SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
@@ -130,6 +180,11 @@ bool LogView::end_in_view() const
     RECT area;
     GetClientRect(edit_, &area);
     return end.y < area.bottom;
+}
+
+void LogView::show_end()
+{
+    SendMessageW(edit_, WM_VSCROLL, SB_BOTTOM, 0);
 }
 
 void LogView::append(const engine::Line& line)
@@ -180,13 +235,11 @@ void LogView::append_line(const std::string& line, bool markup)
     RedrawWindow(edit_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
 }
 
-void LogView::move(const Box& place)
+void LogView::after_move(bool end_was_in_view)
 {
     // Measured before the move: a shorter log would hide the last line.
-    const bool at_bottom = end_in_view();
-    MoveWindow(edit_, place.x, place.y, place.width, place.height, TRUE);
     fit_rules();
-    if (at_bottom)
+    if (end_was_in_view)
         SendMessageW(edit_, WM_VSCROLL, SB_BOTTOM, 0);
 }
 

@@ -25,13 +25,20 @@ public:
     // The log's typeface for every line; the rules are measured at dpi.
     void set_face(const wchar_t* face);
     void set_dpi(int dpi);
+    // High contrast on or off: the system's colours, or the log's own.
+    void colours_changed();
     // One line of the log: UTF-8 as the engine renders it, and whether it
     // may hold markup (engine::is_markup); append(Line) gives both.
     void append_line(const std::string& line, bool markup);
     void append(const engine::Line& line);
-    // The log's place in the window: the rules follow its width, and a
-    // log that showed its last line still shows it.
-    void move(const Box& place);
+    // Scrolled to the last line, so that what follows is seen (a job the
+    // user started).
+    void show_end();
+    // Around a move of the log by its window (DeferWindowPos with the
+    // other controls): before_move says whether the last line shows, which
+    // after_move keeps so, and the rules follow the new width.
+    bool before_move() const { return end_in_view(); }
+    void after_move(bool end_was_in_view);
 
 private:
     struct Rule {
@@ -51,6 +58,7 @@ private:
     HFONT measure_font_ = nullptr;
     std::wstring face_ = L"Courier New";
     bool empty_ = true;
+    bool system_colours_ = false;  // high contrast: the system's colours
     std::vector<Rule> rules_;
 };
 

@@ -4,6 +4,7 @@
 // waited for.
 #include "device/discovery.h"
 #include "device_choice/arguments.h"
+#include "engine/job_steps.h"
 #include "host/standard_descriptors.h"
 #include "win/main_window.h"
 #include "win/options.h"
@@ -23,6 +24,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
         return status;
     // No console to print the adapter scan's debug line to.
     firmware_line_stream = nullptr;
+    // Without an adapter: what a window's user can do, not an option.
+    engine::use_window_advice(true);
 
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls = {sizeof controls,

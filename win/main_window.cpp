@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace win {
 
@@ -21,7 +22,9 @@ namespace {
 using engine::WindowText;
 
 const wchar_t class_name[] = L"KestrelWindow";
-const DWORD window_style = WS_OVERLAPPEDWINDOW;
+// Clipped children: the window's background is never painted over a
+// control, which would wipe buttons until they are drawn again.
+const DWORD window_style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 HWND make_button(HWND parent, int id, WindowText caption)
 {
@@ -30,9 +33,14 @@ HWND make_button(HWND parent, int id, WindowText caption)
         10, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
 
-void place(HWND control, const Box& b)
+HDWP place(HDWP moves, HWND control, const Box& b)
 {
-    MoveWindow(control, b.x, b.y, b.width, b.height, TRUE);
+    if (!moves)
+        return nullptr;
+    // Drawn again whole where it lands: bits copied from where it was may
+    // be those of the control that lies there now (the log, grown).
+    return DeferWindowPos(moves, control, nullptr, b.x, b.y, b.width, b.height,
+                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 HICON load_icon(int size)
@@ -90,7 +98,7 @@ bool MainWindow::create(int show)
             engine::read_only_cart_line(read_only.path, read_only.made_by_simulator, read_only.reason));
     ShowWindow(window_, show);
     UpdateWindow(window_);
-    SetFocus(log_.handle());
+    SetFocus(info_);
     return true;
 }
 
@@ -101,7 +109,8 @@ void MainWindow::build()
         log_.set_face(translated_face);
     progress_.create(window_, IDC_MAIN_PROGRESS);
     map_.create(window_, IDC_MAIN_SECTOR_MAP);
-    stop_ = make_button(window_, IDC_MAIN_STOP, WindowText::stop_button);
+    // Made in the order Tab visits them, as they are read: the log, the
+    // column on its right, Stop at the bottom.
     info_ = make_button(window_, IDC_MAIN_INFO, WindowText::info_button);
     dump_ = make_button(window_, IDC_MAIN_DUMP, WindowText::dump_button);
     save_ = CreateWindowExW(0, WC_BUTTONW, text(engine::save_text(engine::SaveText::button)).c_str(),
@@ -110,6 +119,7 @@ void MainWindow::build()
                             GetModuleHandleW(nullptr), nullptr);
     flash_ = make_button(window_, IDC_MAIN_FLASH, WindowText::flash_button);
     about_ = make_button(window_, IDC_MAIN_ABOUT, WindowText::about_button);
+    stop_ = make_button(window_, IDC_MAIN_STOP, WindowText::stop_button);
     make_fonts();
 
     progress_.idle();
@@ -165,14 +175,29 @@ void MainWindow::lay_out_controls()
     const WindowLayout l = lay_out({whole.width, whole.height - room}, dpi_, button_width());
     map_.move(l.log.x, l.progress.y + l.progress.height + scaled(6, dpi_), l.log.width,
               room - scaled(6, dpi_));
-    log_.move(l.log);
-    place(progress_.handle(), l.progress);
-    place(stop_, l.stop);
-    place(info_, l.info);
-    place(dump_, l.dump);
-    place(save_, l.save);
-    place(flash_, l.flash);
-    place(about_, l.about);
+    // All at once, each control drawn again where it lands.
+    const bool log_at_end = log_.before_move();
+    HDWP moves = BeginDeferWindowPos(8);
+    moves = place(moves, log_.handle(), l.log);
+    moves = place(moves, progress_.handle(), l.progress);
+    moves = place(moves, stop_, l.stop);
+    moves = place(moves, info_, l.info);
+    moves = place(moves, dump_, l.dump);
+    moves = place(moves, save_, l.save);
+    moves = place(moves, flash_, l.flash);
+    moves = place(moves, about_, l.about);
+    if (!moves || !EndDeferWindowPos(moves)) {
+        for (const auto& [control, box] : {std::pair<HWND, Box>{log_.handle(), l.log},
+                                           {progress_.handle(), l.progress},
+                                           {stop_, l.stop},
+                                           {info_, l.info},
+                                           {dump_, l.dump},
+                                           {save_, l.save},
+                                           {flash_, l.flash},
+                                           {about_, l.about}})
+            MoveWindow(control, box.x, box.y, box.width, box.height, TRUE);
+    }
+    log_.after_move(log_at_end);
 }
 
 void MainWindow::set_busy(bool busy, bool stoppable)
@@ -182,9 +207,27 @@ void MainWindow::set_busy(bool busy, bool stoppable)
     EnableWindow(stop_, busy && stoppable);
     // A file dropped on a busy window is not taken.
     DragAcceptFiles(window_, !busy);
+    // The focus leaves a button turned off for Stop, or the log, and comes
+    // back to it when the job is over.
     HWND focus = GetFocus();
-    if (focus && !IsWindowEnabled(focus))
-        SetFocus(log_.handle());
+    if (busy && focus && !IsWindowEnabled(focus)) {
+        focus_before_busy_ = focus;
+        SetFocus(IsWindowEnabled(stop_) ? stop_ : log_.handle());
+    } else if (!busy && focus_before_busy_) {
+        if (focus == stop_ || focus == log_.handle() || !focus || !IsWindowEnabled(focus))
+            SetFocus(focus_before_busy_);
+        focus_before_busy_ = nullptr;
+    }
+}
+
+void MainWindow::press_focused_button()
+{
+    // Enter on a focused button: the keyboard's loop (IsDialogMessageW)
+    // sends it as IDOK, since this window has no default button.
+    HWND focus = GetFocus();
+    for (HWND button : {info_, dump_, save_, flash_, about_, stop_})
+        if (focus == button && IsWindowEnabled(button))
+            PostMessageW(button, BM_CLICK, 0, 0);
 }
 
 LRESULT CALLBACK MainWindow::proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -234,7 +277,25 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
             case IDC_MAIN_STOP:
                 runner_->request_stop();
                 return 0;
+            case IDOK:
+                press_focused_button();
+                return 0;
             default:
+                break;
+            }
+        }
+        return 0;
+    case WM_ACTIVATE:
+        // The focus the window had comes back with it, as in a dialog.
+        if (LOWORD(wparam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(window_, focus))
+                last_focus_ = focus;
+            return 0;
+        }
+        for (HWND control : {last_focus_, info_, stop_, log_.handle()}) {
+            if (control && IsWindowEnabled(control)) {
+                SetFocus(control);
                 break;
             }
         }
@@ -242,6 +303,12 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_SIZE:
         lay_out_controls();
         return 0;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+        // High contrast turned on or off: the log and the bar follow.
+        log_.colours_changed();
+        InvalidateRect(progress_.handle(), nullptr, FALSE);
+        return DefWindowProcW(window_, message, wparam, lparam);
     case WM_GETMINMAXINFO: {
         Size least = minimum_client_size(dpi_, button_width());
         least.height += map_room(least);
@@ -285,6 +352,13 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case job_end_message:
         job_ended(static_cast<int>(static_cast<unsigned>(wparam)));
+        return 0;
+    case retry_job_message:
+        retry(static_cast<JobKind>(wparam));
+        return 0;
+    case WM_TIMER:
+        if (wparam == stuck_timer)
+            still_closing();
         return 0;
     case dropped_file_message: {
         std::unique_ptr<std::wstring> name(reinterpret_cast<std::wstring*>(lparam));

@@ -6,6 +6,7 @@
 
 #include "front/window_questions.h"
 #include "front/window_texts.h"
+#include "host/fixed_volume_host.h"
 #include "win/job_runner.h"
 #include "win/layout.h"
 #include "win/log_view.h"
@@ -13,6 +14,7 @@
 #include "win/sector_map_view.h"
 #include "win/win32_ui.h"
 
+#include <memory>
 #include <string>
 
 namespace win {
@@ -40,6 +42,7 @@ private:
     int map_room(Size client) const;
     int button_width() const;
     void set_busy(bool busy, bool stoppable);
+    void press_focused_button();
 
     // The buttons (window_jobs.cpp).
     void info();
@@ -53,8 +56,16 @@ private:
     void dropped(HDROP drop);
     void flash_dropped(const std::wstring& name);
     // Looked for before a Dump's or a Flash's dialog: without an adapter,
-    // the job's lines and its failure, and no dialog.
+    // the job's lines and its failure, and no dialog (the report looks for
+    // it on its own thread).
     bool adapter_attached(JobKind kind);
+    // The no-adapter question: the adapter's folder may be chosen, for the
+    // session; the job then starts again.
+    void offer_adapter_folder(JobKind kind);
+    void retry(JobKind kind);
+    // The window closing waits for the job: asked whether to quit anyway
+    // once it has not ended for a while.
+    void still_closing();
     void start(JobKind kind, JobRunner::Job job);
     void job_ended(int err);
     void print_error(int err);
@@ -80,9 +91,19 @@ private:
     SectorMapView map_;  // under the progress row
     JobRunner* runner_ = nullptr;
     HFONT ui_font_ = nullptr;
+    HWND last_focus_ = nullptr;         // the control with the focus when the window was left
+    HWND focus_before_busy_ = nullptr;  // the button pressed, turned off while its job runs
     int dpi_ = 96;
     UINT taskbar_created_ = 0;
-    bool closing_ = false;         // close once the running job has ended
+    bool closing_ = false;  // close once the running job has ended
+    static constexpr UINT_PTR stuck_timer = 0x4B43;
+    // A step of a working adapter takes a fraction of a second.
+    static constexpr UINT stuck_after_ms = 5000;
+    std::unique_ptr<host::FixedVolumeHost> chosen_host_;  // the adapter's folder, once chosen
+    bool may_choose_adapter_folder_ = true;
+    // The file dialog whose folder is remembered once the job worked.
+    const wchar_t* pending_dialog_ = nullptr;
+    std::wstring pending_file_;
     bool session_ending_ = false;  // a Dump or Flash stopping for the session's end
 };
 

@@ -24,6 +24,9 @@ enum : UINT {
     dropped_file_message,
     // Posted by the progress view to its bar: show what has arrived.
     bar_refresh_message,
+    // wParam: a JobKind; posted to itself, to start that job again once the
+    // adapter's folder has been chosen.
+    retry_job_message,
     // wParam: the chip (low word) and the engine::SectorEvent (high word),
     // lParam: the sector's start within the chip (low 32 bits) and its size
     // (high 32 bits).

@@ -4,12 +4,29 @@
 #include "win/messages.h"
 #include "win/texts.h"
 
+#include <algorithm>
+
 namespace win {
 
 namespace {
 
-const COLORREF text_colour = RGB(0, 0, 255);  // the Qt window's "color: blue"
-const UINT_PTR tick_timer = 0x4B42;           // apart from the control's own timers
+// The Qt window's style sheet: "color: blue", "selection-background-color:
+// green". The text is blue over the empty groove (8.6:1 on white) and white
+// over the green fill (5.1:1), each part drawn clipped to its own side.
+const COLORREF groove_colour = RGB(255, 255, 255);
+const COLORREF groove_text_colour = RGB(0, 0, 255);
+const COLORREF fill_colour = RGB(0, 128, 0);
+const COLORREF fill_text_colour = RGB(255, 255, 255);
+const COLORREF frame_colour = RGB(160, 160, 160);
+const UINT_PTR tick_timer = 0x4B42;  // apart from the control's own timers
+
+// Windows' high-contrast mode: the user's own colours, not ours.
+bool high_contrast()
+{
+    HIGHCONTRASTW hc = {};
+    hc.cbSize = sizeof hc;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
+}
 
 }  // namespace
 
@@ -47,6 +64,7 @@ void ProgressView::taskbar_ready(HWND window)
 
 void ProgressView::set(int ile, int max)
 {
+    shows_end_ = false;
     minimum_ = 0;
     maximum_ = max;
     if (value_ < minimum_ || value_ > maximum_)
@@ -59,6 +77,7 @@ void ProgressView::set(int ile, int max)
 
 void ProgressView::phase_started(engine::Phase phase, engine::Unit unit, long long total)
 {
+    shows_end_ = false;
     phase_.started(phase, unit, total, engine::steady_seconds());
     follow_tick();
     refresh_later();
@@ -82,8 +101,21 @@ void ProgressView::idle()
     minimum_ = 0;
     maximum_ = 1;
     value_ = 0;
+    shows_end_ = false;
     phase_.idle();
     follow_tick();
+    show_value();
+}
+
+void ProgressView::ended(bool succeeded)
+{
+    idle();
+    if (!succeeded)
+        return;
+    // Full, and saying so, until the next job: not the 0% of a bar that
+    // never ran.
+    value_ = maximum_;
+    shows_end_ = true;
     show_value();
 }
 
@@ -126,7 +158,10 @@ void ProgressView::show_text()
     // As the Qt bar: a reset bar shows no text, a running phase its own,
     // else the percentage.
     std::wstring text;
-    if (const std::optional<int> percent = engine::bar_percent(minimum_, maximum_, value_)) {
+    const bool idle = !phase_.watch().active() && !shows_end_ && value_ <= minimum_;
+    if (idle) {
+        // An idle bar says nothing: "0%" of no job.
+    } else if (const std::optional<int> percent = engine::bar_percent(minimum_, maximum_, value_)) {
         if (const std::optional<engine::Line> line = phase_.text(*percent, engine::steady_seconds()))
             text = win::text(*line);
         else
@@ -164,11 +199,52 @@ void ProgressView::paint()
     HDC memory = CreateCompatibleDC(dc);
     HBITMAP bitmap = CreateCompatibleBitmap(dc, area.right, area.bottom);
     HGDIOBJ old_bitmap = SelectObject(memory, bitmap);
-    DefSubclassProc(bar_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+
+    const bool system_colours = high_contrast();
+    const COLORREF groove = system_colours ? GetSysColor(COLOR_WINDOW) : groove_colour;
+    const COLORREF groove_text = system_colours ? GetSysColor(COLOR_WINDOWTEXT) : groove_text_colour;
+    const COLORREF fill = system_colours ? GetSysColor(COLOR_HIGHLIGHT) : fill_colour;
+    const COLORREF fill_text = system_colours ? GetSysColor(COLOR_HIGHLIGHTTEXT) : fill_text_colour;
+    const COLORREF frame = system_colours ? GetSysColor(COLOR_WINDOWTEXT) : frame_colour;
+
+    // The frame, then the groove and the fill inside it.
+    const auto solid = [&](const RECT& r, COLORREF colour) {
+        SetBkColor(memory, colour);
+        ExtTextOutW(memory, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+    };
+    solid(area, frame);
+    RECT inside = {area.left + 1, area.top + 1, area.right - 1, area.bottom - 1};
+    if (inside.right < inside.left)
+        inside.right = inside.left;
+    const long long range = maximum_ > minimum_ ? maximum_ - minimum_ : 1;
+    const long long done = value_ > minimum_ ? std::min<long long>(value_ - minimum_, range) : 0;
+    RECT filled = inside;
+    filled.right = inside.left + static_cast<LONG>((inside.right - inside.left) * done / range);
+    RECT empty = inside;
+    empty.left = filled.right;
+    solid(empty, groove);
+    solid(filled, fill);
+
+    // The text in the colour of the part it lies on: light over the fill,
+    // dark over the groove.
     HGDIOBJ old_font = SelectObject(memory, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(memory, TRANSPARENT);
-    SetTextColor(memory, text_colour);
-    DrawTextW(memory, text_.c_str(), -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    const struct {
+        const RECT& part;
+        COLORREF colour;
+    } parts[] = {{filled, fill_text}, {empty, groove_text}};
+    for (const auto& part : parts) {
+        if (part.part.right <= part.part.left)
+            continue;
+        HRGN clip = CreateRectRgnIndirect(&part.part);
+        SelectClipRgn(memory, clip);
+        SetTextColor(memory, part.colour);
+        RECT text_area = area;
+        DrawTextW(memory, text_.c_str(), -1, &text_area,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        SelectClipRgn(memory, nullptr);
+        DeleteObject(clip);
+    }
     SelectObject(memory, old_font);
     BitBlt(dc, 0, 0, area.right, area.bottom, memory, 0, 0, SRCCOPY);
     SelectObject(memory, old_bitmap);
@@ -185,6 +261,12 @@ LRESULT CALLBACK ProgressView::subclass_proc(HWND bar, UINT message, WPARAM wpar
     case WM_PAINT:
         self->paint();
         return 0;
+    case WM_ERASEBKGND:
+        return 1;  // painted whole in WM_PAINT
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+        InvalidateRect(bar, nullptr, FALSE);  // high contrast on or off
+        break;
     case bar_refresh_message:
         self->refresh_posted_ = false;
         self->show_value();

@@ -1,7 +1,9 @@
-// The progress of the running job, in one place: the progress bar with its
-// text written on it, as the Qt window's bar shows it (the running phase,
-// its percentage and the time left, or the percentage alone when idle), and
-// the taskbar button's progress, which follows the running phase.
+// The progress of the running job, in one place: the progress bar, drawn
+// in the Qt window's colours (the system's in high-contrast mode) with its
+// text readable on the filled and the empty part, as the Qt window's bar
+// shows it (the running phase, its percentage and the time left, or the
+// percentage alone; nothing when idle), and the taskbar button's progress,
+// which follows the running phase.
 #pragma once
 
 #include "front/phase_bar_text.h"
@@ -24,8 +26,11 @@ public:
     void phase_started(engine::Phase phase, engine::Unit unit, long long total);
     void phase_progress(long long done);
     void phase_finished();
-    // Range 0 to 1, value 0, the bar's usual text; no progress on the taskbar.
+    // Range 0 to 1, value 0, no text; no progress on the taskbar.
     void idle();
+    // A job has ended: a successful one leaves the bar full at 100% until
+    // the next job, any other the bar idle.
+    void ended(bool succeeded);
 
     // Once the shell says the taskbar button exists (TaskbarButtonCreated).
     void taskbar_ready(HWND window);
@@ -49,6 +54,7 @@ private:
     engine::PhaseBarText phase_;
     bool ticking_ = false;
     bool refresh_posted_ = false;
+    bool shows_end_ = false;  // full after a job that worked, until the next
     // What the bar shows; also its window text, for WM_GETTEXT and screen
     // readers.
     std::wstring text_;

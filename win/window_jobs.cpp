@@ -1,4 +1,5 @@
 // What the buttons and a drop start, and leaving while a job runs.
+#include "device/discovery.h"
 #include "engine/dump_job.h"
 #include "engine/flash_job.h"
 #include "engine/header_peek.h"
@@ -9,7 +10,10 @@
 #include "engine/save_restore_job.h"
 #include "front/save_window.h"
 #include "front/window_questions.h"
+#include "host/fixed_volume_host.h"
+#include "host/temp_file_note.h"
 #include "host/win32/text.h"
+#include "win/dialog_folders.h"
 #include "win/file_dialogs.h"
 #include "win/main_window.h"
 #include "win/messages.h"
@@ -57,6 +61,9 @@ void MainWindow::start(JobKind kind, JobRunner::Job job)
 {
     if (!idle())
         return;
+    // A job the user started: its lines are followed from the log's end,
+    // wherever the reader had scrolled to.
+    log_.show_end();
     // The last job's map stays until now.
     map_.clear();
     if (!runner_->start(kind, std::move(job))) {
@@ -66,23 +73,107 @@ void MainWindow::start(JobKind kind, JobRunner::Job job)
     set_busy(true, kind != JobKind::info);
 }
 
+namespace {
+
+engine::Piece not_found_line(JobKind kind)
+{
+    switch (kind) {
+    case JobKind::dump:
+    case JobKind::save_backup:
+        return KESTREL_TR("DumpThread", "Can not open device.");
+    case JobKind::flash:
+    case JobKind::save_restore:
+        return KESTREL_TR("FlashThread", "Can not open device.");
+    case JobKind::info:
+        break;
+    }
+    return KESTREL_TR("Gui", "Can not found device.");
+}
+
+}  // namespace
+
 bool MainWindow::adapter_attached(JobKind kind)
 {
-    const std::vector<engine::Line> missing =
-        engine::no_adapter_lines(kind == JobKind::dump || kind == JobKind::save_backup
-                                     ? KESTREL_TR("DumpThread", "Can not open device.")
-                                     : KESTREL_TR("FlashThread", "Can not open device."));
+    const std::vector<engine::Line> missing = engine::no_adapter_lines(not_found_line(kind));
     if (missing.empty())
         return true;
     // The job's lines and its failure, as the job would end.
+    log_.show_end();
     for (const engine::Line& line : missing)
         log_.append(line);
     print_error(0);
+    // Nothing was found where adapters are looked for: the folder may be
+    // chosen instead, for the session, and the job then tried again.
+    if (!device_miss.named && may_choose_adapter_folder_)
+        offer_adapter_folder(kind);
     return false;
+}
+
+void MainWindow::offer_adapter_folder(JobKind kind)
+{
+    const std::wstring choose = text(WindowText::choose_adapter_folder);
+    const std::wstring close = text(WindowText::close_answer);
+    const TASKDIALOG_BUTTON buttons[] = {{IDYES, choose.c_str()}, {IDCLOSE, close.c_str()}};
+    const std::wstring title = text(WindowText::title), question = text(WindowText::no_adapter_question);
+    TASKDIALOGCONFIG config = {};
+    config.cbSize = sizeof config;
+    config.hwndParent = window_;
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.pszWindowTitle = title.c_str();
+    config.pszMainIcon = TD_INFORMATION_ICON;
+    config.pszContent = question.c_str();
+    config.cButtons = 2;
+    config.pButtons = buttons;
+    config.nDefaultButton = IDCLOSE;
+    int pressed = 0;
+    if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr)) || pressed != IDYES)
+        return;
+    const std::wstring folder = choose_folder(window_, text(WindowText::choose_folder_title));
+    if (folder.empty())
+        return;
+    auto chosen = std::make_unique<host::FixedVolumeHost>(host::native(), host::utf8_text(folder));
+    host::Host& before = host::current();
+    host::set_current(chosen.get());
+    const std::vector<engine::Line> missing = engine::no_adapter_lines(not_found_line(kind));
+    if (!missing.empty()) {
+        // Not the adapter: forgotten again, with what it lacks.
+        host::set_current(&before);
+        for (const engine::Line& line : missing)
+            log_.append(line);
+        log_.append(engine::separator());
+        return;
+    }
+    // The adapter, for the rest of the session; the job again.
+    chosen_host_ = std::move(chosen);
+    may_choose_adapter_folder_ = false;
+    PostMessageW(window_, retry_job_message, static_cast<WPARAM>(kind), 0);
+}
+
+void MainWindow::retry(JobKind kind)
+{
+    switch (kind) {
+    case JobKind::info:
+        info();
+        break;
+    case JobKind::dump:
+        dump();
+        break;
+    case JobKind::flash:
+        flash();
+        break;
+    case JobKind::save_backup:
+        backup_save();
+        break;
+    case JobKind::save_restore:
+        restore_save();
+        break;
+    }
 }
 
 void MainWindow::info()
 {
+    // The report looks for the adapter on the job's thread: an adapter that
+    // no longer answers must not hold the window.
     // The report ends with its own separator and no result line.
     start(JobKind::info, [](engine::Sink& sink) { return engine::info_report({}, sink) ? 1 : 0; });
 }
@@ -92,13 +183,22 @@ void MainWindow::dump()
     if (!idle() || !adapter_attached(JobKind::dump))
         return;
     const RomName suggestion = engine::inserted_cart_rom_name();
-    const std::wstring chosen = choose_dump_file(window_, host::wide_text(suggestion.file_name()));
-    if (chosen.empty())
-        return;
-    const engine::DumpTarget target = engine::dump_target(host::utf8_text(chosen), suggestion);
-    if (target.ask_replace &&
-        !ask(WindowText::dump_button, engine::replace_question(target.path), MB_ICONQUESTION))
-        return;
+    std::wstring offered = host::wide_text(suggestion.file_name());
+    engine::DumpTarget target;
+    std::wstring chosen;
+    for (;;) {
+        chosen = choose_dump_file(window_, offered);
+        if (chosen.empty())
+            return;
+        target = engine::dump_target(host::utf8_text(chosen), suggestion);
+        if (!target.ask_replace ||
+            ask(WindowText::dump_button, engine::replace_question(target.path), MB_ICONQUESTION))
+            break;
+        // No: back to the dialog, with the name as it was typed.
+        offered = chosen;
+    }
+    pending_dialog_ = L"dump";
+    pending_file_ = chosen;
     engine::DumpRequest request;
     request.path = target.path;
     start(JobKind::dump,
@@ -110,8 +210,11 @@ void MainWindow::flash()
     if (!idle() || !adapter_attached(JobKind::flash))
         return;
     const std::wstring chosen = choose_rom_to_flash(window_);
-    if (!chosen.empty())
-        flash_file(chosen);
+    if (chosen.empty())
+        return;
+    pending_dialog_ = L"flash";
+    pending_file_ = chosen;
+    flash_file(chosen);
 }
 
 void MainWindow::save_menu()
@@ -174,8 +277,10 @@ void MainWindow::flash_file(const std::wstring& name)
 {
     const std::string path = host::utf8_text(name);
     if (engine::lacks_cart_header(path) &&
-        !ask(WindowText::flash_button, engine::header_question(), MB_ICONQUESTION))
+        !ask(WindowText::flash_button, engine::header_question(), MB_ICONQUESTION)) {
+        pending_dialog_ = nullptr;
         return;
+    }
     start(JobKind::flash,
           [path](engine::Sink& sink) { return engine::error_value(engine::flash_job({path}, sink)); });
 }
@@ -220,10 +325,24 @@ void MainWindow::job_ended(int err)
         ShutdownBlockReasonDestroy(window_);  // nothing holds the session up now
         session_ending_ = false;
     }
-    if (kind == JobKind::info)
+    // A folder is offered again only once a job worked with a file there.
+    if (pending_dialog_ && kind != JobKind::info && err == 1)
+        remember_dialog_folder(pending_dialog_, pending_file_);
+    pending_dialog_ = nullptr;
+    if (kind == JobKind::info) {
+        // A report that did not run to its end has no separator of its own:
+        // the next job's lines would run straight on.
+        if (err == 0)
+            log_.append(engine::separator());
+        progress_.idle();
         set_busy(false, false);
-    else
+        // A report that found no adapter: the folder may be chosen.
+        if (err == 0 && !closing_ && may_choose_adapter_folder_ && !device_miss.named &&
+            !engine::no_adapter_lines(not_found_line(JobKind::info)).empty())
+            offer_adapter_folder(JobKind::info);
+    } else {
         print_error(err);
+    }
     if (closing_)
         DestroyWindow(window_);
 }
@@ -234,7 +353,7 @@ void MainWindow::print_error(int err)
     if (!result.empty())
         log_.append(result);
     log_.append(engine::separator());
-    progress_.idle();
+    progress_.ended(err == 1);
     set_busy(false, false);
 }
 
@@ -256,12 +375,9 @@ bool MainWindow::may_close()
         return true;
     if (closing_)
         return false;  // asked already: the window closes at the job's end
-    // The report cannot be stopped and ends by itself.
-    if (runner_->kind() == JobKind::info) {
-        closing_ = true;
-        return false;
-    }
-    if (!ask_to_stop())
+    // The report changes nothing: it stops at its next command, unasked,
+    // as Ctrl-C stops it on the command line.
+    if (runner_->kind() != JobKind::info && !ask_to_stop())
         return false;
     // The job may have ended while the question was open.
     if (!runner_->running())
@@ -269,7 +385,59 @@ bool MainWindow::may_close()
     closing_ = true;
     runner_->request_stop();
     EnableWindow(stop_, FALSE);
+    // An adapter that no longer answers holds the job in a read or write:
+    // after a while, the user may quit without waiting for it.
+    SetTimer(window_, stuck_timer, stuck_after_ms, nullptr);
     return false;
+}
+
+void MainWindow::still_closing()
+{
+    KillTimer(window_, stuck_timer);
+    if (!closing_ || !runner_->running())
+        return;
+    // As the Qt window asks it: Quit now, or Wait (the default).
+    const JobKind kind = runner_->kind();
+    std::wstring title = text(WindowText::title), question;
+    switch (kind) {
+    case JobKind::info:
+        question = text(engine::stuck_job_question());
+        break;
+    case JobKind::dump:
+        title = text(WindowText::dump_button);
+        question = text(engine::quit_now_question(engine::StoppableJob::dump));
+        break;
+    case JobKind::flash:
+        title = text(WindowText::flash_button);
+        question = text(engine::quit_now_question(engine::StoppableJob::flash));
+        break;
+    case JobKind::save_backup:
+    case JobKind::save_restore:
+        question = text(engine::stuck_save_question());
+        break;
+    }
+    const std::wstring quit = text(engine::quit_now_button()), wait = text(engine::wait_button());
+    const TASKDIALOG_BUTTON buttons[] = {{IDYES, quit.c_str()}, {IDNO, wait.c_str()}};
+    TASKDIALOGCONFIG config = {};
+    config.cbSize = sizeof config;
+    config.hwndParent = window_;
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.pszWindowTitle = title.c_str();
+    config.pszMainIcon = TD_WARNING_ICON;
+    config.pszContent = question.c_str();
+    config.cButtons = 2;
+    config.pButtons = buttons;
+    config.nDefaultButton = IDNO;
+    int pressed = 0;
+    if (SUCCEEDED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr)) && pressed == IDYES &&
+        runner_->running()) {
+        // The job's thread may never come back: the process ends around it,
+        // its temporary file taken away first, so no half-written file stays.
+        host::remove_noted_temp_files();
+        ExitProcess(1);
+    }
+    if (runner_->running())
+        SetTimer(window_, stuck_timer, stuck_after_ms, nullptr);
 }
 
 void MainWindow::session_ending()

@@ -13,6 +13,9 @@ struct CliCall {
     std::vector<std::string> args;
     std::vector<std::string> env;  // NAME=VALUE added to the test's environment
     std::string exe;               // empty: the kestrel-cli of this build
+    // Windows: typed after the quoted arguments as it is, as a user's shell
+    // would pass it (e.g. "a folder\" with its trailing backslash).
+    std::string raw_tail;
     bool stderr_on_terminal = false;
     int terminal_columns = 0;  // that terminal's width (Linux); 0: it tells none
     // Standard output somewhere else: this file (e.g. /dev/full; Linux), or

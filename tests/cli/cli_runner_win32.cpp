@@ -76,6 +76,8 @@ CliProcess::CliProcess(const CliCall& call) : call_(call), child_(new Child)
 {
     const std::string exe = call.exe.empty() ? cli_path() : call.exe;
     std::wstring command = test_support::command_line(exe, call.args);
+    if (!call.raw_tail.empty())
+        command += L" " + host::wide_text(call.raw_tail);
     std::wstring env = test_support::environment_block(call.env);
 
     HANDLE out_write = nullptr, err_write = nullptr;

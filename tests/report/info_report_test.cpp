@@ -175,16 +175,19 @@ TEST(InfoReportFailures, NoAdapterSaysSoAndWhatToDo)
     EXPECT_EQ(click_info(), shown(std::vector<std::string>{
                                 "Can not found device.",
                                 "Plug the adapter in and make sure its volume (the label begins with NGP) is "
-                                "mounted and writable, or name it with --device."}));
+                                "mounted and writable, or name it with --device.",
+                                sep}));
 }
 
-TEST(InfoReportFailures, ShortIdentificationReadEndsWithoutSeparatorAndResetsTheChip)
+// A report that stops short has no separator of its own: the window ends
+// it with one, so that the next job's lines do not run straight on.
+TEST(InfoReportFailures, ShortIdentificationReadEndsWithTheWindowsSeparatorAndResetsTheChip)
 {
     SimEnv env(sim::flash_cart(0x85));
     env.adapter.trace_enabled = true;
     env.adapter.faults.short_read_at = 0;
     EXPECT_EQ(click_info(),
-              shown(device_lines + std::vector<std::string>{"Can not Detected Cartridge info."}));
+              shown(device_lines + std::vector<std::string>{"Can not Detected Cartridge info.", sep}));
 
     // The reset went out anyway, as three single writes after the autoselect.
     const auto& trace = env.adapter.trace();
@@ -205,7 +208,7 @@ TEST(InfoReportFailures, NoCartridgeWindowFile)
     none.kind = sim::CartKind::none;
     SimEnv env(none);
     EXPECT_EQ(click_info(),
-              shown(device_lines + std::vector<std::string>{"Can not Detected Cartridge info."}));
+              shown(device_lines + std::vector<std::string>{"Can not Detected Cartridge info.", sep}));
 }
 
 // A reset first, so that the read-mode window is read mode even when an

@@ -331,7 +331,7 @@ TEST_F(GuiJob, AJobRefusedForAnotherHolderEndsAsAFailureAndSendsNothing)
         QStringLiteral("The adapter is in use by another Kestrel job (process %1).").arg(getpid());
 
     gui.status();
-    log << in_use;
+    log << in_use << QStringLiteral("<hr><br>");  // the report stopped short, ended by the window
     EXPECT_EQ(log_html(gui.console), log_of(log));
     EXPECT_EQ(buttons(gui), idle);
 

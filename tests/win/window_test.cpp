@@ -193,15 +193,15 @@ TEST_F(Window, StopDuringASlowedFlashEndsItWithTheStopLine)
 
 // As on the Qt window's bar: the running phase with the bar's percentage
 // and, once a few steps have run, the time left; then the next phase; idle
-// again, the percentage alone, once the job has ended (here stopped as soon
-// as the next phase showed).
+// again, without a text, once the job has ended (here stopped as soon as the
+// next phase showed).
 TEST_F(Window, TheBarNamesThePhaseAndTheTimeLeft)
 {
     ASSERT_TRUE(write_file(dir.file("big.ngc"), rom_image(1024 * 1024, 11, "BIG BUILD")));
     // About three seconds to compare: under wine the simulator sleeps in
     // whole milliseconds.
     WindowProgram& p = start(2000);
-    EXPECT_EQ(p.bar_text(), "0%");
+    EXPECT_EQ(p.bar_text(), "");  // idle: no "0%" of no job
     ASSERT_TRUE(p.choose_after(L"Flash", L"Get ROM File.", w(dir.file("big.ngc"))));
     std::vector<std::string> texts;
     bool stopped = false;
@@ -236,7 +236,8 @@ TEST_F(Window, TheBarNamesThePhaseAndTheTimeLeft)
     EXPECT_GE(comparing, 0) << seen;
     EXPECT_GT(comparing_left, comparing) << seen;
     EXPECT_GT(next, comparing_left) << seen;
-    EXPECT_TRUE(wait_until([&] { return p.bar_text() == "0%" && p.enabled(L"Flash"); })) << p.bar_text();
+    // Stopped: idle again, without a text.
+    EXPECT_TRUE(wait_until([&] { return p.bar_text().empty() && p.enabled(L"Flash"); })) << p.bar_text();
     EXPECT_EQ(p.close_and_wait(), 0);
 }
 
@@ -342,7 +343,7 @@ std::vector<LaidOutRule> laid_out_rules(WindowProgram& p)
 
 // The separators' rules stay one line across the log when the scroll bar
 // comes and when the window is resized; new lines are followed while the
-// log shows its end, and leave a reader who scrolled up where they were.
+// log shows its end, and a job started by a click brings the end back.
 TEST_F(Window, TheLogsRulesSpanItsWidthAndNewLinesAreFollowedFromTheBottom)
 {
     ASSERT_TRUE(write_cart_file(cart(), cartridge()));
@@ -381,11 +382,13 @@ TEST_F(Window, TheLogsRulesSpanItsWidthAndNewLinesAreFollowedFromTheBottom)
     EXPECT_GT(first_visible(), 0);
     EXPECT_TRUE(last_rule_shown());
 
+    // A job started by a click brings the log to its end, wherever the
+    // reader had scrolled to.
     send_to(log, WM_VSCROLL, SB_TOP);
     ASSERT_EQ(first_visible(), 0);
     ASSERT_TRUE(info()) << p.log_text();
-    EXPECT_EQ(first_visible(), 0);
-    EXPECT_FALSE(last_rule_shown());
+    EXPECT_GT(first_visible(), 0);
+    EXPECT_TRUE(last_rule_shown());
 
     send_to(log, WM_VSCROLL, SB_BOTTOM);
     ASSERT_TRUE(info()) << p.log_text();

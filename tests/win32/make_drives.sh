@@ -21,12 +21,20 @@ unset DISPLAY WAYLAND_DISPLAY KESTREL_WINEPREFIX
 
 WINEPREFIX=$drives "$wineserver" -k 2>/dev/null || true
 rm -rf "$drives" "$volumes"
-# Hard links for the system DLLs only; everything wine may rewrite in place
-# (the registry above all) is copied, so the base prefix stays as it was.
-cp -al "$base" "$drives"
-find "$drives" -type f ! -path "$drives/drive_c/windows/system32/*" ! -path "$drives/drive_c/windows/syswow64/*" \
-  ! -path "$drives/drive_c/windows/winsxs/*" \
-  -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' sh {} +
+# Hard links for the system DLLs only; everything else is copied, so the
+# base prefix stays as it was, and the users' temporary folders are left
+# out: the other tests work there at the same time, and a hard link, made
+# or dropped, moves a file's change time, which a job reading a ROM file
+# there takes for the file changing under it. Copied, not linked: what
+# wine may rewrite in place (the registry above all). tar's status 1 says
+# a file changed while it was read (the base's registry being saved).
+mkdir -p "$drives"
+system=(drive_c/windows/system32 drive_c/windows/syswow64 drive_c/windows/winsxs)
+tar -C "$base" --exclude='./drive_c/users/*/Temp/*' --exclude='./drive_c/users/*/AppData/Local/Temp/*' \
+  "${system[@]/#/--exclude=./}" -cf - . | tar -C "$drives" -xf - || [ "${PIPESTATUS[0]}" -eq 1 ]
+for dir in "${system[@]}"; do
+  [ ! -d "$base/$dir" ] || cp -al "$base/$dir" "$drives/$dir"
+done
 mkdir -p "$volumes"
 
 # A status file: a byte pattern in which no two 512-byte sectors are alike,
