@@ -60,4 +60,7 @@ done
 echo "Windows packages:" "$build"/kestrel-*-windows.zip "$build"/kestrel-*-setup.exe
 
 cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 300
+# At most 8 tests at once: with 15 wine sessions side by side a wine process
+# has been seen to end at once, before the test's first line, now and then.
+test_jobs=$((jobs < 8 ? jobs : 8))
+ctest --output-on-failure -j "$test_jobs" --timeout 300

@@ -7,6 +7,8 @@
 # the volume label from .windows-label in the folder. The layout is written to
 # C:\kestrel-drives.txt in the prefix, where the tests read what to expect.
 set -euo pipefail
+# A step that fails says which, even one whose own output is kept quiet.
+trap 'echo "make_drives.sh: line $LINENO failed (status $?): $BASH_COMMAND" >&2' ERR
 wine_run=$1 base=$2 drives=$3 volumes=$4
 
 wine=/usr/lib/wine/wine64
@@ -30,8 +32,14 @@ rm -rf "$drives" "$volumes"
 # a file changed while it was read (the base's registry being saved).
 mkdir -p "$drives"
 system=(drive_c/windows/system32 drive_c/windows/syswow64 drive_c/windows/winsxs)
-tar -C "$base" --exclude='./drive_c/users/*/Temp/*' --exclude='./drive_c/users/*/AppData/Local/Temp/*' \
-  "${system[@]/#/--exclude=./}" -cf - . | tar -C "$drives" -xf - || [ "${PIPESTATUS[0]}" -eq 1 ]
+# A file of the other tests' that comes or goes while tar reads is no
+# fault of the copy.
+copy_status=0
+tar -C "$base" --ignore-failed-read --warning=no-file-changed --warning=no-file-removed \
+  --warning=no-file-shrank --exclude='./drive_c/users/*/Temp/*' \
+  --exclude='./drive_c/users/*/AppData/Local/Temp/*' "${system[@]/#/--exclude=./}" -cf - . |
+  tar -C "$drives" -xf - || copy_status=("${PIPESTATUS[@]}")
+[ "${copy_status[0]}" -le 1 ] && [ "${copy_status[1]:-0}" -eq 0 ]
 for dir in "${system[@]}"; do
   [ ! -d "$base/$dir" ] || cp -al "$base/$dir" "$drives/$dir"
 done
@@ -67,8 +75,15 @@ drive() {
   printf '%s' "$label" >"$dir/.windows-label"
   [ -z "$id" ] || status_file "$dir/X-BRIDGE.DMP" "$id"
   ln -sfn "$dir" "$drives/dosdevices/${letter,,}:"
-  WINEPREFIX=$drives "$wine" reg add 'HKLM\Software\Wine\Drives' /v "${letter,,}:" /t REG_SZ /d "$type" /f \
-    </dev/null >/dev/null 2>&1
+  # reg's own words only when it fails, after a second try.
+  local try
+  for try in 1 2 3; do
+    if WINEPREFIX=$drives "$wine" reg add 'HKLM\Software\Wine\Drives' /v "${letter,,}:" /t REG_SZ /d "$type" \
+      /f </dev/null >"$drives/make_drives-reg.log" 2>&1; then
+      break
+    fi
+    [ "$try" -lt 3 ] || { cat "$drives/make_drives-reg.log" >&2; return 1; }
+  done
   echo "$letter $( [ "$type" = floppy ] && echo removable || echo fixed ) $label $role ${id:--}" >>"$layout"
 }
 
