@@ -91,5 +91,21 @@ fi
     "$wine" cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
   fi
 ) 9>"$prefix.lock"
-"$wine" "$@" </dev/null | tr -d '\r'
-exit "${PIPESTATUS[0]}"
+# Now and then, with many sessions side by side, wine ends within a few
+# milliseconds with a failure and not a word, before the program's first
+# line. Only such an end (no output, under a second) is taken for wine's
+# and the program started once more; any output, or a failure that took
+# longer, is the program's own and stands.
+out=$(mktemp)
+for try in 1 2; do
+  started=$(date +%s%N)
+  "$wine" "$@" </dev/null | tr -d '\r' | tee "$out"
+  status=${PIPESTATUS[0]}
+  elapsed_ms=$((($(date +%s%N) - started) / 1000000))
+  if [ "$status" -eq 0 ] || [ -s "$out" ] || [ "$elapsed_ms" -ge 1000 ] || [ "$try" -eq 2 ]; then
+    break
+  fi
+  echo "wine-run.sh: wine ended at once without a word (status $status); starting it once more" >&2
+done
+rm -f "$out"
+exit "$status"
