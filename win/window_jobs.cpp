@@ -90,6 +90,26 @@ engine::Piece not_found_line(JobKind kind)
     return KESTREL_TR("Gui", "Can not found device.");
 }
 
+// A task dialog over the window with two answers, the second the default;
+// whether the first was pressed.
+bool ask_two(HWND owner, const std::wstring& title, PCWSTR icon, const std::wstring& question,
+             const std::wstring& first, const std::wstring& second)
+{
+    const TASKDIALOG_BUTTON buttons[] = {{IDYES, first.c_str()}, {IDNO, second.c_str()}};
+    TASKDIALOGCONFIG config = {};
+    config.cbSize = sizeof config;
+    config.hwndParent = owner;
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.pszWindowTitle = title.c_str();
+    config.pszMainIcon = icon;
+    config.pszContent = question.c_str();
+    config.cButtons = 2;
+    config.pButtons = buttons;
+    config.nDefaultButton = IDNO;
+    int pressed = 0;
+    return SUCCEEDED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr)) && pressed == IDYES;
+}
+
 }  // namespace
 
 bool MainWindow::adapter_attached(JobKind kind)
@@ -111,22 +131,8 @@ bool MainWindow::adapter_attached(JobKind kind)
 
 void MainWindow::offer_adapter_folder(JobKind kind)
 {
-    const std::wstring choose = text(WindowText::choose_adapter_folder);
-    const std::wstring close = text(WindowText::close_answer);
-    const TASKDIALOG_BUTTON buttons[] = {{IDYES, choose.c_str()}, {IDCLOSE, close.c_str()}};
-    const std::wstring title = text(WindowText::title), question = text(WindowText::no_adapter_question);
-    TASKDIALOGCONFIG config = {};
-    config.cbSize = sizeof config;
-    config.hwndParent = window_;
-    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
-    config.pszWindowTitle = title.c_str();
-    config.pszMainIcon = TD_INFORMATION_ICON;
-    config.pszContent = question.c_str();
-    config.cButtons = 2;
-    config.pButtons = buttons;
-    config.nDefaultButton = IDCLOSE;
-    int pressed = 0;
-    if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr)) || pressed != IDYES)
+    if (!ask_two(window_, text(WindowText::title), TD_INFORMATION_ICON, text(WindowText::no_adapter_question),
+                 text(WindowText::choose_adapter_folder), text(WindowText::close_answer)))
         return;
     const std::wstring folder = choose_folder(window_, text(WindowText::choose_folder_title));
     if (folder.empty())
@@ -416,20 +422,8 @@ void MainWindow::still_closing()
         question = text(engine::stuck_save_question());
         break;
     }
-    const std::wstring quit = text(engine::quit_now_button()), wait = text(engine::wait_button());
-    const TASKDIALOG_BUTTON buttons[] = {{IDYES, quit.c_str()}, {IDNO, wait.c_str()}};
-    TASKDIALOGCONFIG config = {};
-    config.cbSize = sizeof config;
-    config.hwndParent = window_;
-    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
-    config.pszWindowTitle = title.c_str();
-    config.pszMainIcon = TD_WARNING_ICON;
-    config.pszContent = question.c_str();
-    config.cButtons = 2;
-    config.pButtons = buttons;
-    config.nDefaultButton = IDNO;
-    int pressed = 0;
-    if (SUCCEEDED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr)) && pressed == IDYES &&
+    if (ask_two(window_, title, TD_WARNING_ICON, question, text(engine::quit_now_button()),
+                text(engine::wait_button())) &&
         runner_->running()) {
         // The job's thread may never come back: the process ends around it,
         // its temporary file taken away first, so no half-written file stays.
