@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build of the Qt-free core, kestrel.exe and kestrel-cli.exe,
 # tested under wine:
-#   installs mingw-w64, wine, lrelease (for the Chinese catalogue), Xvfb, the
-#   fonts and NSIS from Debian when missing, cross-builds the core, the two
+#   installs mingw-w64, wine with its preloader (see tests/support/wine-run.sh),
+#   lrelease (for the Chinese catalogue), Xvfb, the fonts and NSIS from
+#   Debian when missing, cross-builds the core, the two
 #   programs, the catalogue, the portable zip, the installer and the tests in
 #   build-win (BUILD_WIN to change it), checks that both programs import only
 #   system DLLs, and runs every test there
@@ -16,7 +17,7 @@ jobs=${JOBS:-$(nproc)}
 
 export DEBIAN_FRONTEND=noninteractive
 tools/install-deps.sh cmake make perl python3 qt6-l10n-tools googletest g++-mingw-w64-x86-64-posix wine wine64 \
-  xvfb fonts-wine fonts-dejavu-core fonts-wqy-microhei nsis zip unzip
+  wine64-preloader xvfb fonts-wine fonts-dejavu-core fonts-wqy-microhei nsis zip unzip
 
 # Whatever the caller's session holds: no wine dialogs, no display, no noise.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -60,7 +61,6 @@ done
 echo "Windows packages:" "$build"/kestrel-*-windows.zip "$build"/kestrel-*-setup.exe
 
 cd "$build"
-# At most 8 tests at once: with 15 wine sessions side by side a wine process
-# has been seen to end at once, before the test's first line, now and then.
+# At most 8 tests at once (how far they have been tried side by side).
 test_jobs=$((jobs < 8 ? jobs : 8))
 ctest --output-on-failure -j "$test_jobs" --timeout 300

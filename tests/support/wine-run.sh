@@ -24,12 +24,23 @@ prefix=$1
 shift
 $window || prefix=${KESTREL_WINEPREFIX:-$prefix}
 
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Quiet, but for the errors that end wine before the program starts (the
+# loader's and the address space's), which would otherwise end it without
+# a word.
+export WINEPREFIX=$prefix WINEDEBUG=-all,err+module,err+virtual WINEDLLOVERRIDES="mscoree,mshtml="
 unset WAYLAND_DISPLAY
 $window || unset DISPLAY
 # Debian's wine64 loader runs 64-bit programs with or without wine32.
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+# Without its preloader (Debian's wine64-preloader, only suggested by
+# wine64) the loader finds the address of the system's shared data
+# (0x7ffe0000) taken by its own heap, whose start the kernel places at
+# random, about once in 5000 starts: wine then ends at once with status 1.
+if [ "$wine" = /usr/lib/wine/wine64 ] && [ ! -e /usr/lib/wine/wine64-preloader ]; then
+  echo "wine-run.sh: /usr/lib/wine/wine64-preloader is missing (apt-get install wine64-preloader)" >&2
+  exit 1
+fi
 wineserver=/usr/lib/wine/wineserver
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 
@@ -91,21 +102,5 @@ fi
     "$wine" cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
   fi
 ) 9>"$prefix.lock"
-# Now and then, with many sessions side by side, wine ends within a few
-# milliseconds with a failure and not a word, before the program's first
-# line. Only such an end (no output, under a second) is taken for wine's
-# and the program started once more; any output, or a failure that took
-# longer, is the program's own and stands.
-out=$(mktemp)
-for try in 1 2; do
-  started=$(date +%s%N)
-  "$wine" "$@" </dev/null | tr -d '\r' | tee "$out"
-  status=${PIPESTATUS[0]}
-  elapsed_ms=$((($(date +%s%N) - started) / 1000000))
-  if [ "$status" -eq 0 ] || [ -s "$out" ] || [ "$elapsed_ms" -ge 1000 ] || [ "$try" -eq 2 ]; then
-    break
-  fi
-  echo "wine-run.sh: wine ended at once without a word (status $status); starting it once more" >&2
-done
-rm -f "$out"
-exit "$status"
+"$wine" "$@" </dev/null | tr -d '\r'
+exit "${PIPESTATUS[0]}"

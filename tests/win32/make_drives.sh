@@ -15,7 +15,8 @@ wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 wineserver=/usr/lib/wine/wineserver
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Quiet but for the errors that end wine before a program starts.
+export WINEDEBUG=-all,err+module,err+virtual WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY KESTREL_WINEPREFIX
 
 # The base prefix is made on first use by tests/support/wine-run.sh.
@@ -75,15 +76,9 @@ drive() {
   printf '%s' "$label" >"$dir/.windows-label"
   [ -z "$id" ] || status_file "$dir/X-BRIDGE.DMP" "$id"
   ln -sfn "$dir" "$drives/dosdevices/${letter,,}:"
-  # reg's own words only when it fails, after a second try.
-  local try
-  for try in 1 2 3; do
-    if WINEPREFIX=$drives "$wine" reg add 'HKLM\Software\Wine\Drives' /v "${letter,,}:" /t REG_SZ /d "$type" \
-      /f </dev/null >"$drives/make_drives-reg.log" 2>&1; then
-      break
-    fi
-    [ "$try" -lt 3 ] || { cat "$drives/make_drives-reg.log" >&2; return 1; }
-  done
+  # reg's own words only when it fails.
+  WINEPREFIX=$drives "$wine" reg add 'HKLM\Software\Wine\Drives' /v "${letter,,}:" /t REG_SZ /d "$type" /f \
+    </dev/null >"$drives/make_drives-reg.log" 2>&1 || { cat "$drives/make_drives-reg.log" >&2; return 1; }
   echo "$letter $( [ "$type" = floppy ] && echo removable || echo fixed ) $label $role ${id:--}" >>"$layout"
 }
 
