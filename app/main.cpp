@@ -4,10 +4,10 @@
 #include "front/window_settings.h"
 #include "host/standard_descriptors.h"
 #include "ui/catalogue.h"
-#include "ui/gui.h"
+#include "ui/main_window.h"
+#include "ui/options.h"
 #include "ui/qt_catalogue.h"
 #include "ui/stop_jobs.h"
-#include "ui/window_options.h"
 
 #include <QApplication>
 #include <QIcon>

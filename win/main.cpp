@@ -6,9 +6,9 @@
 #include "device_choice/arguments.h"
 #include "engine/job_steps.h"
 #include "host/standard_descriptors.h"
+#include "win/catalogue.h"
 #include "win/main_window.h"
 #include "win/options.h"
-#include "win/texts.h"
 #include "win/win32_ui.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
