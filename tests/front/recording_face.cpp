@@ -54,7 +54,14 @@ std::string english_text(const engine::Line& line)
 
 std::string RecordingFace::shown(const std::string& text) const
 {
-    return replaced(text, dir_, "DIR");
+    std::string record = replaced(text, dir_, "DIR");
+#ifdef _WIN32
+    // The rows are written with one separator for both systems.
+    for (char& c : record)
+        if (c == '\\')
+            c = '/';
+#endif
+    return record;
 }
 
 std::string RecordingFace::real(const std::string& text) const

@@ -2,7 +2,8 @@
 // text per call, and answers from a script: the questions' answers and the
 // dialogs' choices in order (none left: No, and a cancelled dialog). What
 // later() is given waits until the test runs it, as a window's event loop
-// would. The test's folder shows as "DIR" in the record.
+// would. The test's folder shows as "DIR" in the record, and a path
+// separator as "/".
 #pragma once
 
 #include "front/window_face.h"
