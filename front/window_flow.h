@@ -51,6 +51,10 @@ public:
     // A Flash of path once chosen: the header question, then the job.
     void flash_file(const std::string& path);
 
+    // The window's job of kind runs, also one started without the flow:
+    // the close and Quit now questions speak of it.
+    void job_started(JobKind kind) { kind_ = kind; }
+
     // The started job ended with err (1: it worked). For Info, 0 means it
     // did not run to its end. True when the window is to close now (it was
     // closed while the job ran).
