@@ -125,6 +125,13 @@ TEST(WindowFlowFiles, OnlyFilesWithoutSignatureAreQuestioned)
         const bool asked =
             !record.empty() && record[0].rfind("ask? Flash: This file has no cartridge header", 0) == 0;
         EXPECT_EQ(asked, std::string(name) == "raw.ngc") << name;
+        // Not asked: started at once, on the file as given.
+        if (!asked) {
+            EXPECT_EQ(record_mismatch(record,
+                                      {"show end", "busy, Stop on", std::string("start flash DIR/") + name}),
+                      "")
+                << name;
+        }
         r.face.job_running = false;
         r.flow.job_ended(1);
         r.face.take();
