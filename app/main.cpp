@@ -1,5 +1,7 @@
-// The window program: the optional Chinese catalogue (with Qt's own), options, style, names,
-// the main window and the event loop.
+// kestrel: the window on Qt. Options first (printed for --help, --version
+// and a usage error), then the window and its event loop; a job still
+// running when the loop ends is stopped and waited for. The same steps,
+// in the same order, as the Win32 window's win/main.cpp.
 #include "engine/job_steps.h"
 #include "front/window_settings.h"
 #include "host/standard_descriptors.h"
