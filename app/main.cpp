@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(QString::fromLatin1(":/kestrel.png")));
 
     // Without an adapter: what a window's user can do, not an option.
-    engine::use_window_advice(true);
+    engine::use_desktop_advice(true);
     Gui gui;
     gui.show();
     const int result = app.exec();
