@@ -156,7 +156,7 @@ void WindowFlow::offer_adapter_folder(JobKind kind, const std::function<void()>&
 {
     // Only in the window program, once, and only when no folder was named
     // and nothing was found where adapters are looked for.
-    if (!window_advice() || chosen_host_ || device_miss.named ||
+    if (!desktop_advice() || chosen_host_ || device_miss.named ||
         no_adapter_lines(not_found_line(kind)).empty())
         return;
     Question q = yes_no(window_text(WindowText::title), window_text(WindowText::no_adapter_question),

@@ -25,7 +25,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
     // No console to print the adapter scan's debug line to.
     firmware_line_stream = nullptr;
     // Without an adapter: what a window's user can do, not an option.
-    engine::use_window_advice(true);
+    engine::use_desktop_advice(true);
 
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls = {sizeof controls,

@@ -10,7 +10,7 @@ FlowRig::FlowRig() : face(dir.path()), flow(face) {}
 
 FlowRig::~FlowRig()
 {
-    engine::use_window_advice(false);
+    engine::use_desktop_advice(false);
 }
 
 void FlowRig::unplug()
@@ -20,7 +20,7 @@ void FlowRig::unplug()
 
 void FlowRig::advise()
 {
-    engine::use_window_advice(true);
+    engine::use_desktop_advice(true);
 }
 
 namespace {
