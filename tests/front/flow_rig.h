@@ -13,11 +13,11 @@
 
 struct FlowRig {
     FlowRig();
-    ~FlowRig();  // the window's advice off again
+    ~FlowRig();  // the desktop advice off again
 
     // No adapter: the only removable volume is not one.
     void unplug();
-    // The window program's advice, with its no-adapter question.
+    // The desktop advice, with the no-adapter question.
     void advise();
 
     TempDir dir;
