@@ -130,13 +130,6 @@ std::vector<uint8_t> test_image(size_t n, uint32_t seed)
     return test_bytes(n, seed, true);  // never 0xFF: always told from erased flash
 }
 
-sim::CartConfig quick_cart()
-{
-    sim::CartConfig cart;
-    cart.erase_reads = 1;
-    return cart;
-}
-
 OneByteFlash::OneByteFlash() : env(quick_cart()), file(dir.file("one.ngp"))
 {
     env.adapter.trace_enabled = true;
