@@ -10,12 +10,14 @@
 #include "support/adapter_folder.h"
 #include "support/cart_blocks.h"
 #include "support/test_files.h"
+#include "support/test_mount.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,26 +38,6 @@ std::vector<uint8_t> small_cartridge(uint32_t seed = 0)
     return cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73, nullptr, seed);
 }
 
-// A filesystem of its own on path (root only): tmpfs of size, or read-only.
-class OwnDisk {
-public:
-    OwnDisk(const std::string& path, const std::string& options, unsigned long flags = 0) : path_(path)
-    {
-        fs::create_directory(path_);
-        mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", flags, options.c_str()) == 0;
-    }
-    ~OwnDisk()
-    {
-        if (mounted_)
-            umount2(path_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string path_;
-    bool mounted_ = false;
-};
-
 // Fills the filesystem of folder with a file, so that nothing more fits.
 void fill_up(const std::string& folder)
 {
@@ -74,33 +56,29 @@ TEST(CliDumpEachFaults, AFaultOfTheFolderEndsTheBatch)
 {
     const struct Case {
         const char* name;
-        // Before the first cartridge (mount) or between the first and the
-        // second (the batch's folder changed under it).
-        std::function<bool(const std::string& folder)> before;
+        // Before the first cartridge, the folder a tmpfs with these options
+        // (nullptr: none), filled up when full; or between the first and
+        // the second, the batch's folder changed under it.
+        const char* tmpfs;
+        unsigned long flags;
+        bool full;
         std::function<void(const std::string& folder)> between;
         int cartridges;
-        std::vector<std::string> files;  // in the folder at the end (before: its parent)
+        std::vector<std::string> files;  // in the folder at the end (between: its parent)
     } cases[] = {
-        {"a read-only folder",
-         [](const std::string& folder) {
-             return mount("tmpfs", folder.c_str(), "tmpfs", MS_RDONLY, "size=1m") == 0;
-         },
+        {"a read-only folder", "size=1m", MS_RDONLY, false, nullptr, 1, {}},
+        {"a full folder", "size=16k", 0, true, nullptr, 1, {"filler"}},
+        {"the folder removed",
          nullptr,
-         1,
+         0,
+         false,
+         [](const std::string& folder) { fs::remove_all(folder); },
+         2,
          {}},
-        {"a full folder",
-         [](const std::string& folder) {
-             if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0)
-                 return false;
-             fill_up(folder);
-             return true;
-         },
-         nullptr,
-         1,
-         {"filler"}},
-        {"the folder removed", nullptr, [](const std::string& folder) { fs::remove_all(folder); }, 2, {}},
         {"the folder replaced by a file",
          nullptr,
+         0,
+         false,
          [](const std::string& folder) {
              fs::remove_all(folder);
              write_file(folder, {'n', 'o', 't', 'e', 's'});
@@ -115,8 +93,13 @@ TEST(CliDumpEachFaults, AFaultOfTheFolderEndsTheBatch)
         const std::string backups = dir.file("backups");
         fs::create_directory(backups);
         ASSERT_TRUE(write_file(cart, small_cartridge()));
-        if (c.before && !c.before(backups)) {
-            GTEST_SKIP() << "mounting a tmpfs needs root";
+        std::optional<TestMount> disk;
+        if (c.tmpfs) {
+            disk.emplace(backups, c.tmpfs, c.flags);
+            if (!disk->mounted())
+                GTEST_SKIP() << "mounting a tmpfs needs root";
+            if (c.full)
+                fill_up(backups);
         }
 
         CliCall call = cli_call({"--simulate=" + cart, "dump", "--each", backups});
@@ -131,8 +114,7 @@ TEST(CliDumpEachFaults, AFaultOfTheFolderEndsTheBatch)
         const CliRun run = batch.finish();
         const std::vector<std::string> left =
             fs::is_directory(backups) ? list_dir(backups) : std::vector<std::string>{};
-        if (c.before)
-            umount2(backups.c_str(), MNT_DETACH);
+        disk.reset();
 
         EXPECT_EQ(run.exit_code, 1) << describe(run);
         EXPECT_EQ(occurrences(run.err, prompt), c.cartridges - 1) << describe(run);
@@ -234,7 +216,7 @@ TEST(CliDumpEachFaults, AFullDiskStillFindsTheCartridgeBackedUp)
     TempDir dir;
     const std::string cart = dir.file("cart.bin");
     const std::string backups = dir.file("backups");
-    OwnDisk disk(backups, "size=64k");
+    const TestMount disk(backups, "size=64k");
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a tmpfs needs root";
     const std::vector<uint8_t> image = small_cartridge();

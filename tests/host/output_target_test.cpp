@@ -7,11 +7,11 @@
 #include "support/output_steps.h"
 #include "support/test_bytes.h"
 #include "support/test_files.h"
+#include "support/test_mount.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -323,17 +323,11 @@ class FullFilesystem : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (mount("kestrel-test", dir.path().c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0)
-            GTEST_SKIP() << "cannot mount a small tmpfs here: " << host::errno_text(errno);
-        mounted = true;
-    }
-    void TearDown() override
-    {
-        if (mounted)
-            umount2(dir.path().c_str(), MNT_DETACH);
+        if (!disk.mounted())
+            GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.why();
     }
     TempDir dir;
-    bool mounted = false;
+    const TestMount disk{dir.path(), "size=1m,mode=0755"};
 };
 
 TEST_F(FullFilesystem, NoSpaceKeepsTheOldFileAndLeavesNothingElse)
@@ -463,23 +457,23 @@ TEST(OutputFile, NothingGoesOntoTheAdaptersVolume)
     // A volume of its own: every folder of its filesystem is the adapter's,
     // also where the same filesystem is reached through a second mount.
     TempDir volume, second;
-    if (mount("kestrel-test", volume.path().c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << host::errno_text(errno);
+    const TestMount volume_disk(volume.path(), "size=1m,mode=0755");
+    if (!volume_disk.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << volume_disk.why();
     fs::create_directory(volume.file("deep"));
-    const bool bound =
-        mount(volume.file("deep").c_str(), second.path().c_str(), nullptr, MS_BIND, nullptr) == 0;
     std::string reason;
     EXPECT_FALSE(host::current().create_output(volume.file("deep/x.ngp"), false, volume.path(), &reason));
     EXPECT_EQ(reason, host::reason_adapter_volume);
-    if (bound) {
-        EXPECT_FALSE(host::current().create_output(second.file("x.ngp"), false, volume.path(), &reason));
-        EXPECT_EQ(reason, host::reason_adapter_volume);
-        umount2(second.path().c_str(), MNT_DETACH);
+    {
+        const TestMount bound = TestMount::bind(volume.file("deep"), second.path());
+        if (bound.mounted()) {
+            EXPECT_FALSE(host::current().create_output(second.file("x.ngp"), false, volume.path(), &reason));
+            EXPECT_EQ(reason, host::reason_adapter_volume);
+        }
     }
     EXPECT_TRUE(host::current().create_output(dir.file("beside.ngp"), false, volume.path(), &reason))
         << reason;
     EXPECT_TRUE(list_dir(volume.file("deep")).empty());
-    umount2(volume.path().c_str(), MNT_DETACH);
 }
 
 }  // namespace
