@@ -147,13 +147,6 @@ TEST(CliDumpFolder, AnImageTheFolderHoldsIsAlreadyBackedUp)
     }
 }
 
-const std::string next_prompt =
-#ifdef _WIN32
-    "Insert the next cartridge and press Enter (Ctrl-Z and Enter to finish).";
-#else
-    "Insert the next cartridge and press Enter (Ctrl-D to finish).";
-#endif
-
 // A pile of cartridges in one run: the test changes the cartridge between
 // two and presses Enter through a pipe; while the test holds the adapter one
 // dump fails, and the batch goes on; the end of input ends it with the

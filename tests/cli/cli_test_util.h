@@ -1,10 +1,13 @@
-// What the kestrel-cli tests share: rules, tails and the paths of a table row.
+// What the kestrel-cli tests share: rules, tails, the paths of a table row
+// and a batch of dumps into a folder.
 #pragma once
 
 #include "cli_runner.h"
+#include "support/cart_blocks.h"
 #include "support/test_files.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,5 +50,29 @@ inline std::vector<std::string> with_paths(std::vector<std::string> args, const 
     }
     return args;
 }
+
+// The question dump --each asks between cartridges.
+inline const std::string next_prompt =
+#ifdef _WIN32
+    "Insert the next cartridge and press Enter (Ctrl-Z and Enter to finish).";
+#else
+    "Insert the next cartridge and press Enter (Ctrl-D to finish).";
+#endif
+
+// 32 KiB the game database knows by its header, quick even when slowed
+// down; each seed gives another image under that name.
+inline std::vector<uint8_t> small_cartridge(uint32_t seed)
+{
+    return cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73, nullptr, seed);
+}
+
+// dump --each into a folder of its own, from a simulated cartridge.
+struct Batch {
+    TempDir dir;
+    const std::string cart = dir.file("cart.bin");
+    const std::string backups = dir.file("backups");
+    Batch() { std::filesystem::create_directory(backups); }
+    CliCall call() const { return cli_call({"--simulate=" + cart, "dump", "--each", backups}); }
+};
 
 }  // namespace cli_test
