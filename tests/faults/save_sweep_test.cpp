@@ -146,8 +146,7 @@ protected:
         else
             r.outcome = engine::save_restore_job({file_, "", false}, sink);
         host.clear();
-        for (const std::string& l : sink.lines)
-            r.log += l + "\n";
+        r.log = all_lines(sink);
         return r;
     }
 
