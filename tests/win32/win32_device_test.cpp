@@ -26,14 +26,6 @@ std::vector<uint8_t> contents(const std::string& path)
     return b;
 }
 
-// What the test put on a drive root, without wine's label file.
-std::vector<std::string> files_on(const TestDrive& d)
-{
-    std::vector<std::string> names = list_dir(d.root() + "\\");
-    names.erase(std::remove(names.begin(), names.end(), ".windows-label"), names.end());
-    return names;
-}
-
 // Keeps device_root as the test found it, and leaves the scratch drive
 // empty for the next test, whatever this one did.
 class DeviceLinkTest : public ::testing::Test {
