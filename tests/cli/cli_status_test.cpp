@@ -207,10 +207,9 @@ TEST(CliFileNames, NamesBeyondAsciiWork)
     EXPECT_EQ(list_dir(dir.path()), expected);
 }
 
-// The file a dump into a folder takes: named after the game, a free name
-// when that one is taken, the same path with a trailing separator; the
-// line that names it comes once the file is there. (Two images under one
-// name: the folder holding the first is no backup of the second.)
+// identify reads files only: a block for each, an empty line between two,
+// status 1 unless every one is a known good dump. The blocks' lines for
+// every kind of file are the engine's tests.
 TEST(CliIdentify, ABlockForEachFile)
 {
     TempDir dir;

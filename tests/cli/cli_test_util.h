@@ -59,12 +59,18 @@ inline const std::string next_prompt =
     "Insert the next cartridge and press Enter (Ctrl-D to finish).";
 #endif
 
-// 32 KiB the game database knows by its header, quick even when slowed
-// down; each seed gives another image under that name.
-inline std::vector<uint8_t> small_cartridge(uint32_t seed)
+// "3D Engine V2 (PD)", 32 KiB, quick even when slowed down: the game
+// database knows its header's CRC-32, and with known_image its image's too,
+// so that a dump of it into a folder is named after it. Each seed gives
+// another image under that header.
+inline std::vector<uint8_t> small_cartridge(uint32_t seed, bool known_image = false)
 {
-    return cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73, nullptr, seed);
+    const uint32_t image_crc = 0x0d47aa91;
+    return cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73,
+                      known_image ? &image_crc : nullptr, seed);
 }
+// The name a dump of the known image takes in a folder.
+inline const std::string known_cartridge_file = "3D Engine V2 (PD).ngc";
 
 // dump --each into a folder of its own, from a simulated cartridge.
 struct Batch {
