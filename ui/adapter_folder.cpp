@@ -35,7 +35,7 @@ void offer_adapter_folder(QWidget* parent, const engine::Piece& not_found,
                           const std::function<void(const engine::Line&)>& show,
                           const std::function<void()>& again)
 {
-    if (!engine::window_advice() || chosen_host() || engine::no_adapter_lines(not_found).empty() ||
+    if (!engine::desktop_advice() || chosen_host() || engine::no_adapter_lines(not_found).empty() ||
         device_miss.named)
         return;
     QMessageBox box(QMessageBox::Information, text_of(engine::WindowText::title),

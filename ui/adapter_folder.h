@@ -9,7 +9,7 @@
 
 class QWidget;
 
-// Asked only in the window program (engine::window_advice) and only when
+// Asked only in the window program (engine::desktop_advice) and only when
 // no folder was named. show: a line for the log (why a chosen folder is
 // not the adapter's); again: the job, started anew with the folder.
 void offer_adapter_folder(QWidget* parent, const engine::Piece& not_found,

@@ -4,7 +4,7 @@
 #include "front/save_window.h"
 #include "front/window_questions.h"
 #include "ui/dialog_folders.h"
-#include "ui/gui.h"
+#include "ui/main_window.h"
 #include "workers/qt_line.h"
 #include "workers/save_thread.h"
 

@@ -4,7 +4,7 @@
 #include "front/window_questions.h"
 #include "front/window_texts.h"
 #include "host/temp_file_note.h"
-#include "ui/gui.h"
+#include "ui/main_window.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
 #include "workers/qt_line.h"

@@ -1,8 +1,8 @@
 #include "win/file_dialogs.h"
 
 #include "front/save_window.h"
+#include "win/catalogue.h"
 #include "win/dialog_folders.h"
-#include "win/texts.h"
 
 #include <vector>
 

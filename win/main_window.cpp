@@ -5,11 +5,11 @@
 #include "front/save_window.h"
 #include "front/window_texts.h"
 #include "win/about_dialog.h"
+#include "win/catalogue.h"
 #include "win/dpi.h"
 #include "win/layout.h"
 #include "win/messages.h"
 #include "win/resource_ids.h"
-#include "win/texts.h"
 
 #include <algorithm>
 #include <memory>

@@ -13,12 +13,12 @@
 #include "host/fixed_volume_host.h"
 #include "host/temp_file_note.h"
 #include "host/win32/text.h"
+#include "win/catalogue.h"
 #include "win/dialog_folders.h"
 #include "win/file_dialogs.h"
 #include "win/main_window.h"
 #include "win/messages.h"
 #include "win/resource_ids.h"
-#include "win/texts.h"
 
 #include <memory>
 #include <vector>

@@ -5,8 +5,8 @@
 #include "cart/ngf_file.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
-#include "ui/console.h"
-#include "ui/gui.h"
+#include "ui/log_view.h"
+#include "ui/main_window.h"
 #include "ui_test_util.h"
 #include "workers/save_thread.h"
 

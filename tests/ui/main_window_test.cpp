@@ -1,10 +1,10 @@
 // The main window: its idle state, layout, slots and the traffic with the workers.
-#include "ui/gui.h"
+#include "ui/main_window.h"
 #include "host/fixed_volume_host.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
-#include "ui/console.h"
-#include "ui/sector_map_widget.h"
+#include "ui/log_view.h"
+#include "ui/sector_map_view.h"
 #include "ui/stop_jobs.h"
 #include "ui_test_util.h"
 #include "workers/dump_thread.h"
@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_state.h"
+#include "main_window_state.h"
 
 using namespace gui_state;
 

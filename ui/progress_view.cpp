@@ -1,4 +1,4 @@
-#include "ui/phase_bar.h"
+#include "ui/progress_view.h"
 
 #include "engine/stopwatch.h"
 #include "workers/phase_signals.h"
