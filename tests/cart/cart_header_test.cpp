@@ -106,7 +106,7 @@ TEST(ParseCartHeader, CatalogNumberThenChecksumNameTheGame)
         {"a catalog row, the checksum naming another image",
          make_header(" LICENSE", 103, 0x00, 0x10, "CARD FIGHTER"),
          0x9d8f5b73,
-         {1, 103, 524288, 0x10, "CARD FIGHTER", find_catalog_row(103)->japanese_title, "Delta Warp (Jpn)"}},
+         {1, 103, 524288, 0x10, "CARD FIGHTER", "デルタワープ", "Delta Warp (Jpn)"}},
         {"number 256, which no row carries: the checksum names the image",
          make_header(" LICENSE", 0x00, 0x01, 0x10),
          0x00ca5de5,
