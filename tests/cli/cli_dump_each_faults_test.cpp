@@ -256,9 +256,8 @@ TEST(CliDumpEachFaults, AnUnreadableWindowFileSaysWhy)
     chmod(dir.file("dev/DUMP.ROM").c_str(), 0600);
     chmod(fs::path(cli_path()).parent_path().c_str(), 0755);
 
-    CliCall call = cli_call({"--reuid=65534", "--regid=65534", "--clear-groups", cli_path(), "--device",
-                             dir.file("dev"), "dump", dir.file("out.ngc")});
-    call.exe = "/usr/bin/setpriv";
+    CliCall call = cli_call({"--device", dir.file("dev"), "dump", dir.file("out.ngc")});
+    ASSERT_TRUE(through_setpriv(&call, {"--reuid=65534", "--regid=65534", "--clear-groups"}));
     const CliRun run = run_cli(call);
     EXPECT_EQ(run.exit_code, 1) << describe(run);
     EXPECT_EQ(tail(run, 4),

@@ -63,15 +63,11 @@ bool as_nobody(CliCall* call, const TempDir& dir)
 {
     if (geteuid() != 0)
         return true;
-    if (access("/usr/bin/setpriv", X_OK) != 0)
+    if (!through_setpriv(call, {"--reuid=" + std::to_string(nobody), "--regid=" + std::to_string(nobody),
+                                "--clear-groups"}))
         return false;
     chmod(fs::path(cli_path()).parent_path().c_str(), 0755);
     chmod(dir.path().c_str(), 0777);
-    std::vector<std::string> args = {"--reuid=" + std::to_string(nobody), "--regid=" + std::to_string(nobody),
-                                     "--clear-groups", cli_path()};
-    args.insert(args.end(), call->args.begin(), call->args.end());
-    call->args = args;
-    call->exe = "/usr/bin/setpriv";
     return true;
 }
 

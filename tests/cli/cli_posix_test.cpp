@@ -426,15 +426,7 @@ TEST(CliStandardOutput, LostOutputIsSaidAndFails)
 // power for the call (setpriv, from util-linux).
 bool bound_by_permissions(CliCall* call)
 {
-    if (geteuid() != 0)
-        return true;
-    if (access("/usr/bin/setpriv", X_OK) != 0)
-        return false;
-    std::vector<std::string> args = {"--bounding-set=-dac_override", cli_path()};
-    args.insert(args.end(), call->args.begin(), call->args.end());
-    call->args = args;
-    call->exe = "/usr/bin/setpriv";
-    return true;
+    return geteuid() != 0 || through_setpriv(call, {"--bounding-set=-dac_override"});
 }
 
 TEST(CliOneJobPerAdapter, ReadOnlyCartridgeFileServesInfoAndDump)

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace cli_test {
 
 inline const std::string rule(40, '-');
@@ -80,5 +84,21 @@ struct Batch {
     Batch() { std::filesystem::create_directory(backups); }
     CliCall call() const { return cli_call({"--simulate=" + cart, "dump", "--each", backups}); }
 };
+
+#ifndef _WIN32
+// The call made through setpriv (util-linux) with these options, to run
+// kestrel-cli with fewer powers than this process; false when there is no
+// setpriv.
+inline bool through_setpriv(CliCall* call, std::vector<std::string> options)
+{
+    if (access("/usr/bin/setpriv", X_OK) != 0)
+        return false;
+    options.push_back(cli_path());
+    options.insert(options.end(), call->args.begin(), call->args.end());
+    call->args = options;
+    call->exe = "/usr/bin/setpriv";
+    return true;
+}
+#endif
 
 }  // namespace cli_test
