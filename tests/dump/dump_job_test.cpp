@@ -60,13 +60,6 @@ public:
     bool stop_at_first_progress = false;
 };
 
-std::vector<uint8_t> file_bytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(read_file(path, &bytes)) << path;
-    return bytes;
-}
-
 // The first n bytes the cartridge window shows: a retail chip smaller than
 // 2 MiB repeats through the first 2 MiB, and above them nothing answers.
 std::vector<uint8_t> window_bytes(const sim::CartConfig& cart, const std::vector<uint8_t>& memory, size_t n)

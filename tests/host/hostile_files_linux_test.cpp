@@ -30,13 +30,6 @@ namespace fs = std::filesystem;
 constexpr uid_t nobody = 65534;
 const std::vector<uint8_t> precious = {'k', 'e', 'e', 'p'};
 
-std::vector<uint8_t> bytes_of(const std::string& path)
-{
-    std::vector<uint8_t> b;
-    read_file(path, &b);
-    return b;
-}
-
 struct AdapterFileCase {
     const char* file;
     const char* kind;  // "link", "fifo" or "folder"
@@ -94,7 +87,7 @@ TEST(HostileAdapterFiles, RefusedWithoutFollowingOrWaiting)
             EXPECT_EQ(native.open_adapter_file(path, 0, &reason), nullptr);
             EXPECT_EQ(reason, c.reason);
         }
-        EXPECT_EQ(bytes_of(victim), precious);
+        EXPECT_EQ(file_bytes(victim), precious);
     }
     // A user's own file may be reached through a link; the adapter's may not.
     TempDir dir;
@@ -204,10 +197,10 @@ TEST(SharedFolderLinks, AnotherUsersLinkInAStickyFolderIsRefused)
         if (c.followed) {
             ASSERT_TRUE(out->write(dump.data(), dump.size(), &reason)) << reason;
             ASSERT_TRUE(out->replace(&reason)) << reason;
-            EXPECT_EQ(bytes_of(important), dump);
+            EXPECT_EQ(file_bytes(important), dump);
         } else {
             EXPECT_EQ(reason, host::reason_shared_link);
-            EXPECT_EQ(bytes_of(important), precious);
+            EXPECT_EQ(file_bytes(important), precious);
         }
         EXPECT_EQ(fs::read_symlink(link), important);
         EXPECT_EQ(list_dir(shared), std::vector<std::string>{"game.ngc"});
@@ -284,7 +277,7 @@ TEST(StickyFolderFiles, AnotherUsersFileIsRefusedBeforeAnythingIsMade)
         ASSERT_EQ(chmod(file.c_str(), 0666), 0);
 
         EXPECT_EQ(output_answer(file, c.user), c.made ? "made" : host::reason_sticky_file);
-        EXPECT_EQ(bytes_of(file), precious);
+        EXPECT_EQ(file_bytes(file), precious);
         EXPECT_EQ(list_dir(shared), std::vector<std::string>{"game.ngc"});
     }
 }
@@ -308,7 +301,7 @@ TEST(StandardDescriptors, ClosedOnesAreOpenedOntoTheNullDevice)
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(bytes_of(file), precious);
+    EXPECT_EQ(file_bytes(file), precious);
     // None closed: nothing changes.
     EXPECT_EQ(host::open_closed_standard_descriptors(), 0u);
 }

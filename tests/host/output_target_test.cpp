@@ -39,13 +39,6 @@ bool is_link(const std::string& path)
     return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-std::vector<uint8_t> bytes_of(const std::string& path)
-{
-    std::vector<uint8_t> b;
-    EXPECT_TRUE(read_file(path, &b)) << path;
-    return b;
-}
-
 struct RefusalCase {
     const char* name;
     // Makes the target in dir and returns the path to give.
@@ -161,7 +154,7 @@ TEST(OutputTarget, RefusedTargetsAreLeftAsTheyAre)
         EXPECT_EQ(after, before);
         for (const char* kept : {"plain", "sub/keep", "ro.ngp", "ro/out.ngp"}) {
             if (file_exists(dir.file(kept))) {
-                EXPECT_EQ(bytes_of(dir.file(kept)), old_bytes) << kept;
+                EXPECT_EQ(file_bytes(dir.file(kept)), old_bytes) << kept;
             }
         }
         chmod(dir.file("ro").c_str(), 0755);  // so that the folder can be removed
@@ -218,7 +211,7 @@ TEST(OutputTarget, ALinkStaysALinkAndTheFileItNamesIsReplaced)
         ASSERT_TRUE(write_output(link, image, &reason)) << reason;
         EXPECT_TRUE(is_link(link));
         EXPECT_EQ(fs::read_symlink(link).string(), c.link_text);
-        EXPECT_EQ(bytes_of(dir.file(c.file)), image);
+        EXPECT_EQ(file_bytes(dir.file(c.file)), image);
         EXPECT_EQ(mode_of(dir.file(c.file)), 0640u);
         EXPECT_EQ(list_dir(dir.path()), before);
         EXPECT_EQ(list_dir(dir.file("elsewhere")), before_elsewhere);
@@ -236,7 +229,7 @@ TEST(OutputTarget, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask)
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
         ASSERT_TRUE(write_output(path, image));
         EXPECT_EQ(mode_of(path), mode);
-        EXPECT_EQ(bytes_of(path), image);
+        EXPECT_EQ(file_bytes(path), image);
     }
     for (const mode_t mask : {022, 027, 077, 002}) {
         SCOPED_TRACE(mask);
@@ -340,7 +333,7 @@ TEST_F(FullFilesystem, NoSpaceKeepsTheOldFileAndLeavesNothingElse)
         << "a small file still fits: " << reason;
     EXPECT_FALSE(write_output(path, image, &reason));
     EXPECT_EQ(reason, host::errno_text(ENOSPC));
-    EXPECT_EQ(bytes_of(path), old_bytes);
+    EXPECT_EQ(file_bytes(path), old_bytes);
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
 }
 
@@ -358,7 +351,7 @@ TEST_F(FullFilesystem, TheRoomIsTakenBeforeTheContentIsWritten)
         EXPECT_FALSE(out->reserve(2 << 20, &reason));
         EXPECT_EQ(reason, host::errno_text(ENOSPC));
     }
-    EXPECT_EQ(bytes_of(path), old_bytes);
+    EXPECT_EQ(file_bytes(path), old_bytes);
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
 
     const std::vector<uint8_t> image = test_bytes(300000);
@@ -369,7 +362,7 @@ TEST_F(FullFilesystem, TheRoomIsTakenBeforeTheContentIsWritten)
         ASSERT_TRUE(out->write(image.data(), image.size(), &reason)) << reason;
         ASSERT_TRUE(out->replace(&reason)) << reason;
     }
-    EXPECT_EQ(bytes_of(path), image);
+    EXPECT_EQ(file_bytes(path), image);
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
 }
 
@@ -409,7 +402,7 @@ TEST(OutputFile, APublishedNewFileNeverReplacesWhatHasTheName)
         ASSERT_EQ(lstat(dir.file("game.ngc").c_str(), &now), 0);
         EXPECT_EQ(now.st_ino, held.st_ino);
         EXPECT_EQ(now.st_mode, held.st_mode);
-        EXPECT_EQ(bytes_of(dir.file("game (2).ngc")), image);
+        EXPECT_EQ(file_bytes(dir.file("game (2).ngc")), image);
         EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"game (2).ngc", "game.ngc"}));
     }
 }
@@ -452,7 +445,7 @@ TEST(OutputFile, NothingGoesOntoTheAdaptersVolume)
         EXPECT_EQ(list_dir(root), (std::vector<std::string>{"X-BRIDGE.DMP", "saves"}));
         EXPECT_TRUE(list_dir(root + "/saves").empty());
     }
-    EXPECT_EQ(bytes_of(root + "/X-BRIDGE.DMP"), old_bytes);
+    EXPECT_EQ(file_bytes(root + "/X-BRIDGE.DMP"), old_bytes);
 
     // A volume of its own: every folder of its filesystem is the adapter's,
     // also where the same filesystem is reached through a second mount.
