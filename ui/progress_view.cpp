@@ -52,6 +52,13 @@ void PhaseBar::ended(bool succeeded)
     update_text();
 }
 
+void PhaseBar::idle()
+{
+    text_.idle();
+    follow_tick();
+    update_text();
+}
+
 void PhaseBar::follow_tick()
 {
     if (!text_.ticking())
