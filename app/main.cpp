@@ -1,13 +1,15 @@
-// The window program: the optional Chinese catalogue (with Qt's own), options, style, names,
-// the main window and the event loop.
+// kestrel: the window on Qt. Options first (printed for --help, --version
+// and a usage error), then the window and its event loop; a job still
+// running when the loop ends is stopped and waited for. The same steps,
+// in the same order, as the Win32 window's win/main.cpp.
 #include "engine/job_steps.h"
 #include "front/window_settings.h"
 #include "host/standard_descriptors.h"
 #include "ui/catalogue.h"
-#include "ui/gui.h"
+#include "ui/main_window.h"
+#include "ui/options.h"
 #include "ui/qt_catalogue.h"
 #include "ui/stop_jobs.h"
-#include "ui/window_options.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -48,7 +50,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(QString::fromLatin1(":/kestrel.png")));
 
     // Without an adapter: what a window's user can do, not an option.
-    engine::use_window_advice(true);
+    engine::use_desktop_advice(true);
     Gui gui;
     gui.show();
     const int result = app.exec();

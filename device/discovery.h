@@ -33,7 +33,7 @@ struct DeviceMiss {
 extern DeviceMiss device_miss;
 
 // Where find_device prints its "FW:" debug line: nowhere (nullptr) unless a
-// front end was asked for it (the window's --verbose), since a front end's
+// front end was asked for it (the Qt program's --verbose), since a front end's
 // standard output may carry its log or a benchmark's figures.
 extern std::FILE* firmware_line_stream;
 

@@ -32,7 +32,7 @@ Line failed_stage_line(FlashStage stage);
 Line verify_failed_line(uint32_t address);
 
 // How a procedure ends early, failed: with line; or, when stopped, with
-// stopped_line and the window's bar at the image's end.
+// stopped_line and the progress at the image's end.
 JobOutcome flash_failed(Sink& sink, const Line& line);
 // A command that did not reach the adapter: the file that could not keep it
 // and why (when the host said so), then what that leaves on the cartridge.

@@ -1,4 +1,4 @@
-// How a Dump, Flash or verify job ended. The window's error(int) carries it
+// How a Dump, Flash or verify job ended. The Qt window's error(int) carries it
 // as 1 or 0, the command line as its exit status.
 #pragma once
 

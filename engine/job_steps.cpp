@@ -31,7 +31,7 @@ void show_window_failure(Sink& sink)
 
 namespace {
 
-std::atomic<bool> window_advice_on{false};
+std::atomic<bool> desktop_advice_on{false};
 
 // A drive named by its letter ("E:" or "E:\"): "No adapter at E::" would
 // double the colon and call the drive a folder.
@@ -80,8 +80,8 @@ std::vector<Line> drive_advice(const Piece& drive)
 std::vector<Line> advice_lines()
 {
     const Piece scan_advice =
-        window_advice_on
-            // What a window's user can do there, in both windows.
+        desktop_advice_on
+            // What a desktop user can do there, on both systems.
             ? KESTREL_TR("Gui",
                          "Plug the adapter in, wait until its drive appears, and check that its label "
                          "begins with NGP.")
@@ -127,14 +127,14 @@ std::vector<Line> advice_lines()
 
 }  // namespace
 
-void use_window_advice(bool window)
+void use_desktop_advice(bool desktop)
 {
-    window_advice_on = window;
+    desktop_advice_on = desktop;
 }
 
-bool window_advice()
+bool desktop_advice()
 {
-    return window_advice_on;
+    return desktop_advice_on;
 }
 
 std::vector<Line> no_adapter_lines(const Piece& not_found)

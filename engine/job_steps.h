@@ -30,13 +30,14 @@ FoundAdapter find_adapter(Sink& sink, const Piece& not_found);
 // Whether an adapter is attached: none when empty, else the lines a job
 // shows when it finds none: not_found (the job's own line), then what to do
 // (context "Gui"), for a folder the user named (--device) first why that
-// folder is no adapter. Both windows look before a job's dialog with it, so
-// that nobody picks a file for a job that would end at once.
+// folder is no adapter. The desktop programs look before a job's dialog with
+// it, so that nobody picks a file for a job that would end at once.
 std::vector<Line> no_adapter_lines(const Piece& not_found);
-// In a window no option can be given: its advice says what to do there
-// (plug in, wait for the drive, the label) instead. For the whole process.
-void use_window_advice(bool window);
-bool window_advice();
+// A desktop program started from a menu takes no option: its advice says
+// what to do there (plug in, wait for the drive, the label) instead. For
+// the whole process.
+void use_desktop_advice(bool desktop);
+bool desktop_advice();
 
 // Reads the ROM file at path into rom_buffer, all of it (read_whole_file).
 // Returns its size, or 0 after showing why (the Flash job's lines, context

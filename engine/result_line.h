@@ -1,5 +1,5 @@
 // How a front end closes a job in its log: the result line and the
-// separator, as the window's log has always shown them.
+// separator, as the desktop programs have always shown them.
 #pragma once
 
 #include "text/log_line.h"

@@ -56,7 +56,7 @@ public:
     // The running phase has done all of its units.
     virtual void phase_finished() = 0;
 
-    // The window's progress bar as its worker threads have always set it
+    // The desktop progress bar as its worker threads have always set it
     // (set_progress's ile and max): value of maximum, the value sometimes
     // past the maximum, 100 of 100 where a phase ends. The phase calls above
     // are what a front end reads how far a job is from; this pair is for

@@ -1,5 +1,5 @@
 // A compiled Qt catalogue (.qm, as lrelease writes it) read without Qt:
-// the window on Windows and the command line take their Chinese texts
+// the Win32 program and the command line take their Chinese texts
 // from it. Lookups answer as QTranslator::translate(context, source) does
 // for every file lrelease makes, stripped (-compress) or not; a file that
 // is anything else (cut short, corrupted, hostile) gives no translation

@@ -42,8 +42,9 @@ ALLOWS = {
     # The jobs run on any host and never know the simulator.
     "engine": {"flash", "cart", "cipher", "device", "text", "host"},
     "workers": {"engine", "text", "host"},
-    # The sector map draws the chips' sectors as flash/ lays them out.
-    "front": {"engine", "flash", "cart", "text", "host"},
+    # The sector map draws the chips' sectors as flash/ lays them out; the
+    # window flow asks device/ whether a folder was named (device_miss).
+    "front": {"engine", "flash", "cart", "device", "text", "host"},
     "ui": {"workers", "front", "engine", "device_choice", "cart", "device", "text", "host"},
     "cli": {"front", "engine", "device_choice", "cart", "device", "text", "host"},
     "win": {"front", "engine", "device_choice", "cart", "device", "text", "host"},

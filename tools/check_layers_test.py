@@ -25,7 +25,7 @@ CASES = [
      {"host/host.cpp": '#include "engine/sink.h"\n', "engine/sink.h": ""},
      False, "a higher floor"),
     ("a room never includes another of its floor",
-     {"cli/main.cpp": '#include "ui/gui.h"\n', "ui/gui.h": ""},
+     {"cli/main.cpp": '#include "ui/main_window.h"\n', "ui/main_window.h": ""},
      False, "the same floor"),
     ("a room needs a floor",
      {"attic/box.cpp": "", "host/host.h": ""},

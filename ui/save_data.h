@@ -1,6 +1,6 @@
 // The window's "Save data" button: its menu, "Back up save…" and "Restore
-// save…", their dialogs and the question before a restore of a file named
-// after another game; both run on the window's SaveThread.
+// save…", each the window flow's (its dialogs and questions); both jobs run
+// on the window's SaveThread.
 #pragma once
 
 class Gui;

@@ -1,10 +1,7 @@
 #include "ui/stop_jobs.h"
 
-#include "front/save_window.h"
-#include "front/window_questions.h"
-#include "front/window_texts.h"
-#include "host/temp_file_note.h"
-#include "ui/gui.h"
+#include "front/window_flow.h"
+#include "ui/main_window.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
 #include "workers/qt_line.h"
@@ -40,41 +37,21 @@ std::function<void()>& quit_action()
     return quit;
 }
 
-// The request is repeated because a job that has only just started clears
-// its flag first.
-void request_stop(Gui& gui)
-{
-    if (gui.flash_thread->isRunning())
-        gui.flash_thread->canceled();
-    if (gui.dump_thread->isRunning())
-        gui.dump_thread->canceled();
-    if (gui.save_thread->isRunning())
-        gui.save_thread->canceled();
-}
-
-engine::StoppableJob running_job(const Gui& gui)
-{
-    return gui.flash_thread->isRunning() ? engine::StoppableJob::flash : engine::StoppableJob::dump;
-}
-
 // The question of Quit now, shown without a loop of its own, so that the
 // wait notices the job's end while it is open.
-QMessageBox* offer_quit_now(Gui& gui)
+QMessageBox* quit_now_box(Gui& gui)
 {
-    const engine::StoppableJob job = running_job(gui);
-    const engine::Piece title =
-        engine::window_text(job == engine::StoppableJob::flash ? engine::WindowText::flash_button
-                                                               : engine::WindowText::dump_button);
-    auto* box = new QMessageBox(QMessageBox::Warning, qt_text(title), qt_text(engine::quit_now_question(job)),
-                                QMessageBox::NoButton, &gui);
+    const engine::Question q = gui.flow().stuck_question();
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, qt_text(q.title), qt_text(q.text), QMessageBox::NoButton, &gui);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* quit = box->addButton(qt_text(engine::quit_now_button()), QMessageBox::DestructiveRole);
-    QPushButton* wait = box->addButton(qt_text(engine::wait_button()), QMessageBox::RejectRole);
+    QPushButton* quit = box->addButton(qt_text(q.first), QMessageBox::DestructiveRole);
+    QPushButton* wait = box->addButton(qt_text(q.second), QMessageBox::RejectRole);
     box->setDefaultButton(wait);
     box->setEscapeButton(wait);
-    QObject::connect(quit, &QPushButton::clicked, box, [] {
-        host::remove_noted_temp_files();
-        quit_action()();
+    QObject::connect(quit, &QPushButton::clicked, box, [&gui] {
+        if (gui.flow().quit_now())
+            quit_action()();
     });
     // The job is no longer a step from its end: the question is what waits now.
     QApplication::changeOverrideCursor(Qt::ArrowCursor);
@@ -97,6 +74,7 @@ void stop_jobs(Gui& gui)
 {
     if (!job_running(gui))
         return;
+    note_running_job(gui);
     // The wait lasts one step of the job: the window shows that it is busy.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QEventLoop loop;
@@ -113,7 +91,7 @@ void stop_jobs(Gui& gui)
     stuck.setSingleShot(true);
     QObject::connect(&stuck, &QTimer::timeout, &loop, [&] {
         if (job_running(gui) && !box)
-            box = offer_quit_now(gui);
+            box = quit_now_box(gui);
     });
     request_stop(gui);
     again.start();
@@ -131,30 +109,40 @@ void stop_jobs(Gui& gui)
     gui.save_thread->wait();
 }
 
+// The request is repeated while stop_jobs waits because a job that has only
+// just started clears its flag first.
+void request_stop(Gui& gui)
+{
+    if (gui.flash_thread->isRunning())
+        gui.flash_thread->canceled();
+    if (gui.dump_thread->isRunning())
+        gui.dump_thread->canceled();
+    if (gui.save_thread->isRunning())
+        gui.save_thread->canceled();
+}
+
+void note_running_job(Gui& gui)
+{
+    if (gui.flash_thread->isRunning())
+        gui.flow().job_started(engine::JobKind::flash);
+    else if (gui.dump_thread->isRunning())
+        gui.flow().job_started(engine::JobKind::dump);
+    else if (gui.save_thread->isRunning())
+        gui.flow().job_started(gui.save_thread->restore ? engine::JobKind::save_restore
+                                                        : engine::JobKind::save_backup);
+}
+
 bool job_running(const Gui& gui)
 {
     return gui.flash_thread->isRunning() || gui.dump_thread->isRunning() || gui.save_thread->isRunning();
 }
 
-bool confirm_stop_and_quit(Gui& gui)
+void offer_quit_now(Gui& gui)
 {
-    // Yes was said already and the job is being waited for.
-    if (waiting_box) {
-        if (!*waiting_box)
-            *waiting_box = offer_quit_now(gui);
-        else
-            (*waiting_box)->raise();
-        return false;
-    }
-    if (gui.save_thread->isRunning())
-        return QMessageBox::question(&gui, qt_text(engine::save_text(engine::SaveText::button)),
-                                     qt_text(engine::save_close_question(gui.save_thread->restore)),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
-    const bool flash = gui.flash_thread->isRunning();
-    const engine::Line question =
-        engine::close_question(flash ? engine::StoppableJob::flash : engine::StoppableJob::dump);
-    const engine::Piece title =
-        engine::window_text(flash ? engine::WindowText::flash_button : engine::WindowText::dump_button);
-    return QMessageBox::question(&gui, qt_text(title), qt_text(question), QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    if (!waiting_box)
+        return;
+    if (!*waiting_box)
+        *waiting_box = quit_now_box(gui);
+    else
+        (*waiting_box)->raise();
 }

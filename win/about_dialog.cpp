@@ -1,9 +1,9 @@
 #include "win/about_dialog.h"
 
 #include "host/win32/text.h"
+#include "win/catalogue.h"
 #include "win/layout.h"
 #include "win/resource_ids.h"
-#include "win/texts.h"
 
 #include <algorithm>
 #include <string>

@@ -1,5 +1,6 @@
 #include "win/dialog_folders.h"
 
+#include "front/window_flow.h"
 #include "front/window_settings.h"
 #include "host/win32/text.h"
 
@@ -28,17 +29,18 @@ std::wstring current_folder()
 namespace {
 
 // The folder kept for dialog, when it is still there; empty otherwise.
-std::wstring stored_folder(const wchar_t* dialog)
+std::wstring stored_folder(engine::Dialog which)
 {
+    const std::wstring dialog = host::wide_text(engine::dialog_folder_name(which));
     DWORD bytes = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, folders_key.c_str(), dialog, RRF_RT_REG_SZ, nullptr, nullptr,
+    if (RegGetValueW(HKEY_CURRENT_USER, folders_key.c_str(), dialog.c_str(), RRF_RT_REG_SZ, nullptr, nullptr,
                      &bytes) != ERROR_SUCCESS ||
         bytes < sizeof(wchar_t))
         return {};
     std::vector<wchar_t> buf(bytes / sizeof(wchar_t) + 1);
     bytes = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
-    if (RegGetValueW(HKEY_CURRENT_USER, folders_key.c_str(), dialog, RRF_RT_REG_SZ, nullptr, buf.data(),
-                     &bytes) != ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, folders_key.c_str(), dialog.c_str(), RRF_RT_REG_SZ, nullptr,
+                     buf.data(), &bytes) != ERROR_SUCCESS)
         return {};
     const std::wstring folder(buf.data());
     const DWORD attributes = GetFileAttributesW(folder.c_str());
@@ -49,17 +51,17 @@ std::wstring stored_folder(const wchar_t* dialog)
 
 }  // namespace
 
-std::wstring dialog_folder(const wchar_t* dialog)
+std::wstring dialog_folder(engine::Dialog dialog)
 {
     std::wstring folder = stored_folder(dialog);
     // Flash without a folder of its own yet: where the last dump went,
     // which is likely what is flashed next.
-    if (folder.empty() && wcscmp(dialog, L"flash") == 0)
-        folder = stored_folder(L"dump");
+    if (folder.empty() && dialog == engine::Dialog::flash)
+        folder = stored_folder(engine::Dialog::dump);
     return folder.empty() ? current_folder() : folder;
 }
 
-void remember_dialog_folder(const wchar_t* dialog, const std::wstring& chosen_file)
+void remember_dialog_folder(engine::Dialog dialog, const std::wstring& chosen_file)
 {
     const size_t slash = chosen_file.find_last_of(L"\\/");
     if (slash == std::wstring::npos)
@@ -67,7 +69,8 @@ void remember_dialog_folder(const wchar_t* dialog, const std::wstring& chosen_fi
     std::wstring folder = chosen_file.substr(0, slash);
     if (folder.size() == 2 && folder[1] == L':')
         folder += L'\\';  // "C:" alone is the drive's current folder, not its root
-    RegSetKeyValueW(HKEY_CURRENT_USER, folders_key.c_str(), dialog, REG_SZ, folder.c_str(),
+    RegSetKeyValueW(HKEY_CURRENT_USER, folders_key.c_str(),
+                    host::wide_text(engine::dialog_folder_name(dialog)).c_str(), REG_SZ, folder.c_str(),
                     static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
 }
 

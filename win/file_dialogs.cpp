@@ -1,8 +1,8 @@
 #include "win/file_dialogs.h"
 
 #include "front/save_window.h"
+#include "win/catalogue.h"
 #include "win/dialog_folders.h"
-#include "win/texts.h"
 
 #include <vector>
 
@@ -15,7 +15,7 @@ using engine::WindowText;
 // Room for long paths, which the host layer takes.
 constexpr size_t name_room = 32768;
 
-std::wstring run(HWND owner, const wchar_t* dialog, const std::wstring& caption, const std::wstring& filters,
+std::wstring run(HWND owner, engine::Dialog dialog, const std::wstring& caption, const std::wstring& filters,
                  const std::wstring& start_name, bool save)
 {
     std::vector<wchar_t> name(name_room, L'\0');
@@ -64,11 +64,28 @@ std::wstring filter_pair(const std::wstring& shown)
     return shown + L'\0' + patterns + L'\0';
 }
 
-std::wstring choose_rom_to_flash(HWND owner)
+std::wstring choose_file(HWND owner, engine::Dialog dialog, const std::wstring& offered)
 {
-    const std::wstring filters =
-        filter_pair(text(WindowText::rom_files_filter)) + filter_pair(text(WindowText::all_files_filter));
-    return run(owner, L"flash", text(WindowText::flash_dialog_title), filters, {}, false);
+    const std::wstring save_filter = filter_pair(text(engine::save_text(engine::SaveText::filter)));
+    switch (dialog) {
+    case engine::Dialog::flash:
+        return run(
+            owner, dialog, text(WindowText::flash_dialog_title),
+            filter_pair(text(WindowText::rom_files_filter)) + filter_pair(text(WindowText::all_files_filter)),
+            {}, false);
+    case engine::Dialog::dump:
+        return run(owner, dialog, text(WindowText::dump_dialog_title),
+                   filter_pair(text(WindowText::rom_files_filter)), offered, true);
+    case engine::Dialog::backup_save:
+        return run(owner, dialog, text(engine::save_text(engine::SaveText::backup_title)), save_filter,
+                   offered, true);
+    case engine::Dialog::restore_save:
+        return run(owner, dialog, text(engine::save_text(engine::SaveText::restore_title)), save_filter, {},
+                   false);
+    case engine::Dialog::adapter_folder:
+        break;
+    }
+    return choose_folder(owner, text(WindowText::choose_folder_title));
 }
 
 std::wstring choose_folder(HWND owner, const std::wstring& title)
@@ -93,24 +110,6 @@ std::wstring choose_folder(HWND owner, const std::wstring& title)
     }
     dialog->Release();
     return chosen;
-}
-
-std::wstring choose_dump_file(HWND owner, const std::wstring& suggested_name)
-{
-    return run(owner, L"dump", text(WindowText::dump_dialog_title),
-               filter_pair(text(WindowText::rom_files_filter)), suggested_name, true);
-}
-
-std::wstring choose_save_backup_file(HWND owner, const std::wstring& suggested_name)
-{
-    return run(owner, L"backup_save", text(engine::save_text(engine::SaveText::backup_title)),
-               filter_pair(text(engine::save_text(engine::SaveText::filter))), suggested_name, true);
-}
-
-std::wstring choose_save_to_restore(HWND owner)
-{
-    return run(owner, L"restore_save", text(engine::save_text(engine::SaveText::restore_title)),
-               filter_pair(text(engine::save_text(engine::SaveText::filter))), {}, false);
 }
 
 }  // namespace win

@@ -68,11 +68,10 @@ JobRunner::~JobRunner()
     wait(true);
 }
 
-bool JobRunner::start(JobKind kind, Job job)
+bool JobRunner::start(Job job)
 {
     if (thread_)
         return false;
-    kind_ = kind;
     job_ = std::move(job);
     stop_.store(false, std::memory_order_relaxed);
     thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);

@@ -11,8 +11,6 @@
 
 namespace win {
 
-enum class JobKind { info, dump, flash, save_backup, save_restore };
-
 class JobRunner {
 public:
     using Job = std::function<int(engine::Sink&)>;
@@ -23,9 +21,8 @@ public:
     JobRunner& operator=(const JobRunner&) = delete;
 
     // False when a job runs already or no thread can be had.
-    bool start(JobKind kind, Job job);
+    bool start(Job job);
     bool running() const { return thread_ != nullptr; }
-    JobKind kind() const { return kind_; }
     void request_stop() { stop_.store(true, std::memory_order_relaxed); }
     // Waits for a running job's end, asking it to stop first when stop is
     // set (once job_end_message has arrived, wait(false) is the thread's
@@ -38,7 +35,6 @@ private:
 
     HWND window_;
     HANDLE thread_ = nullptr;
-    JobKind kind_ = JobKind::info;
     Job job_;
     std::atomic<bool> stop_{false};
 };

@@ -4,7 +4,7 @@
 #include "front/log_markup.h"
 #include "host/win32/text.h"
 #include "text/catalogue_refusal.h"
-#include "win/texts.h"
+#include "win/catalogue.h"
 
 namespace win {
 

@@ -6,9 +6,9 @@
 #include "device_choice/arguments.h"
 #include "engine/job_steps.h"
 #include "host/standard_descriptors.h"
+#include "win/catalogue.h"
 #include "win/main_window.h"
 #include "win/options.h"
-#include "win/texts.h"
 #include "win/win32_ui.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
@@ -25,7 +25,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
     // No console to print the adapter scan's debug line to.
     firmware_line_stream = nullptr;
     // Without an adapter: what a window's user can do, not an option.
-    engine::use_window_advice(true);
+    engine::use_desktop_advice(true);
 
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls = {sizeof controls,

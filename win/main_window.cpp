@@ -5,13 +5,14 @@
 #include "front/save_window.h"
 #include "front/window_texts.h"
 #include "win/about_dialog.h"
+#include "win/catalogue.h"
 #include "win/dpi.h"
 #include "win/layout.h"
 #include "win/messages.h"
 #include "win/resource_ids.h"
-#include "win/texts.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -200,26 +201,6 @@ void MainWindow::lay_out_controls()
     log_.after_move(log_at_end);
 }
 
-void MainWindow::set_busy(bool busy, bool stoppable)
-{
-    for (HWND button : {flash_, info_, dump_, save_})
-        EnableWindow(button, !busy);
-    EnableWindow(stop_, busy && stoppable);
-    // A file dropped on a busy window is not taken.
-    DragAcceptFiles(window_, !busy);
-    // The focus leaves a button turned off for Stop, or the log, and comes
-    // back to it when the job is over.
-    HWND focus = GetFocus();
-    if (busy && focus && !IsWindowEnabled(focus)) {
-        focus_before_busy_ = focus;
-        SetFocus(IsWindowEnabled(stop_) ? stop_ : log_.handle());
-    } else if (!busy && focus_before_busy_) {
-        if (focus == stop_ || focus == log_.handle() || !focus || !IsWindowEnabled(focus))
-            SetFocus(focus_before_busy_);
-        focus_before_busy_ = nullptr;
-    }
-}
-
 void MainWindow::press_focused_button()
 {
     // Enter on a focused button: the keyboard's loop (IsDialogMessageW)
@@ -254,22 +235,22 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
         if (HIWORD(wparam) == BN_CLICKED) {
             switch (LOWORD(wparam)) {
             case IDC_MAIN_INFO:
-                info();
+                flow_.info();
                 return 0;
             case IDC_MAIN_DUMP:
-                dump();
+                flow_.dump();
                 return 0;
             case IDC_MAIN_FLASH:
-                flash();
+                flow_.flash();
                 return 0;
             case IDC_MAIN_SAVE:
                 save_menu();
                 return 0;
             case IDM_BACKUP_SAVE:
-                backup_save();
+                flow_.backup_save();
                 return 0;
             case IDM_RESTORE_SAVE:
-                restore_save();
+                flow_.restore_save();
                 return 0;
             case IDC_MAIN_ABOUT:
                 show_about(window_, ui_font_, dpi_);
@@ -353,18 +334,15 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
     case job_end_message:
         job_ended(static_cast<int>(static_cast<unsigned>(wparam)));
         return 0;
-    case retry_job_message:
-        retry(static_cast<JobKind>(wparam));
+    case run_later_message: {
+        const std::unique_ptr<std::function<void()>> what(reinterpret_cast<std::function<void()>*>(lparam));
+        (*what)();
         return 0;
+    }
     case WM_TIMER:
         if (wparam == stuck_timer)
             still_closing();
         return 0;
-    case dropped_file_message: {
-        std::unique_ptr<std::wstring> name(reinterpret_cast<std::wstring*>(lparam));
-        flash_dropped(*name);
-        return 0;
-    }
     case WM_DROPFILES:
         dropped(reinterpret_cast<HDROP>(wparam));
         return 0;

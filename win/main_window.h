@@ -1,12 +1,13 @@
 // The main window on the Win32 API: the log, the progress bar with Stop
-// under it, Info, Dump, Flash and About on the right, in the platform's
-// own controls. It runs one job at a time on a thread of its own and
-// switches between the idle and busy states as the Qt window does.
+// under it, Info, Dump, Save data, Flash and About on the right, in the
+// platform's own controls. It is the window flow's face (window_face.cpp):
+// the flow decides what a button, a drop, a job's end, closing and the
+// session's end do, and the window shows it and runs one job at a time on
+// a thread of its own.
 #pragma once
 
-#include "front/window_questions.h"
-#include "front/window_texts.h"
-#include "host/fixed_volume_host.h"
+#include "front/window_face.h"
+#include "front/window_flow.h"
 #include "win/job_runner.h"
 #include "win/layout.h"
 #include "win/log_view.h"
@@ -14,12 +15,12 @@
 #include "win/sector_map_view.h"
 #include "win/win32_ui.h"
 
-#include <memory>
+#include <functional>
 #include <string>
 
 namespace win {
 
-class MainWindow {
+class MainWindow : private engine::WindowFace {
 public:
     MainWindow();
     ~MainWindow();
@@ -41,47 +42,37 @@ private:
     // area of that size.
     int map_room(Size client) const;
     int button_width() const;
-    void set_busy(bool busy, bool stoppable);
     void press_focused_button();
 
-    // The buttons (window_jobs.cpp).
-    void info();
-    void dump();
-    void flash();
-    // The Save data button's menu, and its two jobs.
-    void save_menu();
-    void backup_save();
-    void restore_save();
-    void flash_file(const std::wstring& name);
-    void dropped(HDROP drop);
-    void flash_dropped(const std::wstring& name);
-    // Looked for before a Dump's or a Flash's dialog: without an adapter,
-    // the job's lines and its failure, and no dialog (the report looks for
-    // it on its own thread).
-    bool adapter_attached(JobKind kind);
-    // The no-adapter question: the adapter's folder may be chosen, for the
-    // session; the job then starts again.
-    void offer_adapter_folder(JobKind kind);
-    void retry(JobKind kind);
-    // The window closing waits for the job: asked whether to quit anyway
-    // once it has not ended for a while.
-    void still_closing();
-    void start(JobKind kind, JobRunner::Job job);
-    void job_ended(int err);
-    void print_error(int err);
-    bool ask(engine::WindowText title, const engine::Line& question, UINT icon);
-    bool ask_text(const engine::Line& title, const engine::Line& question, UINT icon);
+    // The flow's face (window_face.cpp): the log, the message boxes and
+    // task dialogs, the file dialogs and their folders, the buttons, the
+    // bar, the job's thread and messages posted to the window itself.
+    void append(const engine::Line& line) override;
+    void show_end() override;
+    bool ask(const engine::Question& question) override;
+    std::string choose(engine::Dialog dialog, const std::string& offered) override;
+    void remember_folder(engine::Dialog dialog, const std::string& chosen_file) override;
+    void set_busy(bool busy, bool stoppable) override;
+    void bar_ended(bool ok) override;
+    void bar_idle() override;
+    bool start(const engine::JobOrder& order) override;
+    bool running() const override;
+    void request_stop() override;
+    void later(std::function<void()> what) override;
 
-    // Leaving while a job runs (window_jobs.cpp): whether the window may
-    // close now; the desktop session about to end (WM_QUERYENDSESSION,
-    // which is always let through); and its end or, when ends is false,
-    // its going on (WM_ENDSESSION).
+    // The Win32 side of the flow's steps (window_jobs.cpp): the Save data
+    // button's menu; a drop, served once it is over; a job's end; closing,
+    // with Quit now offered once the job has not stopped for a while; the
+    // desktop session about to end (WM_QUERYENDSESSION, which is always
+    // let through, while Windows shows why it waits) and its end or, when
+    // ends is false, its going on (WM_ENDSESSION).
+    void save_menu();
+    void dropped(HDROP drop);
+    void job_ended(int err);
     bool may_close();
+    void still_closing();
     void session_ending();
     void session_ended(bool ends);
-    // Whether to stop the running Dump or Flash, asked with what that means.
-    bool ask_to_stop();
-    bool idle() const;
 
     HWND window_ = nullptr;
     HWND info_ = nullptr, dump_ = nullptr, save_ = nullptr, flash_ = nullptr, about_ = nullptr,
@@ -90,21 +81,16 @@ private:
     ProgressView progress_;
     SectorMapView map_;  // under the progress row
     JobRunner* runner_ = nullptr;
+    engine::WindowFlow flow_{*this};
     HFONT ui_font_ = nullptr;
     HWND last_focus_ = nullptr;         // the control with the focus when the window was left
     HWND focus_before_busy_ = nullptr;  // the button pressed, turned off while its job runs
     int dpi_ = 96;
     UINT taskbar_created_ = 0;
-    bool closing_ = false;  // close once the running job has ended
     static constexpr UINT_PTR stuck_timer = 0x4B43;
     // A step of a working adapter takes a fraction of a second.
     static constexpr UINT stuck_after_ms = 5000;
-    std::unique_ptr<host::FixedVolumeHost> chosen_host_;  // the adapter's folder, once chosen
-    bool may_choose_adapter_folder_ = true;
-    // The file dialog whose folder is remembered once the job worked.
-    const wchar_t* pending_dialog_ = nullptr;
-    std::wstring pending_file_;
-    bool session_ending_ = false;  // a Dump or Flash stopping for the session's end
+    bool blocking_session_ = false;  // Windows shows why the session waits
 };
 
 }  // namespace win

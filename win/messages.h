@@ -19,14 +19,12 @@ enum : UINT {
     job_phase_finished_message,
     // wParam: the job's result. Always the job's last message.
     job_end_message,
-    // lParam: a std::wstring* (the file) the window takes over; posted to
-    // itself, to ask about a drop once the drop is over.
-    dropped_file_message,
     // Posted by the progress view to its bar: show what has arrived.
     bar_refresh_message,
-    // wParam: a JobKind; posted to itself, to start that job again once the
-    // adapter's folder has been chosen.
-    retry_job_message,
+    // lParam: a std::function<void()>* the window takes over and runs;
+    // posted to itself, to run a step of the window flow once the current
+    // question or drop is over (WindowFace::later).
+    run_later_message,
     // wParam: the chip (low word) and the engine::SectorEvent (high word),
     // lParam: the sector's start within the chip (low 32 bits) and its size
     // (high 32 bits).

@@ -4,7 +4,7 @@
 #include "front/window_settings.h"
 #include "front/window_texts.h"
 #include "host/win32/text.h"
-#include "win/texts.h"
+#include "win/catalogue.h"
 #include "win/win32_ui.h"
 
 #include <cstring>

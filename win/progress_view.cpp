@@ -1,8 +1,8 @@
 #include "win/progress_view.h"
 
 #include "engine/stopwatch.h"
+#include "win/catalogue.h"
 #include "win/messages.h"
-#include "win/texts.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "win/sector_map_view.h"
 
 #include "front/sector_map_look.h"
-#include "win/texts.h"
+#include "win/catalogue.h"
 
 #include <algorithm>
 #include <string>

@@ -17,7 +17,7 @@ std::string lock_object_name(const char* kind, const std::string& identity)
     }
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    // Local: the objects of this log-on session, where the window and the
+    // Local: the objects of this log-on session, where the desktop program and the
     // scripts of one user meet.
     return std::string("Local\\kestrel-") + kind + "-" + hex;
 }

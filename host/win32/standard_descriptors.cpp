@@ -9,7 +9,7 @@ unsigned open_closed_standard_descriptors()
 {
     unsigned closed = 0;
     for (int fd = 0; fd <= 2; ++fd) {
-        // -1: no handle at all (-2, a window program's missing console, is
+        // -1: no handle at all (-2, a GUI program's missing console, is
         // no descriptor that a file could take).
         if (_get_osfhandle(fd) != -1)
             continue;

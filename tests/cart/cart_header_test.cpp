@@ -84,85 +84,65 @@ TEST(ParseCartHeader, BlocksWithoutSignatureLeaveInfoUntouched)
     }
 }
 
-TEST(ParseCartHeader, CatalogNumberNamesTheGame)
+// What names a header with a signature: its catalog number (little-endian)
+// first, even when the checksum names another image, and a shared number
+// names the earlier row; without a row, the checksum; with neither, the
+// header names itself, with size 1.
+TEST(ParseCartHeader, CatalogNumberThenChecksumNameTheGame)
 {
-    std::vector<uint8_t> block = make_header("COPYRIGH", 0x07, 0x00, 0x10, "BASEBALL STA");
-    CartInfo info;
-    ASSERT_TRUE(parse_cart_header(block.data(), info));
-    EXPECT_EQ(info.found, 1);
-    EXPECT_EQ(info.catalog_number, 7);
-    EXPECT_EQ(info.system_code, 0x10);
-    EXPECT_EQ(info.size, 1048576);
-    EXPECT_EQ(info.header_title, "BASEBALL STA");
-    EXPECT_EQ(info.title, catalog_table[0].japanese_title);
-    EXPECT_EQ(info.description, "Pocket Sports Series - Baseball Stars (Euro, Jpn)");
-}
-
-// With a catalog row found, the checksum is not consulted, even when it names
-// another image; a shared number names the earlier row.
-TEST(ParseCartHeader, CatalogLookupComesBeforeTheChecksum)
-{
-    std::vector<uint8_t> block = make_header(" LICENSE", 103, 0x00, 0x10, "CARD FIGHTER");
-    give_crc(block, 0x9d8f5b73);
-    CartInfo info;
-    ASSERT_TRUE(parse_cart_header(block.data(), info));
-    EXPECT_EQ(info.found, 1);
-    EXPECT_EQ(info.description, "Delta Warp (Jpn)");
-    EXPECT_EQ(info.size, 524288);
-}
-
-TEST(ParseCartHeader, CatalogNumberIsLittleEndian)
-{
-    std::vector<uint8_t> block = make_header(" LICENSE", 0x00, 0x01, 0x10);
-    give_crc(block, 0x00ca5de5);
-    CartInfo info;
-    ASSERT_TRUE(parse_cart_header(block.data(), info));
-    EXPECT_EQ(info.catalog_number, 256);
-    // No row carries 256, so the checksum names the image.
-    EXPECT_EQ(info.found, 1);
-    EXPECT_EQ(info.title, "Delta Warp (J) [!]");
-    EXPECT_EQ(info.description, "Delta Warp (J) [!]");
-    EXPECT_EQ(info.size, 524288);
-
-    block = make_header(" LICENSE", 0x07, 0x01, 0x10);  // 263, not row 7
-    CartInfo other;
-    ASSERT_TRUE(parse_cart_header(block.data(), other));
-    EXPECT_EQ(other.catalog_number, 263);
-    EXPECT_EQ(other.found, 0);
-
-    block = make_header(" LICENSE", 0xFF, 0xFF, 0x10);
-    CartInfo highest;
-    ASSERT_TRUE(parse_cart_header(block.data(), highest));
-    EXPECT_EQ(highest.catalog_number, 65535);
-}
-
-TEST(ParseCartHeader, BlockKnownOnlyByItsChecksum)
-{
-    std::vector<uint8_t> block = make_header("COPYRIGH", 0x34, 0x12, 0x10, "3D ENGINE");
-    ASSERT_EQ(find_catalog_row(0x1234), nullptr);
-    give_crc(block, 0x9d8f5b73);
-    CartInfo info;
-    ASSERT_TRUE(parse_cart_header(block.data(), info));
-    EXPECT_EQ(info.found, 1);
-    EXPECT_EQ(info.catalog_number, 0x1234);
-    EXPECT_EQ(info.size, 32768);
-    EXPECT_EQ(info.header_title, "3D ENGINE");
-    EXPECT_EQ(info.title, "3D Engine V2 (PD)");
-    EXPECT_EQ(info.description, "3D Engine V2 (PD)");
-}
-
-TEST(ParseCartHeader, UnlistedHeaderNamesItselfWithSizeOne)
-{
-    std::vector<uint8_t> block = make_header(" LICENSE", 0x00, 0x02, 0x11, "HOMEBREW");
-    CartInfo info;
-    ASSERT_TRUE(parse_cart_header(block.data(), info));
-    EXPECT_EQ(info.found, 0);
-    EXPECT_EQ(info.size, 1);
-    EXPECT_EQ(info.catalog_number, 512);
-    EXPECT_EQ(info.system_code, 0x11);
-    EXPECT_EQ(info.header_title, "HOMEBREW");
-    EXPECT_EQ(info.title, "HOMEBREW");
-    EXPECT_EQ(info.description, "HOMEBREW");
+    ASSERT_EQ(find_catalog_row(0x1234), nullptr);  // "3D ENGINE" is known by its checksum only
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> block;
+        uint32_t crc;  // given to the block through bytes at 0x100 (0: none)
+        CartInfo info;
+    };
+    const Case cases[] = {
+        {"a catalog row",
+         make_header("COPYRIGH", 0x07, 0x00, 0x10, "BASEBALL STA"),
+         0,
+         {1, 7, 1048576, 0x10, "BASEBALL STA", catalog_table[0].japanese_title,
+          "Pocket Sports Series - Baseball Stars (Euro, Jpn)"}},
+        {"a catalog row, the checksum naming another image",
+         make_header(" LICENSE", 103, 0x00, 0x10, "CARD FIGHTER"),
+         0x9d8f5b73,
+         {1, 103, 524288, 0x10, "CARD FIGHTER", "デルタワープ", "Delta Warp (Jpn)"}},
+        {"number 256, which no row carries: the checksum names the image",
+         make_header(" LICENSE", 0x00, 0x01, 0x10),
+         0x00ca5de5,
+         {1, 256, 524288, 0x10, "TITLE", "Delta Warp (J) [!]", "Delta Warp (J) [!]"}},
+        {"number 263, not row 7",
+         make_header(" LICENSE", 0x07, 0x01, 0x10),
+         0,
+         {0, 263, 1, 0x10, "TITLE", "TITLE", "TITLE"}},
+        {"the highest number",
+         make_header(" LICENSE", 0xFF, 0xFF, 0x10),
+         0,
+         {0, 65535, 1, 0x10, "TITLE", "TITLE", "TITLE"}},
+        {"known only by its checksum",
+         make_header("COPYRIGH", 0x34, 0x12, 0x10, "3D ENGINE"),
+         0x9d8f5b73,
+         {1, 0x1234, 32768, 0x10, "3D ENGINE", "3D Engine V2 (PD)", "3D Engine V2 (PD)"}},
+        {"unlisted: names itself, size one",
+         make_header(" LICENSE", 0x00, 0x02, 0x11, "HOMEBREW"),
+         0,
+         {0, 512, 1, 0x11, "HOMEBREW", "HOMEBREW", "HOMEBREW"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> block = c.block;
+        if (c.crc)
+            give_crc(block, c.crc);
+        CartInfo info;
+        ASSERT_TRUE(parse_cart_header(block.data(), info));
+        EXPECT_EQ(info.found, c.info.found);
+        EXPECT_EQ(info.catalog_number, c.info.catalog_number);
+        EXPECT_EQ(info.size, c.info.size);
+        EXPECT_EQ(info.system_code, c.info.system_code);
+        EXPECT_EQ(info.header_title, c.info.header_title);
+        EXPECT_EQ(info.title, c.info.title);
+        EXPECT_EQ(info.description, c.info.description);
+    }
 }
 
 TEST(ParseCartHeader, TitleIsTwelveLatin1BytesUpToTheFirstNul)

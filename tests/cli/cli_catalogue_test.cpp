@@ -1,4 +1,5 @@
-// A hostile catalogue beside kestrel-cli: texts that multiply their
+// The catalogue beside kestrel-cli: the build's own translates the lines
+// and the usage errors; in a hostile one, texts that multiply their
 // arguments or add placeholders of their own are not used, the lines come
 // in English at their usual length, and the program says once why.
 #include "catalogue_bytes.h"
@@ -7,24 +8,67 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using cli_test::describe;
+using cli_test::rule;
 
-TEST(CliCatalogue, AHostileCatalogueFallsBackToEnglishAndSaysSoOnce)
+// A copy of kestrel-cli in dir, for a catalogue beside it: its path.
+std::string copy_of_cli(const TempDir& dir)
 {
 #ifdef _WIN32
     const char* name = "kestrel-cli.exe";
 #else
     const char* name = "kestrel-cli";
 #endif
-    TempDir dir;
     const std::string exe = dir.file(name);
     fs::copy_file(fs::u8path(cli_path()), fs::u8path(exe));
+    return exe;
+}
+
+TEST(CliCatalogue, TranslatesWhenBesideTheExecutable)
+{
+    std::string catalogue = KESTREL_TEST_CATALOGUE;
+    if (catalogue.empty())
+        GTEST_SKIP() << "this build has no Chinese catalogue (no lrelease)";
+#ifdef _WIN32
+    // A path of the build, on the Linux side: wine shows / as drive Z:.
+    std::replace(catalogue.begin(), catalogue.end(), '/', '\\');
+    catalogue = "Z:" + catalogue;
+#endif
+    TempDir dir;
+    const std::string exe = copy_of_cli(dir);
+    fs::copy_file(fs::u8path(catalogue), fs::u8path(dir.file("harrow_chs.qm")));
+    fs::create_directory(fs::u8path(dir.file("other-volume")));
+    ASSERT_TRUE(write_file(dir.file("other-volume/X-BRIDGE.DMP"), {'n', 'o'}));
+    CliCall call = cli_call({"--device", dir.file("other-volume"), "flash", dir.file("game.ngp")});
+    call.exe = exe;
+    const CliRun run = run_cli(call);
+    EXPECT_EQ(run.exit_code, 1) << describe(run);
+    EXPECT_EQ(run.lines(),
+              (std::vector<std::string>{
+                  "无法打开设备。",
+                  dir.file("other-volume") + " 处没有适配器：其文件 X-BRIDGE.DMP 中没有适配器的识别信息。",
+                  "请检查 --device 指定的文件夹：它必须是适配器的卷，且已挂载并可写。", ">失败！", rule}))
+        << describe(run);
+
+    call.args = {"--frobnicate"};
+    const CliRun usage = run_cli(call);
+    EXPECT_EQ(usage.exit_code, 2) << describe(usage);
+    EXPECT_EQ(usage.err, "kestrel-cli: 未知选项“--frobnicate”\n请尝试“kestrel-cli --help”。\n")
+        << describe(usage);
+}
+
+TEST(CliCatalogue, AHostileCatalogueFallsBackToEnglishAndSaysSoOnce)
+{
+    TempDir dir;
+    const std::string exe = copy_of_cli(dir);
     // "%1" a hundred thousand times, a text far past its line's length, a
     // placeholder the source lacks; and one faithful text.
     std::u16string copies;

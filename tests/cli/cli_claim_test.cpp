@@ -27,13 +27,6 @@ CliCall slow_call(std::vector<std::string> args)
     return call;
 }
 
-std::vector<uint8_t> cart_bytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(read_file(path, &bytes)) << path;
-    return bytes;
-}
-
 bool begins_with(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& image)
 {
     return bytes.size() >= image.size() && std::equal(image.begin(), image.end(), bytes.begin());
@@ -84,7 +77,7 @@ TEST(CliOneJobPerAdapter, ASecondJobOnTheSameCartridgeEndsAtOnceAndSendsNothing)
     const std::vector<std::string> lines = done.lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], ">Success!") << describe(done);
-    EXPECT_TRUE(begins_with(cart_bytes(cart), image));
+    EXPECT_TRUE(begins_with(file_bytes(cart), image));
 }
 
 TEST(CliOneJobPerAdapter, AKilledHolderLeavesTheAdapterFree)
@@ -102,7 +95,7 @@ TEST(CliOneJobPerAdapter, AKilledHolderLeavesTheAdapterFree)
 
     const CliRun flash = run_cli(cli_call({"--simulate=" + cart, "flash", dir.file("small.ngp")}));
     EXPECT_EQ(flash.exit_code, 0) << describe(flash);
-    EXPECT_TRUE(begins_with(cart_bytes(cart), small));
+    EXPECT_TRUE(begins_with(file_bytes(cart), small));
 }
 
 TEST(CliOneJobPerAdapter, OtherCartridgeFilesAreNotBlocked)
@@ -119,7 +112,7 @@ TEST(CliOneJobPerAdapter, OtherCartridgeFilesAreNotBlocked)
     const CliRun flash =
         run_cli(cli_call({"--simulate=" + dir.file("b.bin"), "flash", dir.file("small.ngp")}));
     EXPECT_EQ(flash.exit_code, 0) << describe(flash);
-    EXPECT_TRUE(begins_with(cart_bytes(dir.file("b.bin")), small));
+    EXPECT_TRUE(begins_with(file_bytes(dir.file("b.bin")), small));
     EXPECT_TRUE(first.running());
 }
 

@@ -10,12 +10,14 @@
 #include "support/adapter_folder.h"
 #include "support/cart_blocks.h"
 #include "support/test_files.h"
+#include "support/test_mount.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,34 +29,6 @@ namespace {
 
 using namespace cli_test;
 namespace fs = std::filesystem;
-
-const std::string prompt = "Insert the next cartridge and press Enter (Ctrl-D to finish).";
-
-// 32 KiB, quick even when slowed down.
-std::vector<uint8_t> small_cartridge(uint32_t seed = 0)
-{
-    return cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73, nullptr, seed);
-}
-
-// A filesystem of its own on path (root only): tmpfs of size, or read-only.
-class OwnDisk {
-public:
-    OwnDisk(const std::string& path, const std::string& options, unsigned long flags = 0) : path_(path)
-    {
-        fs::create_directory(path_);
-        mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", flags, options.c_str()) == 0;
-    }
-    ~OwnDisk()
-    {
-        if (mounted_)
-            umount2(path_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string path_;
-    bool mounted_ = false;
-};
 
 // Fills the filesystem of folder with a file, so that nothing more fits.
 void fill_up(const std::string& folder)
@@ -74,33 +48,29 @@ TEST(CliDumpEachFaults, AFaultOfTheFolderEndsTheBatch)
 {
     const struct Case {
         const char* name;
-        // Before the first cartridge (mount) or between the first and the
-        // second (the batch's folder changed under it).
-        std::function<bool(const std::string& folder)> before;
+        // Before the first cartridge, the folder a tmpfs with these options
+        // (nullptr: none), filled up when full; or between the first and
+        // the second, the batch's folder changed under it.
+        const char* tmpfs;
+        unsigned long flags;
+        bool full;
         std::function<void(const std::string& folder)> between;
         int cartridges;
-        std::vector<std::string> files;  // in the folder at the end (before: its parent)
+        std::vector<std::string> files;  // in the folder at the end (between: its parent)
     } cases[] = {
-        {"a read-only folder",
-         [](const std::string& folder) {
-             return mount("tmpfs", folder.c_str(), "tmpfs", MS_RDONLY, "size=1m") == 0;
-         },
+        {"a read-only folder", "size=1m", MS_RDONLY, false, nullptr, 1, {}},
+        {"a full folder", "size=16k", 0, true, nullptr, 1, {"filler"}},
+        {"the folder removed",
          nullptr,
-         1,
+         0,
+         false,
+         [](const std::string& folder) { fs::remove_all(folder); },
+         2,
          {}},
-        {"a full folder",
-         [](const std::string& folder) {
-             if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0)
-                 return false;
-             fill_up(folder);
-             return true;
-         },
-         nullptr,
-         1,
-         {"filler"}},
-        {"the folder removed", nullptr, [](const std::string& folder) { fs::remove_all(folder); }, 2, {}},
         {"the folder replaced by a file",
          nullptr,
+         0,
+         false,
          [](const std::string& folder) {
              fs::remove_all(folder);
              write_file(folder, {'n', 'o', 't', 'e', 's'});
@@ -110,20 +80,24 @@ TEST(CliDumpEachFaults, AFaultOfTheFolderEndsTheBatch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string cart = dir.file("cart.bin");
-        const std::string backups = dir.file("backups");
-        fs::create_directory(backups);
-        ASSERT_TRUE(write_file(cart, small_cartridge()));
-        if (c.before && !c.before(backups)) {
-            GTEST_SKIP() << "mounting a tmpfs needs root";
+        const Batch folder;
+        const std::string& cart = folder.cart;
+        const std::string& backups = folder.backups;
+        ASSERT_TRUE(write_file(cart, small_cartridge(0)));
+        std::optional<TestMount> disk;
+        if (c.tmpfs) {
+            disk.emplace(backups, c.tmpfs, c.flags);
+            if (!disk->mounted())
+                GTEST_SKIP() << "mounting a tmpfs needs root";
+            if (c.full)
+                fill_up(backups);
         }
 
-        CliCall call = cli_call({"--simulate=" + cart, "dump", "--each", backups});
+        CliCall call = folder.call();
         call.stdin_pipe = true;
         CliProcess batch(call);
         if (c.between) {
-            ASSERT_TRUE(batch.wait_for_error(prompt)) << describe(batch.finish());
+            ASSERT_TRUE(batch.wait_for_error(next_prompt)) << describe(batch.finish());
             c.between(backups);
             ASSERT_TRUE(write_file(cart, small_cartridge(7)));
             ASSERT_TRUE(batch.write_input("\n"));
@@ -131,11 +105,10 @@ TEST(CliDumpEachFaults, AFaultOfTheFolderEndsTheBatch)
         const CliRun run = batch.finish();
         const std::vector<std::string> left =
             fs::is_directory(backups) ? list_dir(backups) : std::vector<std::string>{};
-        if (c.before)
-            umount2(backups.c_str(), MNT_DETACH);
+        disk.reset();
 
         EXPECT_EQ(run.exit_code, 1) << describe(run);
-        EXPECT_EQ(occurrences(run.err, prompt), c.cartridges - 1) << describe(run);
+        EXPECT_EQ(occurrences(run.err, next_prompt), c.cartridges - 1) << describe(run);
         EXPECT_NE(run.err.find("kestrel-cli: " + backups + " cannot take the dumps; the batch ends."),
                   std::string::npos)
             << describe(run);
@@ -154,7 +127,7 @@ TEST(CliDumpEachFaults, AFaultOfTheFolderEndsTheBatch)
             } else {
                 EXPECT_FALSE(fs::exists(backups));
             }
-            EXPECT_EQ(list_dir(dir.path()).size(), fs::exists(backups) ? 2u : 1u);
+            EXPECT_EQ(list_dir(folder.dir.path()).size(), fs::exists(backups) ? 2u : 1u);
         } else {
             EXPECT_EQ(left, c.files);
         }
@@ -172,24 +145,21 @@ TEST(CliDumpEachFaults, QOrQuitAtThePromptFinishes)
     } cases[] = {{"q\n", 1}, {"quit\n", 1}, {"  QUIT \n", 1}, {"\n", 2}, {"query\n", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        TempDir dir;
-        const std::string cart = dir.file("cart.bin");
-        const std::string backups = dir.file("backups");
-        fs::create_directory(backups);
-        ASSERT_TRUE(write_file(cart, small_cartridge()));
+        const Batch folder;
+        ASSERT_TRUE(write_file(folder.cart, small_cartridge(0)));
 
-        CliCall call = cli_call({"--simulate=" + cart, "dump", "--each", backups});
+        CliCall call = folder.call();
         call.stdin_pipe = true;
         CliProcess batch(call);
-        ASSERT_TRUE(batch.wait_for_error(prompt)) << describe(batch.finish());
+        ASSERT_TRUE(batch.wait_for_error(next_prompt)) << describe(batch.finish());
         ASSERT_TRUE(batch.write_input(c.answer));
         if (c.cartridges > 1) {
-            ASSERT_TRUE(batch.wait_for_error(prompt, 2)) << describe(batch.finish());
+            ASSERT_TRUE(batch.wait_for_error(next_prompt, 2)) << describe(batch.finish());
             batch.close_input();
         }
         const CliRun run = batch.finish();
         EXPECT_EQ(run.exit_code, 0) << describe(run);
-        EXPECT_EQ(occurrences(run.err, prompt), c.cartridges) << describe(run);
+        EXPECT_EQ(occurrences(run.err, next_prompt), c.cartridges) << describe(run);
         const std::vector<std::string> lines = run.lines();
         const std::string count = "Cartridges: " + std::to_string(c.cartridges) + ", failed: 0.";
         EXPECT_NE(std::find(lines.begin(), lines.end(), count), lines.end()) << describe(run);
@@ -200,25 +170,22 @@ TEST(CliDumpEachFaults, QOrQuitAtThePromptFinishes)
 // as an Enter is: the batch waits at the next prompt for what is typed then.
 TEST(CliDumpEachFaults, CtrlDTypedDuringADumpIsForgotten)
 {
-    TempDir dir;
-    const std::string cart = dir.file("cart.bin");
-    const std::string backups = dir.file("backups");
-    fs::create_directory(backups);
-    ASSERT_TRUE(write_file(cart, small_cartridge()));
+    const Batch folder;
+    ASSERT_TRUE(write_file(folder.cart, small_cartridge(0)));
 
-    CliCall call = cli_call({"--simulate=" + cart, "dump", "--each", backups});
+    CliCall call = folder.call();
     // Slow enough that the dump still reads when Ctrl-D is pressed.
     call.env = {"KESTREL_SIM_LATENCY_US=3000"};
     call.stdin_on_terminal = true;
     CliProcess batch(call);
-    ASSERT_TRUE(batch.wait_for_error(prompt, 1)) << describe(batch.finish());
+    ASSERT_TRUE(batch.wait_for_error(next_prompt, 1)) << describe(batch.finish());
     ASSERT_TRUE(batch.write_input("\n"));
     ASSERT_TRUE(batch.wait_for_output("Cartridge size:", 2)) << describe(batch.finish());
     ASSERT_TRUE(batch.write_input("\x04"));
-    ASSERT_TRUE(batch.wait_for_error(prompt, 2)) << describe(batch.finish());
+    ASSERT_TRUE(batch.wait_for_error(next_prompt, 2)) << describe(batch.finish());
     // Still waiting: an Enter now dumps a third cartridge.
     ASSERT_TRUE(batch.write_input("\n"));
-    ASSERT_TRUE(batch.wait_for_error(prompt, 3)) << describe(batch.finish());
+    ASSERT_TRUE(batch.wait_for_error(next_prompt, 3)) << describe(batch.finish());
     ASSERT_TRUE(batch.write_input("q\n"));
     const CliRun run = batch.finish();
     EXPECT_EQ(run.exit_code, 0) << describe(run);
@@ -234,10 +201,10 @@ TEST(CliDumpEachFaults, AFullDiskStillFindsTheCartridgeBackedUp)
     TempDir dir;
     const std::string cart = dir.file("cart.bin");
     const std::string backups = dir.file("backups");
-    OwnDisk disk(backups, "size=64k");
+    const TestMount disk(backups, "size=64k");
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a tmpfs needs root";
-    const std::vector<uint8_t> image = small_cartridge();
+    const std::vector<uint8_t> image = small_cartridge(0);
     ASSERT_TRUE(write_file(cart, image));
     ASSERT_TRUE(write_file(backups + "/mine.ngc", image));
     fill_up(backups);
@@ -282,16 +249,15 @@ TEST(CliDumpEachFaults, AnUnreadableWindowFileSaysWhy)
     TempDir dir;
     ASSERT_TRUE(fs::create_directory(dir.file("dev")));
     ASSERT_TRUE(write_file(dir.file("dev/X-BRIDGE.DMP"), status_file_bytes("NGP-TEST V1")));
-    ASSERT_TRUE(write_file(dir.file("dev/DUMP.ROM"), small_cartridge()));
+    ASSERT_TRUE(write_file(dir.file("dev/DUMP.ROM"), small_cartridge(0)));
     chmod(dir.path().c_str(), 0777);
     chmod(dir.file("dev").c_str(), 0777);
     chmod(dir.file("dev/X-BRIDGE.DMP").c_str(), 0666);
     chmod(dir.file("dev/DUMP.ROM").c_str(), 0600);
     chmod(fs::path(cli_path()).parent_path().c_str(), 0755);
 
-    CliCall call = cli_call({"--reuid=65534", "--regid=65534", "--clear-groups", cli_path(), "--device",
-                             dir.file("dev"), "dump", dir.file("out.ngc")});
-    call.exe = "/usr/bin/setpriv";
+    CliCall call = cli_call({"--device", dir.file("dev"), "dump", dir.file("out.ngc")});
+    ASSERT_TRUE(through_setpriv(&call, {"--reuid=65534", "--regid=65534", "--clear-groups"}));
     const CliRun run = run_cli(call);
     EXPECT_EQ(run.exit_code, 1) << describe(run);
     EXPECT_EQ(tail(run, 4),

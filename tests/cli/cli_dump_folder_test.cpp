@@ -21,6 +21,10 @@ namespace {
 using namespace cli_test;
 namespace fs = std::filesystem;
 
+// The file a dump into a folder takes: named after the game, a free name
+// when that one is taken, the same path with a trailing separator; the
+// line that names it comes once the file is there. (Two images under one
+// name: the folder holding the first is no backup of the second.)
 TEST(CliDumpFolder, NamedAfterTheGameAndNeverReplacingAFile)
 {
     TempDir dir;
@@ -85,18 +89,6 @@ TEST(CliDumpFolder, WithoutAdapterNoNameAndNoFile)
     EXPECT_TRUE(list_dir(backups.string()).empty());
 }
 
-// identify reads files only: a block for each, an empty line between two,
-// status 1 unless every one is a known good dump. The blocks' lines for
-// every kind of file are the engine's tests.
-std::vector<uint8_t> engine_cart(uint32_t seed, bool database_crc)
-{
-    const uint32_t image_crc = 0x0d47aa91;
-    return cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73,
-                      database_crc ? &image_crc : nullptr, seed);
-}
-
-const std::string engine_file = "3D Engine V2 (PD).ngc";
-
 // A second dump of one cartridge into a folder adds no copy; a different
 // image under the same name (the header's title) still gets a file of its
 // own.
@@ -147,13 +139,6 @@ TEST(CliDumpFolder, AnImageTheFolderHoldsIsAlreadyBackedUp)
     }
 }
 
-const std::string next_prompt =
-#ifdef _WIN32
-    "Insert the next cartridge and press Enter (Ctrl-Z and Enter to finish).";
-#else
-    "Insert the next cartridge and press Enter (Ctrl-D to finish).";
-#endif
-
 // A pile of cartridges in one run: the test changes the cartridge between
 // two and presses Enter through a pipe; while the test holds the adapter one
 // dump fails, and the batch goes on; the end of input ends it with the
@@ -164,7 +149,7 @@ TEST(CliDumpEach, OneCartridgeAfterAnotherThenTheSummary)
     const std::string cart = dir.file("cart.bin");
     const fs::path backups = dir.file("backups");
     fs::create_directory(backups);
-    const std::vector<uint8_t> listed = engine_cart(1, true);
+    const std::vector<uint8_t> listed = small_cartridge(1, true);
     const std::vector<uint8_t> homebrew = rom_image(0x10000, 5, "HOMEBREW");
     ASSERT_TRUE(write_file(cart, listed));
 
@@ -193,11 +178,13 @@ TEST(CliDumpEach, OneCartridgeAfterAnotherThenTheSummary)
         "not a known good dump; the CRC-32 matches the game database entry \"3D Engine V2 (PD)\".";
     EXPECT_EQ(tail(run, 6),
               (std::vector<std::string>{
-                  "Cartridges: 4, failed: 1.", "1. " + (backups / engine_file).string() + ": " + listed_check,
+                  "Cartridges: 4, failed: 1.",
+                  "1. " + (backups / known_cartridge_file).string() + ": " + listed_check,
                   "2. Failed; no file was written.",
                   "3. " + (backups / "HOMEBREW.ngc").string() +
                       ": not a known good dump and not in the game database.",
-                  "4. " + (backups / engine_file).string() + ", already backed up: " + listed_check, rule}))
+                  "4. " + (backups / known_cartridge_file).string() + ", already backed up: " + listed_check,
+                  rule}))
         << describe(run);
     const std::vector<std::string> lines = run.lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
@@ -206,7 +193,7 @@ TEST(CliDumpEach, OneCartridgeAfterAnotherThenTheSummary)
                             }),
               1)
         << describe(run);
-    EXPECT_EQ(list_dir(backups.string()), (std::vector<std::string>{engine_file, "HOMEBREW.ngc"}));
+    EXPECT_EQ(list_dir(backups.string()), (std::vector<std::string>{known_cartridge_file, "HOMEBREW.ngc"}));
     std::vector<uint8_t> kept;
     ASSERT_TRUE(read_file((backups / "HOMEBREW.ngc").string(), &kept));
     ASSERT_GE(kept.size(), homebrew.size());
@@ -219,7 +206,7 @@ TEST(CliDumpEach, AtTheEndOfInputAtOnceOneCartridge)
     const std::string cart = dir.file("cart.bin");
     const fs::path backups = dir.file("backups");
     fs::create_directory(backups);
-    ASSERT_TRUE(write_file(cart, engine_cart(1, true)));
+    ASSERT_TRUE(write_file(cart, small_cartridge(1, true)));
 
     const CliRun run = run_cli(cli_call({"--simulate=" + cart, "dump", "--each", backups.string()}));
     EXPECT_EQ(run.exit_code, 0) << describe(run);
@@ -227,8 +214,9 @@ TEST(CliDumpEach, AtTheEndOfInputAtOnceOneCartridge)
     const std::vector<std::string> last = tail(run, 3);
     ASSERT_EQ(last.size(), 3u);
     EXPECT_EQ(last[0], "Cartridges: 1, failed: 0.");
-    EXPECT_EQ(last[1].rfind("1. " + (backups / engine_file).string() + ": ", 0), 0u) << describe(run);
-    EXPECT_EQ(list_dir(backups.string()), std::vector<std::string>{engine_file});
+    EXPECT_EQ(last[1].rfind("1. " + (backups / known_cartridge_file).string() + ": ", 0), 0u)
+        << describe(run);
+    EXPECT_EQ(list_dir(backups.string()), std::vector<std::string>{known_cartridge_file});
 
     // No folder: nothing is read, nothing written.
     const CliRun file = run_cli(cli_call({"--simulate=" + cart, "dump", "--each", dir.file("out.ngc")}));
@@ -237,15 +225,6 @@ TEST(CliDumpEach, AtTheEndOfInputAtOnceOneCartridge)
     EXPECT_EQ(file.err.find("kestrel-cli: " + dir.file("out.ngc") + " does not exist"), 0u) << describe(file);
     EXPECT_FALSE(file_exists(dir.file("out.ngc")));
 }
-
-// "3D Engine V2 (PD)": the game database knows its header's CRC-32 (32 KiB)
-// and its image's, so a dump of it is named after it.
-std::vector<uint8_t> engine_demo_image()
-{
-    const uint32_t image_crc = 0x0d47aa91;
-    return cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73, &image_crc);
-}
-const char engine_demo_name[] = "3D Engine V2 (PD).ngc";
 
 // A dump slowed down enough to be caught while it reads.
 CliCall slow_dump(const std::string& cart, const std::string& target)
@@ -270,9 +249,7 @@ std::string dump_file_line(const CliRun& run)
 TEST(CliDumpFolder, TwoDumpsAtOnceIntoOneFolderKeepBothFiles)
 {
     TempDir dir;
-    const std::vector<uint8_t> images[] = {
-        cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73, nullptr, 1),
-        cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73, nullptr, 2)};
+    const std::vector<uint8_t> images[] = {small_cartridge(1), small_cartridge(2)};
     ASSERT_TRUE(write_file(dir.file("a.bin"), images[0]));
     ASSERT_TRUE(write_file(dir.file("b.bin"), images[1]));
     const fs::path backups = dir.file("backups");
@@ -310,12 +287,12 @@ TEST(CliDumpFolder, AFileMadeUnderTheNameDuringTheDumpIsKept)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::vector<uint8_t> image = engine_demo_image();
+        const std::vector<uint8_t> image = small_cartridge(7, true);
         ASSERT_TRUE(write_file(dir.file("cart.bin"), image));
         const fs::path backups = dir.file("backups");
         fs::create_directory(backups);
         const std::string target = c.into_folder ? backups.string() : (backups / "out.ngc").string();
-        const std::string taken = c.into_folder ? (backups / engine_demo_name).string() : target;
+        const std::string taken = c.into_folder ? (backups / known_cartridge_file).string() : target;
         const std::string written = c.into_folder ? (backups / "3D Engine V2 (PD) (2).ngc").string()
                                                   : (backups / "out (2).ngc").string();
         const std::vector<uint8_t> other = {'o', 't', 'h', 'e', 'r'};
@@ -356,7 +333,7 @@ TEST(CliDumpFolder, NamedAfterAGameOnlyWhenTheImageIsIt)
         const char* file_name;
         const char* check;  // the end of the last line before the result
     } cases[] = {
-        {"the database's CRC-32", engine_demo_image(), engine_demo_name,
+        {"the database's CRC-32", small_cartridge(7, true), known_cartridge_file.c_str(),
          "the CRC-32 matches the database entry \"3D Engine V2 (PD)\"."},
         {"only the catalogue number", baseball_header, "BASEBALL.ngc",
          "not a known good dump and not in the game database."},
@@ -397,7 +374,7 @@ TEST(CliDumpAdapterVolume, RefusedBeforeAnythingIsRead)
     ASSERT_TRUE(write_file(status_file, status));
     ASSERT_TRUE(write_file(window_file, window));
     ASSERT_TRUE(write_file(command_file, {}));
-    ASSERT_TRUE(write_file(dir.file("cart.bin"), engine_demo_image()));
+    ASSERT_TRUE(write_file(dir.file("cart.bin"), small_cartridge(7, true)));
     const std::string refusal = ": The adapter's volume takes no other files.";
 
     const struct {

@@ -9,6 +9,7 @@
 #include "support/adapter_folder.h"
 #include "support/cart_blocks.h"
 #include "support/test_files.h"
+#include "support/test_mount.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,15 +63,11 @@ bool as_nobody(CliCall* call, const TempDir& dir)
 {
     if (geteuid() != 0)
         return true;
-    if (access("/usr/bin/setpriv", X_OK) != 0)
+    if (!through_setpriv(call, {"--reuid=" + std::to_string(nobody), "--regid=" + std::to_string(nobody),
+                                "--clear-groups"}))
         return false;
     chmod(fs::path(cli_path()).parent_path().c_str(), 0755);
     chmod(dir.path().c_str(), 0777);
-    std::vector<std::string> args = {"--reuid=" + std::to_string(nobody), "--regid=" + std::to_string(nobody),
-                                     "--clear-groups", cli_path()};
-    args.insert(args.end(), call->args.begin(), call->args.end());
-    call->args = args;
-    call->exe = "/usr/bin/setpriv";
     return true;
 }
 
@@ -408,33 +404,12 @@ TEST(CliHostileFiles, ANameForgesNoLine)
     }
 }
 
-// A small filesystem of its own (root only; skipped elsewhere).
-class TinyDisk {
-public:
-    explicit TinyDisk(const std::string& path, const char* size) : path_(path)
-    {
-        fs::create_directory(path_);
-        const std::string options = std::string("size=") + size;
-        mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~TinyDisk()
-    {
-        if (mounted_)
-            umount2(path_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string path_;
-    bool mounted_ = false;
-};
-
 // A disk too small: the cartridge file is never left partial, and a change
 // it cannot keep says why.
 TEST(CliHostileFiles, FullDiskUnderTheCartridgeFile)
 {
     TempDir dir;
-    TinyDisk disk(dir.file("tiny"), "1m");
+    const TestMount disk(dir.file("tiny"), "size=1m");
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     const std::string cart = dir.file("tiny/cart.bin");

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,11 @@ struct MapCase {
     std::string weak_cell;  // KESTREL_SIM_WEAK_CELL
     std::string chip_0;
 };
+
+void PrintTo(const MapCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class CliMap : public ::testing::TestWithParam<MapCase> {};
 
@@ -99,7 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A weak cell that takes on the second programming.
         MapCase{"weak cell", false, 0, "12345:2", "prpppppp" + beyond},
         MapCase{"weak cell in the last covered sector", false, 0, "7FFFF:2", "pppppppr" + beyond}),
-    [](const ::testing::TestParamInfo<MapCase>& info) { return std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<MapCase>& info) {
+        // Named by what it shows: an index would leave the test the bytes
+        // of its parameter for a name, which change from build to build.
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p)))
+                name += *p;
+        return name;
+    });
 
 TEST(CliMapOther, DumpAndVerifyShowTheirSectorsAndWithoutMapNothingChanges)
 {

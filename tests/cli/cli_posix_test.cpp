@@ -130,23 +130,6 @@ TEST(CliInterrupt, CtrlCDuringInfoStopsTheReport)
     EXPECT_EQ(run.err, "Interrupted.\n") << describe(run);
 }
 
-// The question dump --each asks between cartridges.
-const std::string prompt = "Insert the next cartridge and press Enter (Ctrl-D to finish).";
-
-// dump --each into a folder of its own, from a simulated cartridge.
-struct Batch {
-    TempDir dir;
-    const std::string cart = dir.file("cart.bin");
-    const std::string backups = dir.file("backups");
-    Batch() { fs::create_directory(backups); }
-    // 32 KiB, quick even when slowed down.
-    bool small_cartridge() const
-    {
-        return write_file(cart, cart_image(header_block(0, 0x10, "3DENGINE"), 32768, 0x9d8f5b73));
-    }
-    CliCall call() const { return cli_call({"--simulate=" + cart, "dump", "--each", backups}); }
-};
-
 // Ctrl-C ends a batch of dumps with its summary: between two cartridges
 // with the status of the dumps so far, during a dump with that dump stopped.
 TEST(CliInterrupt, CtrlCEndsABatchWithItsSummary)
@@ -166,13 +149,13 @@ TEST(CliInterrupt, CtrlCEndsABatchWithItsSummary)
         Batch batch_folder;
         const std::string& cart = batch_folder.cart;
         const std::string& backups = batch_folder.backups;
-        ASSERT_TRUE(batch_folder.small_cartridge());
+        ASSERT_TRUE(write_file(batch_folder.cart, small_cartridge(7)));
 
         CliCall call = batch_folder.call();
         call.env = {"KESTREL_SIM_LATENCY_US=1000"};
         call.stdin_pipe = true;
         CliProcess batch(call);
-        ASSERT_TRUE(batch.wait_for_error(prompt)) << describe(batch.finish());
+        ASSERT_TRUE(batch.wait_for_error(next_prompt)) << describe(batch.finish());
         if (c.during_second_dump) {
             // 4 MiB: long enough to be stopped part way.
             ASSERT_TRUE(write_file(cart, header_block(0x1234, 0x00, "CART")));
@@ -195,7 +178,7 @@ TEST(CliInterrupt, CtrlCEndsABatchWithItsSummary)
             EXPECT_EQ(summary[2], c.second_line);
         }
         EXPECT_EQ(lines.back(), rule);
-        EXPECT_EQ(occurrences(run.err, prompt), 1) << describe(run);
+        EXPECT_EQ(occurrences(run.err, next_prompt), 1) << describe(run);
         EXPECT_EQ(list_dir(backups).size(), c.files);
     }
 }
@@ -218,7 +201,7 @@ TEST(CliDumpEach, EnterTypedDuringADumpIsForgottenOnATerminalOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Batch batch_folder;
-        ASSERT_TRUE(batch_folder.small_cartridge());
+        ASSERT_TRUE(write_file(batch_folder.cart, small_cartridge(7)));
 
         CliCall call = batch_folder.call();
         // Slow enough that the dump still reads when Enter is pressed.
@@ -231,13 +214,14 @@ TEST(CliDumpEach, EnterTypedDuringADumpIsForgottenOnATerminalOnly)
             if (dump == c.typed_during) {
                 ASSERT_TRUE(batch.write_input("\n"));
             }
-            ASSERT_TRUE(batch.wait_for_error(prompt, dump)) << describe(batch.finish());
+            ASSERT_TRUE(batch.wait_for_error(next_prompt, dump)) << describe(batch.finish());
             if (dump < c.typed_during) {
                 ASSERT_TRUE(batch.write_input("\n"));
             }
         }
         // On a pipe the line written ahead starts the next cartridge by itself.
-        ASSERT_TRUE(batch.wait_for_error(prompt, static_cast<int>(c.cartridges))) << describe(batch.finish());
+        ASSERT_TRUE(batch.wait_for_error(next_prompt, static_cast<int>(c.cartridges)))
+            << describe(batch.finish());
         // Ctrl-D on a terminal, the end of the pipe otherwise.
         if (c.terminal) {
             ASSERT_TRUE(batch.write_input("\x04"));
@@ -247,7 +231,7 @@ TEST(CliDumpEach, EnterTypedDuringADumpIsForgottenOnATerminalOnly)
         const CliRun run = batch.finish();
 
         EXPECT_EQ(run.exit_code, 0) << describe(run);
-        EXPECT_EQ(occurrences(run.err, prompt), static_cast<int>(c.cartridges)) << describe(run);
+        EXPECT_EQ(occurrences(run.err, next_prompt), static_cast<int>(c.cartridges)) << describe(run);
         const std::string summary = "Cartridges: " + std::to_string(c.cartridges) + ", failed: 0.";
         const std::vector<std::string> lines = run.lines();
         EXPECT_NE(std::find(lines.begin(), lines.end(), summary), lines.end()) << describe(run);
@@ -442,15 +426,7 @@ TEST(CliStandardOutput, LostOutputIsSaidAndFails)
 // power for the call (setpriv, from util-linux).
 bool bound_by_permissions(CliCall* call)
 {
-    if (geteuid() != 0)
-        return true;
-    if (access("/usr/bin/setpriv", X_OK) != 0)
-        return false;
-    std::vector<std::string> args = {"--bounding-set=-dac_override", cli_path()};
-    args.insert(args.end(), call->args.begin(), call->args.end());
-    call->args = args;
-    call->exe = "/usr/bin/setpriv";
-    return true;
+    return geteuid() != 0 || through_setpriv(call, {"--bounding-set=-dac_override"});
 }
 
 TEST(CliOneJobPerAdapter, ReadOnlyCartridgeFileServesInfoAndDump)

@@ -1,6 +1,6 @@
 // kestrel-cli end to end: exit statuses and usage errors, names beyond
-// ASCII, identify, and the catalogue beside the executable. These run on
-// Linux and, with kestrel-cli.exe, under wine.
+// ASCII, identify. These run on Linux and, with kestrel-cli.exe, under
+// wine.
 #include "cli_runner.h"
 #include "cli_test_util.h"
 #include "host/file_lock.h"
@@ -207,10 +207,9 @@ TEST(CliFileNames, NamesBeyondAsciiWork)
     EXPECT_EQ(list_dir(dir.path()), expected);
 }
 
-// The file a dump into a folder takes: named after the game, a free name
-// when that one is taken, the same path with a trailing separator; the
-// line that names it comes once the file is there. (Two images under one
-// name: the folder holding the first is no backup of the second.)
+// identify reads files only: a block for each, an empty line between two,
+// status 1 unless every one is a known good dump. The blocks' lines for
+// every kind of file are the engine's tests.
 TEST(CliIdentify, ABlockForEachFile)
 {
     TempDir dir;
@@ -235,46 +234,6 @@ TEST(CliIdentify, ABlockForEachFile)
     EXPECT_EQ(lines[8].rfind("Cannot read the file: ", 0), 0u);
     EXPECT_EQ(run.err, "");
     EXPECT_FALSE(file_exists(cart));
-}
-
-// A 32 KiB cartridge the game database knows by its header: "3D Engine V2
-// (PD)". With the database's image CRC-32 the whole image matches its row;
-// other seeds give other images under the same name.
-TEST(CliCatalogue, TranslatesWhenBesideTheExecutable)
-{
-    std::string catalogue = KESTREL_TEST_CATALOGUE;
-    if (catalogue.empty())
-        GTEST_SKIP() << "this build has no Chinese catalogue (no lrelease)";
-#ifdef _WIN32
-    // A path of the build, on the Linux side: wine shows / as drive Z:.
-    std::replace(catalogue.begin(), catalogue.end(), '/', '\\');
-    catalogue = "Z:" + catalogue;
-    const char* name = "kestrel-cli.exe";
-#else
-    const char* name = "kestrel-cli";
-#endif
-    TempDir dir;
-    const std::string exe = dir.file(name);
-    fs::copy_file(fs::u8path(cli_path()), fs::u8path(exe));
-    fs::copy_file(fs::u8path(catalogue), fs::u8path(dir.file("harrow_chs.qm")));
-    fs::create_directory(fs::u8path(dir.file("other-volume")));
-    ASSERT_TRUE(write_file(dir.file("other-volume/X-BRIDGE.DMP"), {'n', 'o'}));
-    CliCall call = cli_call({"--device", dir.file("other-volume"), "flash", dir.file("game.ngp")});
-    call.exe = exe;
-    const CliRun run = run_cli(call);
-    EXPECT_EQ(run.exit_code, 1) << describe(run);
-    EXPECT_EQ(run.lines(),
-              (std::vector<std::string>{
-                  "无法打开设备。",
-                  dir.file("other-volume") + " 处没有适配器：其文件 X-BRIDGE.DMP 中没有适配器的识别信息。",
-                  "请检查 --device 指定的文件夹：它必须是适配器的卷，且已挂载并可写。", ">失败！", rule}))
-        << describe(run);
-
-    call.args = {"--frobnicate"};
-    const CliRun usage = run_cli(call);
-    EXPECT_EQ(usage.exit_code, 2) << describe(usage);
-    EXPECT_EQ(usage.err, "kestrel-cli: 未知选项“--frobnicate”\n请尝试“kestrel-cli --help”。\n")
-        << describe(usage);
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 #include "support/adapter_folder.h"
 #include "support/cart_blocks.h"
 #include "support/test_files.h"
+#include "support/test_mount.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,10 +42,13 @@ TEST(CliDumpSwap, ACartridgeSwappedDuringTheSecondReadFailsTheDump)
         SCOPED_TRACE(c.name);
         TempDir dir;
         ASSERT_TRUE(fs::create_directory(dir.file("dev")));
-        const bool mounted =
-            c.own_mount && mount("tmpfs", dir.file("dev").c_str(), "tmpfs", 0, "size=16m") == 0;
-        if (c.own_mount && !mounted)
-            continue;  // mounting needs root
+        std::optional<TestMount> disk;
+        if (c.own_mount) {
+            disk.emplace(dir.file("dev"), "size=16m");
+            if (!disk->mounted())
+                continue;  // mounting needs root
+        }
+        const bool mounted = disk.has_value();
         ASSERT_TRUE(write_file(dir.file("dev/X-BRIDGE.DMP"), status_file_bytes("NGP-TEST V1")));
         // Whole windows of 4 MiB that no table knows: read at full size, twice.
         const std::vector<uint8_t> first = rom_image(0x400000, 1, "FIRSTCART");
@@ -60,8 +63,7 @@ TEST(CliDumpSwap, ACartridgeSwappedDuringTheSecondReadFailsTheDump)
         ASSERT_TRUE(dump.wait_for_output("reading the cartridge a second time")) << describe(dump.finish());
         ASSERT_EQ(std::rename(next.c_str(), dir.file("dev/DUMP.ROM").c_str()), 0);
         const CliRun run = dump.finish();
-        if (mounted)
-            umount2(dir.file("dev").c_str(), MNT_DETACH);
+        disk.reset();
 
         if (run.exit_code == 0) {
             // Only when the dump ended before the swap: the first cartridge's bytes.

@@ -24,6 +24,17 @@ bool all_equal(const uint8_t* from, const uint8_t* to, uint8_t value)
 class BusBlocks : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(adapter.found); }
+    // The command file is one framed block: head after its 'Z', then zeros
+    // up to the CRC.
+    void expect_one_block(const std::vector<uint8_t>& head) const
+    {
+        const std::vector<uint8_t> file = adapter.command_file();
+        ASSERT_EQ(file.size(), 512u);
+        expect_framed(file, 0);
+        EXPECT_EQ(std::vector<uint8_t>(file.begin() + 1, file.begin() + 1 + static_cast<long>(head.size())),
+                  head);
+        EXPECT_TRUE(all_equal(&file[1 + head.size()], &file[510], 0x00));
+    }
     AdapterFolder adapter;
 };
 
@@ -32,13 +43,7 @@ protected:
 TEST_F(BusBlocks, WriteByteUnlockCycle)
 {
     ASSERT_TRUE(cmd_write_byte(0x5555, 0xAA));
-    std::vector<uint8_t> file = adapter.command_file();
-    ASSERT_EQ(file.size(), 512u);
-    expect_framed(file, 0);
-    const uint8_t expected[] = {0x08, 0x02, 0x55, 0x55, 0x00, 0xAA};
-    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 1, file.begin() + 7),
-              std::vector<uint8_t>(expected, expected + 6));
-    EXPECT_TRUE(all_equal(&file[7], &file[510], 0x00));
+    expect_one_block({0x08, 0x02, 0x55, 0x55, 0x00, 0xAA});
 }
 
 TEST_F(BusBlocks, AddressesAreTwentyFourBitsLittleEndian)
@@ -66,12 +71,7 @@ TEST_F(BusBlocks, AddressesAreTwentyFourBitsLittleEndian)
 TEST_F(BusBlocks, BusOp1AndKeyFetchCarryOnlyTheirOpcodes)
 {
     ASSERT_TRUE(cmd_bus_op1());
-    std::vector<uint8_t> file = adapter.command_file();
-    ASSERT_EQ(file.size(), 512u);
-    expect_framed(file, 0);
-    EXPECT_EQ(file[1], 0x08);
-    EXPECT_EQ(file[2], 0x01);
-    EXPECT_TRUE(all_equal(&file[3], &file[510], 0x00));
+    expect_one_block({0x08, 0x01});
 
     std::vector<uint8_t> answer = test_bytes(2048, 3);
     ASSERT_TRUE(write_file(adapter.path(status_file_name), status_file_bytes("NGP-TEST V1", answer)));
@@ -79,12 +79,7 @@ TEST_F(BusBlocks, BusOp1AndKeyFetchCarryOnlyTheirOpcodes)
     EXPECT_EQ(cmd_fetch_key_block(key.data()), 2048);
     EXPECT_TRUE(std::equal(answer.begin(), answer.end(), key.begin()));
     EXPECT_TRUE(all_equal(&key[2048], key.data() + key.size(), 0xEE));
-    file = adapter.command_file();
-    ASSERT_EQ(file.size(), 512u);
-    expect_framed(file, 0);
-    EXPECT_EQ(file[1], 0xF0);
-    EXPECT_EQ(file[2], 0x04);
-    EXPECT_TRUE(all_equal(&file[3], &file[510], 0x00));
+    expect_one_block({0xF0, 0x04});
 }
 
 TEST_F(BusBlocks, ReadByteSendsItsAddressAndReturnsTheAnswer)
@@ -93,12 +88,7 @@ TEST_F(BusBlocks, ReadByteSendsItsAddressAndReturnsTheAnswer)
     bool ok = false;
     EXPECT_EQ(cmd_read_byte(0x1F0000, &ok), 0xC3);
     EXPECT_TRUE(ok);
-    std::vector<uint8_t> file = adapter.command_file();
-    ASSERT_EQ(file.size(), 512u);
-    expect_framed(file, 0);
-    const uint8_t expected[] = {0x08, 0x03, 0x00, 0x00, 0x1F, 0x00};
-    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 1, file.begin() + 7),
-              std::vector<uint8_t>(expected, expected + 6));
+    expect_one_block({0x08, 0x03, 0x00, 0x00, 0x1F, 0x00});
 
     // A status read that falls short is not a valid answer.
     ASSERT_TRUE(write_file(adapter.path(status_file_name), std::vector<uint8_t>(600, 0x77)));
@@ -125,18 +115,12 @@ TEST_F(BusBlocks, SixtyFourKiBWriteIs131Blocks)
         ASSERT_EQ(static_cast<size_t>(b[6] | b[7] << 8), length) << k;
         ASSERT_TRUE(std::equal(b + 8, b + 8 + length, data.begin() + 502 * k)) << k;
     }
+    // Address and length of the first and the last block, byte by byte.
     const uint8_t* first = block_at(file, 0);
-    EXPECT_EQ(first[3], 0x00);
-    EXPECT_EQ(first[4], 0x00);
-    EXPECT_EQ(first[5], 0x01);
-    EXPECT_EQ(first[6], 0xF6);
-    EXPECT_EQ(first[7], 0x01);
+    EXPECT_EQ(std::vector<uint8_t>(first + 3, first + 8),
+              (std::vector<uint8_t>{0x00, 0x00, 0x01, 0xF6, 0x01}));
     const uint8_t* last = block_at(file, 130);
-    EXPECT_EQ(last[3], 0xEC);
-    EXPECT_EQ(last[4], 0xFE);
-    EXPECT_EQ(last[5], 0x01);
-    EXPECT_EQ(last[6], 0x14);
-    EXPECT_EQ(last[7], 0x01);
+    EXPECT_EQ(std::vector<uint8_t>(last + 3, last + 8), (std::vector<uint8_t>{0xEC, 0xFE, 0x01, 0x14, 0x01}));
     EXPECT_TRUE(all_equal(last + 284, last + 510, 0xFF));
 }
 

@@ -6,13 +6,13 @@
 #include "support/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
+#include "support/test_mount.h"
 #include "support/worker_log.h"
 #include "workers/dump_thread.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -59,13 +59,6 @@ public:
     JobLog log;
     bool stop_at_first_progress = false;
 };
-
-std::vector<uint8_t> file_bytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(read_file(path, &bytes)) << path;
-    return bytes;
-}
 
 // The first n bytes the cartridge window shows: a retail chip smaller than
 // 2 MiB repeats through the first 2 MiB, and above them nothing answers.
@@ -379,24 +372,22 @@ TEST(DumpJobOutput, WrittenWhereTheNameLeads)
 TEST(DumpJobOutput, AFilesystemTooSmallFailsBeforeTheCartridgeIsRead)
 {
     TempDir dir;
-    if (mount("kestrel-test", dir.path().c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here: " << host::errno_text(errno);
+    const TestMount disk(dir.path(), "size=1m,mode=0755");
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.why();
     const std::string out = dir.file("out.ngp");
     ASSERT_TRUE(write_file(out, {'o', 'l', 'd'}));
-    {
-        SimEnv env;  // 4 MiB, more than the filesystem holds
-        DumpRun job;
-        const JobLog& log = job.run(out);
-        EXPECT_EQ(log.results, std::vector<int>{0});
-        EXPECT_EQ(log.lines,
-                  (std::vector<std::string>{
-                      "FILE: " + out, "Cartridge size: 4096KB (from the cartridge's flash chip).",
-                      "Cannot write " + out + ": " + host::errno_text(ENOSPC) + ".", "Dump rom fail!"}));
-        EXPECT_TRUE(log.progress.empty()) << "no window of the image was read";
-        EXPECT_EQ(file_bytes(out), (std::vector<uint8_t>{'o', 'l', 'd'}));
-        EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
-    }
-    umount2(dir.path().c_str(), MNT_DETACH);
+    SimEnv env;  // 4 MiB, more than the filesystem holds
+    DumpRun job;
+    const JobLog& log = job.run(out);
+    EXPECT_EQ(log.results, std::vector<int>{0});
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{
+                  "FILE: " + out, "Cartridge size: 4096KB (from the cartridge's flash chip).",
+                  "Cannot write " + out + ": " + host::errno_text(ENOSPC) + ".", "Dump rom fail!"}));
+    EXPECT_TRUE(log.progress.empty()) << "no window of the image was read";
+    EXPECT_EQ(file_bytes(out), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
 }
 
 // A cartridge that reads as one value throughout gave no data at all: no

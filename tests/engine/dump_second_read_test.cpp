@@ -66,12 +66,55 @@ std::string filled(std::string line, const Image& image)
     return line;
 }
 
+// One dump of image by the job, the adapter's faults armed, over an old
+// file of the name; with known, the image is a row of the job's table.
+struct DumpRig {
+    DumpRig(const Image& image, const sim::Faults& faults, bool known)
+        : table(dump_table, dump_table + dump_table_rows)
+    {
+        env.adapter.load_memory(image.bytes.data(), image.bytes.size());
+        env.adapter.set_faults(faults);
+        request.path = dir.file("out.ngp");
+        EXPECT_TRUE(write_file(request.path, old_file));
+        table.push_back(image.row);
+        if (known)
+            request.known_dumps = {table.data(), static_cast<int>(table.size())};
+    }
+    int run() { return engine::error_value(engine::dump_job(request, sink)); }
+    // The lines of the run: the name and the size, then these.
+    std::vector<std::string> lines(const std::vector<std::string>& after, const Image& image) const
+    {
+        std::vector<std::string> all = {"FILE: " + request.path,
+                                        "Cartridge size: 32KB (from the game database)."};
+        for (const std::string& l : after)
+            all.push_back(filled(l, image));
+        return all;
+    }
+    // What the run left under the name: the only file of the folder.
+    std::vector<uint8_t> file() const
+    {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(read_file(request.path, &bytes));
+        EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
+        return bytes;
+    }
+
+    SimEnv env;
+    TempDir dir;
+    engine::DumpRequest request;
+    RecordingSink sink;
+    std::vector<DumpRow> table;
+};
+
 const char* const second = "Not a known good dump: reading the cartridge a second time to compare.";
 const char* const differed_once =
     "The second read differed in 1 of 8 windows; each was read again until a read agreed with the first.";
 const char* const changed =
     "The cartridge changed while it was read: it was pulled or swapped, or its contacts are bad. Reseat the "
     "cartridge, clean its contacts and dump again; no file was written.";
+const char* const never_agrees =
+    "The cartridge reads differently every time at address 0x5123: clean its contacts and try again. No "
+    "file was written.";
 const char* const unknown_crc_line =
     "Image CRC-32: $CRC, SHA-1: $SHA1, not a known good dump and not in the game database.";
 
@@ -122,18 +165,14 @@ TEST(DumpSecondRead, WhatTheJobReadsAndKeeps)
          false,
          -1,
          0,
-         {second,
-          "The cartridge reads differently every time at address 0x5123: clean its contacts and try "
-          "again. No file was written."},
+         {second, never_agrees},
          1 + pass_calls + (5 + 4) * window_calls},
         {"never settles",
          {{spot, 0, -1}},
          false,
          -1,
          0,
-         {second,
-          "The cartridge reads differently every time at address 0x5123: clean its contacts and try "
-          "again. No file was written."},
+         {second, never_agrees},
          1 + pass_calls + (5 + 4) * window_calls},
         {"Stop during the second read",
          {},
@@ -144,23 +183,12 @@ TEST(DumpSecondRead, WhatTheJobReadsAndKeeps)
          1 + pass_calls + 3 * window_calls},
     };
     const Image image;
-    std::vector<DumpRow> table(dump_table, dump_table + dump_table_rows);
-    table.push_back(image.row);
-
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SimEnv env;
-        env.adapter.load_memory(image.bytes.data(), image.bytes.size());
         sim::Faults faults;
         faults.flaky = c.flaky;
-        env.adapter.set_faults(faults);
-        TempDir dir;
-        engine::DumpRequest request;
-        request.path = dir.file("out.ngp");
-        ASSERT_TRUE(write_file(request.path, old_file));
-        if (c.known)
-            request.known_dumps = {table.data(), static_cast<int>(table.size())};
-        RecordingSink sink;
+        DumpRig rig(image, faults, c.known);
+        RecordingSink& sink = rig.sink;
         sink.on_progress = [&](int, int) {
             // The second read's windows follow the first read's and its 100/100.
             const size_t first_pass = size / 4096 + 1;
@@ -168,19 +196,11 @@ TEST(DumpSecondRead, WhatTheJobReadsAndKeeps)
                 sink.stop = true;
         };
 
-        EXPECT_EQ(engine::error_value(engine::dump_job(request, sink)), c.result);
-        std::vector<std::string> lines = {"FILE: " + request.path,
-                                          "Cartridge size: 32KB (from the game database)."};
-        for (const std::string& l : c.lines)
-            lines.push_back(filled(l, image));
-        EXPECT_EQ(sink.lines, lines);
-        EXPECT_EQ(env.adapter.counters().window_reads, c.window_reads);
-
-        std::vector<uint8_t> file;
-        ASSERT_TRUE(read_file(request.path, &file));
-        EXPECT_TRUE(file == (c.result == 1 ? image.bytes : old_file))
+        EXPECT_EQ(rig.run(), c.result);
+        EXPECT_EQ(sink.lines, rig.lines(c.lines, image));
+        EXPECT_EQ(rig.env.adapter.counters().window_reads, c.window_reads);
+        EXPECT_TRUE(rig.file() == (c.result == 1 ? image.bytes : old_file))
             << "the cartridge's own bytes, or the old file";
-        EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
         if (c.stop_at_second_window >= 0) {
             EXPECT_EQ(sink.pairs.back(), std::make_pair(size, size));
         }
@@ -196,8 +216,6 @@ TEST(DumpSecondRead, ACartridgeSwappedOrPulledFailsTheDump)
     const Image image;
     const std::vector<uint8_t> other =
         cart_image(header_block(0x0200, 0x10, "OTHERGAME", 9), size, known_header_crc, nullptr, 11);
-    std::vector<DumpRow> table(dump_table, dump_table + dump_table_rows);
-    table.push_back(image.row);
     const long first_pass = 1;                  // after the header's read
     const long second_pass = 1 + pass_calls;    // the second read's first call
     const long last_look = 1 + 2 * pass_calls;  // the header read at the end
@@ -223,32 +241,17 @@ TEST(DumpSecondRead, ACartridgeSwappedOrPulledFailsTheDump)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SimEnv env;
-        env.adapter.load_memory(image.bytes.data(), image.bytes.size());
         sim::Faults faults;
         faults.swap_at_window_read = c.swap_at;
         if (!c.pulled) {
             faults.swap_cart = sim::retail_cart(0x80000, 0x98, 0xAB);
             faults.swap_memory = other;
         }
-        env.adapter.set_faults(faults);
-        TempDir dir;
-        engine::DumpRequest request;
-        request.path = dir.file("out.ngp");
-        ASSERT_TRUE(write_file(request.path, old_file));
-        if (c.known)
-            request.known_dumps = {table.data(), static_cast<int>(table.size())};
-        RecordingSink sink;
+        DumpRig rig(image, faults, c.known);
 
-        EXPECT_EQ(engine::error_value(engine::dump_job(request, sink)), 0);
-        std::vector<std::string> lines = {"FILE: " + request.path,
-                                          "Cartridge size: 32KB (from the game database)."};
-        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
-        EXPECT_EQ(sink.lines, lines);
-        std::vector<uint8_t> file;
-        ASSERT_TRUE(read_file(request.path, &file));
-        EXPECT_TRUE(file == old_file);
-        EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
+        EXPECT_EQ(rig.run(), 0);
+        EXPECT_EQ(rig.sink.lines, rig.lines(c.lines, image));
+        EXPECT_TRUE(rig.file() == old_file);
     }
 }
 

@@ -30,13 +30,6 @@ using engine::Unit;
 constexpr uint32_t known_header_crc = 0x9d8f5b73;
 constexpr int32_t dump_size = 32768;
 
-sim::CartConfig quick_cart()
-{
-    sim::CartConfig cart;
-    cart.erase_reads = 1;
-    return cart;
-}
-
 struct Rig {
     SimEnv env{quick_cart()};
     TempDir dir;
@@ -76,22 +69,11 @@ JobOutcome dump(Rig& rig, bool known)
     return engine::dump_job(request, rig.sink);
 }
 
-// What the cartridge holds before a Flash.
-enum class Before { erased, the_image, another_image };
-
-JobOutcome flash(Rig& rig, size_t size, bool full, Before before = Before::erased)
+JobOutcome flash(Rig& rig, size_t size, bool full, CartBefore before = CartBefore::erased)
 {
     const std::vector<uint8_t> bytes = image(size);
     EXPECT_TRUE(write_file(rig.rom, bytes));
-    if (before == Before::the_image)
-        rig.env.adapter.load_memory(bytes.data(), bytes.size());
-    if (before == Before::another_image) {
-        // Every bit inverted: a 0 where the image has a 1 needs an erase.
-        std::vector<uint8_t> other(bytes);
-        for (uint8_t& b : other)
-            b = static_cast<uint8_t>(~b);
-        rig.env.adapter.load_memory(other.data(), other.size());
-    }
+    load_before(rig.env.adapter, bytes, before);
     return engine::flash_job({rig.rom, full}, rig.sink);
 }
 
@@ -124,20 +106,20 @@ TEST(JobPhases, EachJobsPhasesInOrderWithTheirUnits)
           phase_done(Phase::programming, Unit::bytes, 0x20000),
           phase_done(Phase::verifying, Unit::bytes, 0x20000)}},
         {"fast flash over another image",
-         [](Rig& r) { return flash(r, 0x20000, false, Before::another_image); },
+         [](Rig& r) { return flash(r, 0x20000, false, CartBefore::another_image); },
          JobOutcome::succeeded,
          {phase_done(Phase::comparing, Unit::bytes, 0x20000), phase_done(Phase::erasing, Unit::sectors, 2),
           phase_done(Phase::programming, Unit::bytes, 0x20000),
           phase_done(Phase::verifying, Unit::bytes, 0x20000)}},
         {"fast flash into both chips: a pair erased at once counts two sectors",
-         [](Rig& r) { return flash(r, mib2 + 0x10000, false, Before::another_image); },
+         [](Rig& r) { return flash(r, mib2 + 0x10000, false, CartBefore::another_image); },
          JobOutcome::succeeded,
          {phase_done(Phase::comparing, Unit::bytes, mib2 + 0x10000),
           phase_done(Phase::erasing, Unit::sectors, 36),
           phase_done(Phase::programming, Unit::bytes, mib2 + 0x10000),
           phase_done(Phase::verifying, Unit::bytes, mib2 + 0x10000)}},
         {"fast flash of a cartridge that holds the image: compared only",
-         [](Rig& r) { return flash(r, 0x20000, false, Before::the_image); },
+         [](Rig& r) { return flash(r, 0x20000, false, CartBefore::the_image); },
          JobOutcome::succeeded,
          {phase_done(Phase::comparing, Unit::bytes, 0x20000)}},
         {"full flash",

@@ -35,13 +35,6 @@ public:
     std::vector<std::string> misplaced;
 };
 
-sim::CartConfig quick_cart()
-{
-    sim::CartConfig cart;
-    cart.erase_reads = 1;
-    return cart;
-}
-
 struct Rig {
     SimEnv env{quick_cart()};
     TempDir dir;
@@ -49,22 +42,12 @@ struct Rig {
     std::string rom = dir.file("game.ngp");
 };
 
-// What the cartridge holds before the job.
-enum class Before { erased, the_image, another_image };
-
 // An image of size bytes (never 0xFF) in the ROM file, the cartridge as before says.
-std::vector<uint8_t> prepare(Rig& rig, size_t size, Before before)
+std::vector<uint8_t> prepare(Rig& rig, size_t size, CartBefore before)
 {
     const std::vector<uint8_t> bytes = test_bytes(size, 5, true);
     EXPECT_TRUE(write_file(rig.rom, bytes));
-    if (before == Before::the_image)
-        rig.env.adapter.load_memory(bytes.data(), bytes.size());
-    if (before == Before::another_image) {
-        std::vector<uint8_t> other(bytes);
-        for (uint8_t& b : other)
-            b = static_cast<uint8_t>(~b);
-        rig.env.adapter.load_memory(other.data(), other.size());
-    }
+    load_before(rig.env.adapter, bytes, before);
     return bytes;
 }
 
@@ -86,31 +69,31 @@ TEST(SectorEvents, EachJobLeavesWhatItDidToEachSector)
     const std::vector<Case> cases = {
         {"the whole procedure: every covered sector erased and programmed",
          [](Rig& r) {
-             prepare(r, 200000, Before::erased);
+             prepare(r, 200000, CartBefore::erased);
              return engine::flash_job({r.rom, true}, r.sink);
          },
          JobOutcome::succeeded, row("EEEE", '.'), row("", '.')},
         {"the whole procedure into both chips",
          [&](Rig& r) {
-             prepare(r, mib2 + 0x10000, Before::erased);
+             prepare(r, mib2 + 0x10000, CartBefore::erased);
              return engine::flash_job({r.rom, true}, r.sink);
          },
          JobOutcome::succeeded, row("", 'E'), row("E", '.')},
         {"fast flash over another image in both chips: erased in pairs",
          [&](Rig& r) {
-             prepare(r, mib2 + 0x10000, Before::another_image);
+             prepare(r, mib2 + 0x10000, CartBefore::another_image);
              return engine::flash_job({r.rom, false}, r.sink);
          },
          JobOutcome::succeeded, row("", 'E'), row("E", '.')},
         {"fast flash of an image whose last sector is a boot sector",
          [&](Rig& r) {
-             prepare(r, 0x1F9000, Before::erased);
+             prepare(r, 0x1F9000, CartBefore::erased);
              return engine::flash_job({r.rom, false}, r.sink);
          },
          JobOutcome::succeeded, row(std::string(33, 'p'), '.'), row("", '.')},
         {"a cell stuck at 1 in sector 1: written again, then failed",
          [](Rig& r) {
-             std::vector<uint8_t> bytes = prepare(r, 0x20000, Before::erased);
+             std::vector<uint8_t> bytes = prepare(r, 0x20000, CartBefore::erased);
              bytes[0x10005] = 0x00;
              EXPECT_TRUE(write_file(r.rom, bytes));
              r.env.adapter.faults.stuck_at = 0x10005;
@@ -121,20 +104,20 @@ TEST(SectorEvents, EachJobLeavesWhatItDidToEachSector)
          JobOutcome::failed, row("pX", '.'), row("", '.')},
         {"an erase that never ends: its sector failed, the other still only read",
          [](Rig& r) {
-             prepare(r, 0x20000, Before::another_image);
+             prepare(r, 0x20000, CartBefore::another_image);
              r.env.adapter.faults.erase_never_ends = true;
              return engine::flash_job({r.rom, false}, r.sink);
          },
          JobOutcome::failed, row("XR", '.'), row("", '.')},
         {"verify of a cartridge that holds the file",
          [](Rig& r) {
-             prepare(r, 0x30000, Before::the_image);
+             prepare(r, 0x30000, CartBefore::the_image);
              return engine::verify_job({r.rom}, r.sink);
          },
          JobOutcome::succeeded, row("===", '.'), row("", '.')},
         {"verify stops at the first sector that differs",
          [](Rig& r) {
-             std::vector<uint8_t> bytes = prepare(r, 0x30000, Before::the_image);
+             std::vector<uint8_t> bytes = prepare(r, 0x30000, CartBefore::the_image);
              bytes[0x10000] ^= 0x01;
              EXPECT_TRUE(write_file(r.rom, bytes));
              return engine::verify_job({r.rom}, r.sink);

@@ -146,8 +146,7 @@ protected:
         else
             r.outcome = engine::save_restore_job({file_, "", false}, sink);
         host.clear();
-        for (const std::string& l : sink.lines)
-            r.log += l + "\n";
+        r.log = all_lines(sink);
         return r;
     }
 
@@ -197,20 +196,27 @@ protected:
         }
     }
 
-    // Puts everything back as before a run: the cartridge, the folder.
-    void reset(sim::Adapter& adapter)
+    // The fault gone, an erase it left running ended, the folder as before
+    // a run; the cartridge holds what the last run left.
+    void clear(sim::Adapter& adapter)
     {
         adapter.set_faults(sim::Faults{});
         adapter.set_present(true);
         if (find_device("NGP"))
             for (int i = 0; i < 64 && adapter.chip_erasing(0); ++i)
                 cmd_read_byte(0);
-        adapter.load_memory(cart_.data(), cart_.size());
         for (const std::string& name : files())
             std::remove(dir_.file(name).c_str());
         if (std::get<0>(GetParam()) == SaveJob::restore) {
             ASSERT_TRUE(write_file(file_, make_ngf({{0, save_at, 0, new_save_}})));
         }
+    }
+
+    // Puts everything back as before a run: the cartridge, the folder.
+    void reset(sim::Adapter& adapter)
+    {
+        clear(adapter);
+        adapter.load_memory(cart_.data(), cart_.size());
     }
 
     TempDir dir_;
@@ -251,19 +257,11 @@ TEST_P(SaveSweep, NoFalseSuccessNoEraseBeforeTheCopy)
         const SaveRun r = run_once(adapter, host, fault, point);
         SaveRun v;
         check(job, adapter, host, r, &v);
-        // The fault gone, the same job succeeds.
+        // The fault gone, the same job succeeds on what the run left.
         adapter.set_faults(sim::Faults{});
         adapter.set_present(true);
         if (job == SaveJob::backup || r.outcome != engine::JobOutcome::succeeded) {
-            for (const std::string& name : files())
-                if (name != "KESTREL DEMO.ngf" || job == SaveJob::backup)
-                    std::remove(dir_.file(name).c_str());
-            if (job == SaveJob::restore) {
-                ASSERT_TRUE(write_file(file_, make_ngf({{0, save_at, 0, new_save_}})));
-            }
-            if (find_device("NGP"))
-                for (int k = 0; k < 64 && adapter.chip_erasing(0); ++k)
-                    cmd_read_byte(0);
+            clear(adapter);
             const SaveRun again = run_once(adapter, host, fault, -1);
             if (again.outcome != engine::JobOutcome::succeeded)
                 v.faults.push_back("the same job without the fault then failed: " + again.log);

@@ -3,8 +3,8 @@
 #include "support/cart_blocks.h"
 
 #include "support/test_bytes.h"
-#include "ui/console.h"
-#include "ui/gui.h"
+#include "ui/log_view.h"
+#include "ui/main_window.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
 

@@ -4,7 +4,7 @@
 // earlier one, and a success always means the whole image.
 #include "sweep_rig.h"
 
-#include "ui/gui.h"
+#include "ui/main_window.h"
 
 #include <QPushButton>
 #include <QTimer>

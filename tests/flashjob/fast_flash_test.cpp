@@ -191,11 +191,7 @@ TEST_P(FastFlash, ErasesOnlyWhatMustBeErasedAndEndsHoldingTheImage)
 
 INSTANTIATE_TEST_SUITE_P(Cases, FastFlash, ::testing::ValuesIn(fast_cases()),
                          [](const ::testing::TestParamInfo<FastCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p)))
-                                     name += *p;
-                             return name;
+                             return case_test_name(info.param.name);
                          });
 
 TEST(FastWorkerLog, OneByteOnAnErasedCartridgeIsOnlyProgrammed)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -130,11 +131,13 @@ std::vector<uint8_t> test_image(size_t n, uint32_t seed)
     return test_bytes(n, seed, true);  // never 0xFF: always told from erased flash
 }
 
-sim::CartConfig quick_cart()
+std::string case_test_name(const char* name)
 {
-    sim::CartConfig cart;
-    cart.erase_reads = 1;
-    return cart;
+    std::string letters;
+    for (const char* p = name; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p)))
+            letters += *p;
+    return letters;
 }
 
 OneByteFlash::OneByteFlash() : env(quick_cart()), file(dir.file("one.ngp"))

@@ -45,8 +45,8 @@ int key_fetches(const sim::Adapter& adapter);
 // passes for it.
 std::vector<uint8_t> test_image(size_t n, uint32_t seed = 1);
 
-// A flash cartridge whose erases end at the first status poll.
-sim::CartConfig quick_cart();
+// A table row's name as a test's name: its letters and digits.
+std::string case_test_name(const char* name);
 
 // A one-byte ROM file for an erased quick_cart() with its trace on, and
 // rom_buffer holding an earlier job's leftovers (zeros), which must not

@@ -121,11 +121,7 @@ TEST_P(SecondChance, WeakCellTakesOnALaterTry)
 
 INSTANTIATE_TEST_SUITE_P(Cases, SecondChance, ::testing::ValuesIn(weak_cases()),
                          [](const ::testing::TestParamInfo<WeakCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p)))
-                                     name += *p;
-                             return name;
+                             return case_test_name(info.param.name);
                          });
 
 // The adapter takes the header scrambled: every try that sends the first

@@ -4,11 +4,10 @@
 // without ever meeting it. Needs root for the mounts; skipped elsewhere.
 #include "host/linux/host.h"
 #include "support/test_files.h"
+#include "support/test_mount.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,24 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BindMount {
-public:
-    BindMount(const std::string& from, const std::string& to) : to_(to)
-    {
-        mounted_ = mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) == 0;
-    }
-    ~BindMount()
-    {
-        if (mounted_)
-            umount2(to_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string to_;
-    bool mounted_ = false;
-};
-
 TEST(AdapterFolderBindMount, NoOutputFileThroughAMountOfTheAdapterFolder)
 {
     TempDir dir;
@@ -44,10 +25,10 @@ TEST(AdapterFolderBindMount, NoOutputFileThroughAMountOfTheAdapterFolder)
     fs::create_directory(dir.file("sub-mount"));
     fs::create_directory(dir.file("whole-mount"));
     fs::create_directory(dir.file("beside"));
-    const BindMount sub(root + "/saves", dir.file("sub-mount"));
-    const BindMount whole(root, dir.file("whole-mount"));
+    const TestMount sub = TestMount::bind(root + "/saves", dir.file("sub-mount"));
+    const TestMount whole = TestMount::bind(root, dir.file("whole-mount"));
     if (!sub.mounted() || !whole.mounted())
-        GTEST_SKIP() << "cannot bind mount here: " << host::errno_text(errno);
+        GTEST_SKIP() << "cannot bind mount here: " << (sub.mounted() ? whole : sub).why();
 
     const struct Case {
         std::string path;

@@ -3,11 +3,11 @@
 #include "host/file_lock.h"
 #include "host/fixed_volume_host.h"
 #include "host/linux/host.h"
+#include "other_claim.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 
 #include <fcntl.h>
@@ -17,51 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Another process that claims path with the native host (an adapter's
-// folder, or a cartridge file as the simulator locks it) and keeps the claim
-// until it is killed.
-class OtherHolder {
-public:
-    explicit OtherHolder(const std::string& path)
-    {
-        int ready[2];
-        if (pipe(ready) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            struct stat st;
-            const bool folder = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-            host::ClaimResult claim = folder ? host::LinuxHost().claim_adapter(path) : host::lock_file(path);
-            const char answer = claim.held ? 'h' : 'r';
-            (void)!write(ready[1], &answer, 1);
-            for (;;)
-                pause();
-        }
-        close(ready[1]);
-        char answer = 0;
-        if (pid_ > 0 && read(ready[0], &answer, 1) == 1)
-            held_ = answer == 'h';
-        close(ready[0]);
-    }
-    ~OtherHolder() { kill_now(); }
-
-    pid_t pid() const { return pid_; }
-    bool held() const { return held_; }
-    void kill_now()
-    {
-        if (pid_ <= 0)
-            return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool held_ = false;
-};
 
 // Whether another process could lock path right now. Its own open and
 // flock: a forked child inherits this process's claims.
@@ -81,7 +36,7 @@ TEST(LinuxClaim, AnotherProcessIsRefusedAndNamedUntilTheHolderIsKilled)
 {
     TempDir dir;
     host::LinuxHost native;
-    OtherHolder other(dir.path());
+    OtherClaim other(dir.path());
     ASSERT_TRUE(other.held());
 
     const host::ClaimResult refused = native.claim_adapter(dir.path());
@@ -121,7 +76,7 @@ TEST(LinuxClaim, OtherFoldersAndFilesAreNotBlocked)
     const std::string b = dir.file("b");
     ASSERT_TRUE(write_file(a, {1}));
     ASSERT_TRUE(write_file(b, {2}));
-    OtherHolder holder_a(a);
+    OtherClaim holder_a(a);
     ASSERT_TRUE(holder_a.held());
     EXPECT_TRUE(host::lock_file(b).held);
     EXPECT_TRUE(host::lock_file(dir.path()).held);
@@ -134,7 +89,7 @@ TEST(LinuxClaim, ReadOnlyFileCanBeLocked)
     const std::string cart = dir.file("cart.bin");
     ASSERT_TRUE(write_file(cart, {1, 2, 3}));
     ASSERT_EQ(chmod(cart.c_str(), 0444), 0);
-    OtherHolder other(cart);
+    OtherClaim other(cart);
     EXPECT_TRUE(other.held());
     EXPECT_FALSE(host::lock_file(cart).held);
 }

@@ -75,29 +75,32 @@ TEST(DeviceFile, CountBelowOneStepNeverRunsPastTheBuffer)
     EXPECT_TRUE(std::all_of(buf.begin() + 100, buf.end(), [](uint8_t b) { return b == 0xEE; }));
 }
 
-TEST(OutputFile, WritesANewFileAndLeavesNothingElse)
+// The file holds exactly the content, a new one or an existing longer one
+// replaced whole, and nothing else is left in the folder.
+TEST(OutputFile, HoldsTheWholeContentAndNothingElse)
 {
-    TempDir dir;
-    std::vector<uint8_t> data = test_bytes(70000);
-    std::string path = dir.file("dump.ngp");
-    EXPECT_TRUE(write_output(path, data));
-    std::vector<uint8_t> back;
-    ASSERT_TRUE(read_file(path, &back));
-    EXPECT_EQ(back, data);
-    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"dump.ngp"});
-}
-
-TEST(OutputFile, ReplacesTheWholeContentOfAnExistingFile)
-{
-    TempDir dir;
-    std::string path = dir.file("dump.ngp");
-    ASSERT_TRUE(write_file(path, std::vector<uint8_t>(100000, 0x11)));
-    std::vector<uint8_t> data = test_bytes(4096);
-    EXPECT_TRUE(write_output(path, data));
-    std::vector<uint8_t> back;
-    ASSERT_TRUE(read_file(path, &back));
-    EXPECT_EQ(back, data);
-    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"dump.ngp"});
+    const struct {
+        const char* what;
+        std::vector<uint8_t> before;  // the file already there (empty: none)
+        size_t size;
+    } cases[] = {
+        {"a new file", {}, 70000},
+        {"an existing longer file", std::vector<uint8_t>(100000, 0x11), 4096},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string path = dir.file("dump.ngp");
+        if (!c.before.empty()) {
+            ASSERT_TRUE(write_file(path, c.before));
+        }
+        std::vector<uint8_t> data = test_bytes(c.size);
+        EXPECT_TRUE(write_output(path, data));
+        std::vector<uint8_t> back;
+        ASSERT_TRUE(read_file(path, &back));
+        EXPECT_EQ(back, data);
+        EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"dump.ngp"});
+    }
 }
 
 TEST(OutputFile, FailedReplacementKeepsWhatWasThere)

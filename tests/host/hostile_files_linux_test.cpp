@@ -5,6 +5,7 @@
 #include "host/host.h"
 #include "host/linux/host.h"
 #include "host/standard_descriptors.h"
+#include "other_claim.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr uid_t nobody = 65534;
 const std::vector<uint8_t> precious = {'k', 'e', 'e', 'p'};
-
-std::vector<uint8_t> bytes_of(const std::string& path)
-{
-    std::vector<uint8_t> b;
-    read_file(path, &b);
-    return b;
-}
 
 struct AdapterFileCase {
     const char* file;
@@ -93,7 +87,7 @@ TEST(HostileAdapterFiles, RefusedWithoutFollowingOrWaiting)
             EXPECT_EQ(native.open_adapter_file(path, 0, &reason), nullptr);
             EXPECT_EQ(reason, c.reason);
         }
-        EXPECT_EQ(bytes_of(victim), precious);
+        EXPECT_EQ(file_bytes(victim), precious);
     }
     // A user's own file may be reached through a link; the adapter's may not.
     TempDir dir;
@@ -102,54 +96,6 @@ TEST(HostileAdapterFiles, RefusedWithoutFollowingOrWaiting)
     EXPECT_NE(native.open_uncached(dir.file("link"), 0, nullptr), nullptr);
     EXPECT_EQ(native.open_adapter_file(dir.file("link"), 0, nullptr), nullptr);
 }
-
-// A forked child that runs as uid (an unprivileged user unless told), claims
-// root and keeps the claim until it is killed; its answer comes back through
-// a pipe. A child of its own even for this process's user: a forked child
-// shares the claims this process holds.
-class OtherClaim {
-public:
-    explicit OtherClaim(const std::string& root, uid_t uid = nobody)
-    {
-        int ready[2];
-        if (pipe(ready) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            if (uid != geteuid() && (setgroups(0, nullptr) != 0 || setresgid(uid, uid, uid) != 0 ||
-                                     setresuid(uid, uid, uid) != 0))
-                _exit(2);
-            const host::ClaimResult claim = host::LinuxHost().claim_adapter(root);
-            const std::string answer = claim.held ? "held"
-                                                  : "refused " + std::to_string(claim.holder_pid) + " " +
-                                                        claim.file + ": " + claim.reason;
-            (void)!write(ready[1], answer.data(), answer.size());
-            close(ready[1]);
-            for (;;)
-                pause();
-        }
-        close(ready[1]);
-        char buf[4096];
-        ssize_t n;
-        while (pid_ > 0 && (n = read(ready[0], buf, sizeof buf)) > 0)
-            answer_.append(buf, static_cast<size_t>(n));
-        close(ready[0]);
-    }
-    ~OtherClaim()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& answer() const { return answer_; }
-    long pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string answer_;
-};
 
 // A root the user may enter and write but not read: two jobs still meet on
 // one lock (the command file), and where the command file cannot be made
@@ -164,14 +110,14 @@ TEST(HostileAdapterFiles, UnreadableRootStillLocksOrRefuses)
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(root.c_str(), 0333), 0);
     {
-        OtherClaim first(root);
+        OtherClaim first(root, nobody);
         ASSERT_EQ(first.answer(), "held");
-        OtherClaim second(root);
+        OtherClaim second(root, nobody);
         EXPECT_EQ(second.answer(), "refused " + std::to_string(first.pid()) + " : ");
     }
     fs::remove(root + "/CMD.CMD");
     ASSERT_EQ(chmod(root.c_str(), 0111), 0);
-    OtherClaim refused(root);
+    OtherClaim refused(root, nobody);
     EXPECT_EQ(refused.answer(), "refused 0 " + root + "/CMD.CMD: Permission denied");
     EXPECT_FALSE(fs::exists(root + "/CMD.CMD"));
     chmod(root.c_str(), 0755);
@@ -191,15 +137,15 @@ TEST(HostileAdapterFiles, ReadersAndNonReadersOfTheRootMeetOnOneLock)
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(root.c_str(), 0333), 0);  // root reads it; the other user cannot
     {
-        OtherClaim reader(root, geteuid());
+        OtherClaim reader(root);
         ASSERT_EQ(reader.answer(), "held");
-        OtherClaim other(root);
+        OtherClaim other(root, nobody);
         EXPECT_EQ(other.answer(), "refused " + std::to_string(reader.pid()) + " : ");
     }
     {
-        OtherClaim other(root);
+        OtherClaim other(root, nobody);
         ASSERT_EQ(other.answer(), "held");
-        OtherClaim reader(root, geteuid());
+        OtherClaim reader(root);
         EXPECT_EQ(reader.answer(), "refused " + std::to_string(other.pid()) + " : ");
     }
     chmod(root.c_str(), 0755);
@@ -251,10 +197,10 @@ TEST(SharedFolderLinks, AnotherUsersLinkInAStickyFolderIsRefused)
         if (c.followed) {
             ASSERT_TRUE(out->write(dump.data(), dump.size(), &reason)) << reason;
             ASSERT_TRUE(out->replace(&reason)) << reason;
-            EXPECT_EQ(bytes_of(important), dump);
+            EXPECT_EQ(file_bytes(important), dump);
         } else {
             EXPECT_EQ(reason, host::reason_shared_link);
-            EXPECT_EQ(bytes_of(important), precious);
+            EXPECT_EQ(file_bytes(important), precious);
         }
         EXPECT_EQ(fs::read_symlink(link), important);
         EXPECT_EQ(list_dir(shared), std::vector<std::string>{"game.ngc"});
@@ -331,7 +277,7 @@ TEST(StickyFolderFiles, AnotherUsersFileIsRefusedBeforeAnythingIsMade)
         ASSERT_EQ(chmod(file.c_str(), 0666), 0);
 
         EXPECT_EQ(output_answer(file, c.user), c.made ? "made" : host::reason_sticky_file);
-        EXPECT_EQ(bytes_of(file), precious);
+        EXPECT_EQ(file_bytes(file), precious);
         EXPECT_EQ(list_dir(shared), std::vector<std::string>{"game.ngc"});
     }
 }
@@ -355,7 +301,7 @@ TEST(StandardDescriptors, ClosedOnesAreOpenedOntoTheNullDevice)
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(bytes_of(file), precious);
+    EXPECT_EQ(file_bytes(file), precious);
     // None closed: nothing changes.
     EXPECT_EQ(host::open_closed_standard_descriptors(), 0u);
 }

@@ -101,13 +101,6 @@ std::string finished_temp(const TempDir& dir, const std::vector<uint8_t>& bytes)
     return temp;
 }
 
-std::vector<uint8_t> bytes_of(const std::string& path)
-{
-    std::vector<uint8_t> b;
-    EXPECT_TRUE(read_file(path, &b)) << path;
-    return b;
-}
-
 const std::vector<uint8_t> image = {'n', 'e', 'w', ' ', 'g', 'a', 'm', 'e'};
 const std::vector<uint8_t> old_bytes = {'o', 'l', 'd'};
 
@@ -156,7 +149,7 @@ TEST(NewFileName, EveryFallbackTakesOnlyAFreeName)
                 GTEST_SKIP() << "this system takes no seccomp filter";
             if (!h.make) {
                 EXPECT_TRUE(p.ok) << p.reason;
-                EXPECT_EQ(bytes_of(path), image);
+                EXPECT_EQ(file_bytes(path), image);
                 EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"game.ngc"});
                 continue;
             }
@@ -168,9 +161,9 @@ TEST(NewFileName, EveryFallbackTakesOnlyAFreeName)
             EXPECT_EQ(now.st_ino, held.st_ino);
             EXPECT_EQ(now.st_mode, held.st_mode);
             if (S_ISREG(now.st_mode)) {
-                EXPECT_EQ(bytes_of(path), old_bytes);
+                EXPECT_EQ(file_bytes(path), old_bytes);
             }
-            EXPECT_EQ(bytes_of(temp), image);
+            EXPECT_EQ(file_bytes(temp), image);
             EXPECT_EQ(list_dir(dir.path()).size(), 2u);
         }
     }
@@ -204,7 +197,7 @@ TEST(NewFileName, AFailureOnTheWayLeavesTheNameFree)
         EXPECT_FALSE(p.taken);
         EXPECT_EQ(p.reason, host::errno_text(f.reason));
         EXPECT_FALSE(file_exists(path));
-        EXPECT_EQ(bytes_of(temp), image);
+        EXPECT_EQ(file_bytes(temp), image);
         EXPECT_EQ(list_dir(dir.path()).size(), 1u);
     }
 }

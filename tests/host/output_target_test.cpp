@@ -7,11 +7,11 @@
 #include "support/output_steps.h"
 #include "support/test_bytes.h"
 #include "support/test_files.h"
+#include "support/test_mount.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -37,13 +37,6 @@ bool is_link(const std::string& path)
 {
     struct stat st;
     return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-std::vector<uint8_t> bytes_of(const std::string& path)
-{
-    std::vector<uint8_t> b;
-    EXPECT_TRUE(read_file(path, &b)) << path;
-    return b;
 }
 
 struct RefusalCase {
@@ -161,7 +154,7 @@ TEST(OutputTarget, RefusedTargetsAreLeftAsTheyAre)
         EXPECT_EQ(after, before);
         for (const char* kept : {"plain", "sub/keep", "ro.ngp", "ro/out.ngp"}) {
             if (file_exists(dir.file(kept))) {
-                EXPECT_EQ(bytes_of(dir.file(kept)), old_bytes) << kept;
+                EXPECT_EQ(file_bytes(dir.file(kept)), old_bytes) << kept;
             }
         }
         chmod(dir.file("ro").c_str(), 0755);  // so that the folder can be removed
@@ -218,7 +211,7 @@ TEST(OutputTarget, ALinkStaysALinkAndTheFileItNamesIsReplaced)
         ASSERT_TRUE(write_output(link, image, &reason)) << reason;
         EXPECT_TRUE(is_link(link));
         EXPECT_EQ(fs::read_symlink(link).string(), c.link_text);
-        EXPECT_EQ(bytes_of(dir.file(c.file)), image);
+        EXPECT_EQ(file_bytes(dir.file(c.file)), image);
         EXPECT_EQ(mode_of(dir.file(c.file)), 0640u);
         EXPECT_EQ(list_dir(dir.path()), before);
         EXPECT_EQ(list_dir(dir.file("elsewhere")), before_elsewhere);
@@ -236,7 +229,7 @@ TEST(OutputTarget, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask)
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
         ASSERT_TRUE(write_output(path, image));
         EXPECT_EQ(mode_of(path), mode);
-        EXPECT_EQ(bytes_of(path), image);
+        EXPECT_EQ(file_bytes(path), image);
     }
     for (const mode_t mask : {022, 027, 077, 002}) {
         SCOPED_TRACE(mask);
@@ -323,17 +316,11 @@ class FullFilesystem : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (mount("kestrel-test", dir.path().c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0)
-            GTEST_SKIP() << "cannot mount a small tmpfs here: " << host::errno_text(errno);
-        mounted = true;
-    }
-    void TearDown() override
-    {
-        if (mounted)
-            umount2(dir.path().c_str(), MNT_DETACH);
+        if (!disk.mounted())
+            GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.why();
     }
     TempDir dir;
-    bool mounted = false;
+    const TestMount disk{dir.path(), "size=1m,mode=0755"};
 };
 
 TEST_F(FullFilesystem, NoSpaceKeepsTheOldFileAndLeavesNothingElse)
@@ -346,7 +333,7 @@ TEST_F(FullFilesystem, NoSpaceKeepsTheOldFileAndLeavesNothingElse)
         << "a small file still fits: " << reason;
     EXPECT_FALSE(write_output(path, image, &reason));
     EXPECT_EQ(reason, host::errno_text(ENOSPC));
-    EXPECT_EQ(bytes_of(path), old_bytes);
+    EXPECT_EQ(file_bytes(path), old_bytes);
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
 }
 
@@ -364,7 +351,7 @@ TEST_F(FullFilesystem, TheRoomIsTakenBeforeTheContentIsWritten)
         EXPECT_FALSE(out->reserve(2 << 20, &reason));
         EXPECT_EQ(reason, host::errno_text(ENOSPC));
     }
-    EXPECT_EQ(bytes_of(path), old_bytes);
+    EXPECT_EQ(file_bytes(path), old_bytes);
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
 
     const std::vector<uint8_t> image = test_bytes(300000);
@@ -375,7 +362,7 @@ TEST_F(FullFilesystem, TheRoomIsTakenBeforeTheContentIsWritten)
         ASSERT_TRUE(out->write(image.data(), image.size(), &reason)) << reason;
         ASSERT_TRUE(out->replace(&reason)) << reason;
     }
-    EXPECT_EQ(bytes_of(path), image);
+    EXPECT_EQ(file_bytes(path), image);
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.ngp"});
 }
 
@@ -415,7 +402,7 @@ TEST(OutputFile, APublishedNewFileNeverReplacesWhatHasTheName)
         ASSERT_EQ(lstat(dir.file("game.ngc").c_str(), &now), 0);
         EXPECT_EQ(now.st_ino, held.st_ino);
         EXPECT_EQ(now.st_mode, held.st_mode);
-        EXPECT_EQ(bytes_of(dir.file("game (2).ngc")), image);
+        EXPECT_EQ(file_bytes(dir.file("game (2).ngc")), image);
         EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"game (2).ngc", "game.ngc"}));
     }
 }
@@ -458,28 +445,28 @@ TEST(OutputFile, NothingGoesOntoTheAdaptersVolume)
         EXPECT_EQ(list_dir(root), (std::vector<std::string>{"X-BRIDGE.DMP", "saves"}));
         EXPECT_TRUE(list_dir(root + "/saves").empty());
     }
-    EXPECT_EQ(bytes_of(root + "/X-BRIDGE.DMP"), old_bytes);
+    EXPECT_EQ(file_bytes(root + "/X-BRIDGE.DMP"), old_bytes);
 
     // A volume of its own: every folder of its filesystem is the adapter's,
     // also where the same filesystem is reached through a second mount.
     TempDir volume, second;
-    if (mount("kestrel-test", volume.path().c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << host::errno_text(errno);
+    const TestMount volume_disk(volume.path(), "size=1m,mode=0755");
+    if (!volume_disk.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << volume_disk.why();
     fs::create_directory(volume.file("deep"));
-    const bool bound =
-        mount(volume.file("deep").c_str(), second.path().c_str(), nullptr, MS_BIND, nullptr) == 0;
     std::string reason;
     EXPECT_FALSE(host::current().create_output(volume.file("deep/x.ngp"), false, volume.path(), &reason));
     EXPECT_EQ(reason, host::reason_adapter_volume);
-    if (bound) {
-        EXPECT_FALSE(host::current().create_output(second.file("x.ngp"), false, volume.path(), &reason));
-        EXPECT_EQ(reason, host::reason_adapter_volume);
-        umount2(second.path().c_str(), MNT_DETACH);
+    {
+        const TestMount bound = TestMount::bind(volume.file("deep"), second.path());
+        if (bound.mounted()) {
+            EXPECT_FALSE(host::current().create_output(second.file("x.ngp"), false, volume.path(), &reason));
+            EXPECT_EQ(reason, host::reason_adapter_volume);
+        }
     }
     EXPECT_TRUE(host::current().create_output(dir.file("beside.ngp"), false, volume.path(), &reason))
         << reason;
     EXPECT_TRUE(list_dir(volume.file("deep")).empty());
-    umount2(volume.path().c_str(), MNT_DETACH);
 }
 
 }  // namespace

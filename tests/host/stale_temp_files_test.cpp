@@ -3,6 +3,7 @@
 // running job, and nothing else, however much it looks like one.
 #include "host/host.h"
 #include "host/new_file.h"
+#include "support/output_steps.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-#include <utime.h>
-#include <ctime>
 #endif
 
 namespace {
@@ -58,35 +57,6 @@ private:
 #endif
 };
 
-// Dates the file (or folder) at path back past the age of a stale one.
-bool make_old(const std::string& path)
-{
-    const long age = host::stale_temp_file_seconds + 600;
-#ifdef _WIN32
-    const HANDLE h = CreateFileW(host::wide_path(path).c_str(), FILE_WRITE_ATTRIBUTES,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER t;
-    t.LowPart = now.dwLowDateTime;
-    t.HighPart = now.dwHighDateTime;
-    t.QuadPart -= static_cast<unsigned long long>(age) * 10000000ULL;
-    FILETIME then;
-    then.dwLowDateTime = t.LowPart;
-    then.dwHighDateTime = t.HighPart;
-    const bool ok = SetFileTime(h, nullptr, &then, &then) != 0;
-    CloseHandle(h);
-    return ok;
-#else
-    const time_t then = time(nullptr) - age;
-    const utimbuf times{then, then};
-    return utime(path.c_str(), &times) == 0;
-#endif
-}
-
 TEST(StaleTempFiles, OnlyOurOwnOldUnheldOnesAreRemoved)
 {
     const std::string ours = ".kestrel-abcdEF012345.tmp";
@@ -121,7 +91,7 @@ TEST(StaleTempFiles, OnlyOurOwnOldUnheldOnesAreRemoved)
             ASSERT_TRUE(write_file(path, std::vector<uint8_t>(4096, 0)));
         }
         if (c.old) {
-            ASSERT_TRUE(make_old(path));
+            ASSERT_TRUE(make_stale(path));
         }
         std::unique_ptr<Held> held = c.held ? std::make_unique<Held>(path) : nullptr;
 

@@ -5,6 +5,7 @@
 // runs.
 #include "host/linux/host.h"
 #include "host/new_file.h"
+#include "support/output_steps.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utime.h>
 #include <csignal>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,13 +38,6 @@ void killed_while_writing(const std::string& target, bool in_folder)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
-}
-
-void make_old(const std::string& path)
-{
-    const time_t then = time(nullptr) - host::stale_temp_file_seconds - 600;
-    const utimbuf times{then, then};
-    ASSERT_EQ(utime(path.c_str(), &times), 0);
 }
 
 struct NamedTempFiles {
@@ -99,9 +91,9 @@ TEST(UnnamedOutput, WithoutThemAKilledJobsFileGoesOnceStale)
 
     // Stale: the next output file removes it, but not the running job's,
     // however old, since that job holds it.
-    make_old(dir.file(left[0]));
+    ASSERT_TRUE(make_stale(dir.file(left[0])));
     for (const std::string& name : list_dir(dir.path()))
-        make_old(dir.file(name));
+        ASSERT_TRUE(make_stale(dir.file(name)));
     std::unique_ptr<host::OutputFile> next =
         host::current().create_output(dir.file("b.ngc"), false, std::string(), &reason);
     ASSERT_TRUE(next) << reason;

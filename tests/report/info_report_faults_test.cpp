@@ -3,8 +3,8 @@
 // show a flash cartridge as one without flash lines.
 #include "support/cart_blocks.h"
 #include "support/sim_env.h"
-#include "ui/console.h"
-#include "ui/gui.h"
+#include "ui/log_view.h"
+#include "ui/main_window.h"
 
 #include <QPushButton>
 

@@ -2,8 +2,8 @@
 // the log shows, paragraph by paragraph.
 #include "support/cart_blocks.h"
 #include "support/sim_env.h"
-#include "ui/console.h"
-#include "ui/gui.h"
+#include "ui/log_view.h"
+#include "ui/main_window.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

@@ -12,24 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string all_lines(const RecordingSink& sink)
-{
-    std::string s;
-    for (const std::string& l : sink.lines)
-        s += l + "\n";
-    return s;
-}
-
-bool has_line(const RecordingSink& sink, const std::string& text)
-{
-    return std::find(sink.lines.begin(), sink.lines.end(), text) != sink.lines.end();
-}
 
 std::vector<uint8_t> pattern(size_t n, uint8_t seed)
 {

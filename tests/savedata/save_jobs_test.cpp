@@ -13,19 +13,6 @@
 
 namespace {
 
-bool has_line(const RecordingSink& sink, const std::string& text)
-{
-    return std::find(sink.lines.begin(), sink.lines.end(), text) != sink.lines.end();
-}
-
-std::string all_lines(const RecordingSink& sink)
-{
-    std::string s;
-    for (const std::string& l : sink.lines)
-        s += l + "\n";
-    return s;
-}
-
 long erases(const sim::Adapter& a)
 {
     long n = 0;

@@ -20,14 +20,6 @@ namespace {
 constexpr uint32_t save_at = 0x1F8000;
 constexpr uint32_t save_size = 0x2000;
 
-std::string all_lines(const RecordingSink& sink)
-{
-    std::string s;
-    for (const std::string& l : sink.lines)
-        s += l + "\n";
-    return s;
-}
-
 // Another game on the same kind of cartridge, with a save of its own.
 std::vector<uint8_t> other_game()
 {

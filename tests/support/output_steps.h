@@ -20,3 +20,7 @@ bool write_output(host::Host& host, const std::string& path, const std::vector<u
 
 // write_output through host::current().
 bool write_output(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason = nullptr);
+
+// Dates the file or folder at path back past the age at which a temporary
+// output file a killed job left counts as stale; false when it cannot.
+bool make_stale(const std::string& path);

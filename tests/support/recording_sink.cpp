@@ -1,5 +1,6 @@
 #include "support/recording_sink.h"
 
+#include <algorithm>
 #include <ostream>
 
 void RecordingSink::show(const engine::Line& line)
@@ -67,4 +68,17 @@ void PrintTo(const RecordedPhase& p, std::ostream* os)
                                         "erasing", "programming",   "verifying"};
     *os << names[static_cast<int>(p.phase)] << " " << p.done << "/" << p.total
         << (p.unit == engine::Unit::bytes ? " bytes" : " sectors") << (p.finished ? " finished" : " left");
+}
+
+std::string all_lines(const RecordingSink& sink)
+{
+    std::string s;
+    for (const std::string& l : sink.lines)
+        s += l + "\n";
+    return s;
+}
+
+bool has_line(const RecordingSink& sink, const std::string& text)
+{
+    return std::find(sink.lines.begin(), sink.lines.end(), text) != sink.lines.end();
 }

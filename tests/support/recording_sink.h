@@ -46,6 +46,11 @@ public:
     std::function<void(int value, int maximum)> on_progress;
 };
 
+// The sink's lines, one a line, for a failure's message.
+std::string all_lines(const RecordingSink& sink);
+// Whether the sink showed this line.
+bool has_line(const RecordingSink& sink, const std::string& text);
+
 // A phase as a test expects it to have ended: done of total, finished or not.
 RecordedPhase phase_ended(engine::Phase phase, engine::Unit unit, long long total, long long done,
                           bool finished);

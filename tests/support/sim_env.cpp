@@ -9,3 +9,22 @@ SimEnv::~SimEnv()
 {
     host::set_current(nullptr);
 }
+
+sim::CartConfig quick_cart()
+{
+    sim::CartConfig cart;
+    cart.erase_reads = 1;
+    return cart;
+}
+
+void load_before(sim::Adapter& adapter, const std::vector<uint8_t>& image, CartBefore before)
+{
+    if (before == CartBefore::the_image)
+        adapter.load_memory(image.data(), image.size());
+    if (before == CartBefore::another_image) {
+        std::vector<uint8_t> other(image);
+        for (uint8_t& b : other)
+            b = static_cast<uint8_t>(~b);
+        adapter.load_memory(other.data(), other.size());
+    }
+}

@@ -2,6 +2,8 @@
 
 #include "sim/cart_file.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -97,4 +99,11 @@ std::string file_that_reads_short()
             return path;
     }
     return {};
+}
+
+std::vector<uint8_t> file_bytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(read_file(path, &bytes)) << path;
+    return bytes;
 }

@@ -24,6 +24,9 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> with_cart_marker(std::vector<uint8_t> bytes);
 bool write_cart_file(const std::string& path, const std::vector<uint8_t>& bytes);
 bool read_file(const std::string& path, std::vector<uint8_t>* bytes);
+// The bytes of the file at path; a file that cannot be read fails the
+// test and gives none.
+std::vector<uint8_t> file_bytes(const std::string& path);
 bool file_exists(const std::string& path);
 std::vector<std::string> list_dir(const std::string& path);  // names, sorted
 

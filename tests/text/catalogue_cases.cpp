@@ -1,5 +1,7 @@
 #include "catalogue_cases.h"
 
+#include <fstream>
+
 namespace catalogue_cases {
 
 using namespace catalogue_bytes;
@@ -76,6 +78,40 @@ std::vector<MessageCase> message_cases()
         {"a lone low surrogate at the end", field(translation, utf16be(u"a") + be16(0xde00)) + e,
          "a\xEF\xBF\xBD", false},
     };
+}
+
+namespace {
+
+std::string unescaped(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            const char c = text[++i];
+            out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<TableRow> table_rows(const std::string& path)
+{
+    std::vector<TableRow> rows;
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t a = line.find('\t');
+        const size_t b = line.find('\t', a + 1);
+        if (a == std::string::npos || b == std::string::npos)
+            continue;
+        rows.push_back({unescaped(line.substr(0, a)), unescaped(line.substr(a + 1, b - a - 1)),
+                        unescaped(line.substr(b + 1))});
+    }
+    return rows;
 }
 
 }  // namespace catalogue_cases

@@ -32,4 +32,12 @@ struct MessageCase {
 };
 std::vector<MessageCase> message_cases();
 
+// A message of the table catalogue_table.py writes from the translation
+// source, its escapes undone.
+struct TableRow {
+    std::string context, source, translation;
+};
+// The rows of the table at path (none when it cannot be read).
+std::vector<TableRow> table_rows(const std::string& path);
+
 }  // namespace catalogue_cases

@@ -3,13 +3,13 @@
 // there under the catalogue's name leaves the texts in English.
 #include "text/catalogue_file.h"
 
+#include "catalogue_cases.h"
 #include "host/host.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -35,39 +35,12 @@ std::string build_path(std::string path)
     return path;
 }
 
-std::string unescaped(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            const char c = text[++i];
-            out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-struct Row {
-    std::string context, source, translation;
-};
+using Row = catalogue_cases::TableRow;
 
 // The rows catalogue_table.py wrote from the translation source.
 std::vector<Row> table_rows()
 {
-    std::vector<Row> rows;
-    std::ifstream in(build_path(KESTREL_TEST_CATALOGUE_TABLE), std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t a = line.find('\t');
-        const size_t b = line.find('\t', a + 1);
-        if (a == std::string::npos || b == std::string::npos)
-            continue;
-        rows.push_back({unescaped(line.substr(0, a)), unescaped(line.substr(a + 1, b - a - 1)),
-                        unescaped(line.substr(b + 1))});
-    }
-    return rows;
+    return catalogue_cases::table_rows(build_path(KESTREL_TEST_CATALOGUE_TABLE));
 }
 
 std::vector<uint8_t> catalogue_bytes()

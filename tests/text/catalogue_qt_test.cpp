@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,37 +21,17 @@ namespace {
 
 using engine::CompiledCatalogue;
 
-std::string unescaped(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            const char c = text[++i];
-            out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // The contexts and sources of the translation source (catalogue_table.py);
 // the number of its messages.
 size_t table_keys(std::set<std::string>* contexts, std::set<std::string>* sources)
 {
-    size_t messages = 0;
-    std::ifstream in(KESTREL_TEST_CATALOGUE_TABLE, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t a = line.find('\t');
-        const size_t b = line.find('\t', a + 1);
-        if (a == std::string::npos || b == std::string::npos)
-            continue;
-        contexts->insert(unescaped(line.substr(0, a)));
-        sources->insert(unescaped(line.substr(a + 1, b - a - 1)));
-        ++messages;
+    const std::vector<catalogue_cases::TableRow> rows =
+        catalogue_cases::table_rows(KESTREL_TEST_CATALOGUE_TABLE);
+    for (const catalogue_cases::TableRow& row : rows) {
+        contexts->insert(row.context);
+        sources->insert(row.source);
     }
-    return messages;
+    return rows.size();
 }
 
 // Both readers on the same bytes: the number of lookups Qt answered.

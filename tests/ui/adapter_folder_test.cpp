@@ -7,8 +7,8 @@
 #include "engine/job_steps.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
-#include "ui/console.h"
-#include "ui/gui.h"
+#include "ui/log_view.h"
+#include "ui/main_window.h"
 #include "ui_test_util.h"
 
 #include <QCoreApplication>
@@ -49,7 +49,7 @@ bool wait_for_text(const Console* console, const QString& text)
 
 TEST(GuiWithoutAdapter, SaysWhatToDoInTheWindowAndTakesTheAdaptersFolder)
 {
-    engine::use_window_advice(true);
+    engine::use_desktop_advice(true);
     SimEnv sim;
     sim.adapter.label = "USB-STICK";  // the only removable volume is not the adapter
     TempDir dir;
@@ -84,5 +84,5 @@ TEST(GuiWithoutAdapter, SaysWhatToDoInTheWindowAndTakesTheAdaptersFolder)
     EXPECT_TRUE(chosen.found);
     EXPECT_TRUE(wait_for_text(gui.console, QStringLiteral("Device: NGP-QT-FOLDER")))
         << gui.console->toPlainText().toStdString();
-    engine::use_window_advice(false);
+    engine::use_desktop_advice(false);
 }

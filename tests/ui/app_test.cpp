@@ -2,7 +2,7 @@
 // display, set-up errors on standard error and in a message box; its icon.
 #include "host/host.h"
 #include "support/test_files.h"
-#include "ui/window_options.h"
+#include "ui/options.h"
 
 #include <QApplication>
 #include <QIcon>

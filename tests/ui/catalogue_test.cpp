@@ -2,9 +2,9 @@
 // the window's first paint.
 #include "ui/catalogue.h"
 #include "support/test_files.h"
-#include "ui/about.h"
-#include "ui/console.h"
-#include "ui/gui.h"
+#include "ui/about_dialog.h"
+#include "ui/log_view.h"
+#include "ui/main_window.h"
 #include "ui_test_util.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // job ended for a moment after it.
 #include "engine/sink.h"
 #include "front/phase_bar_text.h"
-#include "ui/gui.h"
+#include "ui/main_window.h"
 #include "ui_test_util.h"
 #include "workers/flash_thread.h"
 

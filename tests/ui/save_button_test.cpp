@@ -5,8 +5,8 @@
 #include "cart/ngf_file.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
-#include "ui/console.h"
-#include "ui/gui.h"
+#include "ui/log_view.h"
+#include "ui/main_window.h"
 #include "ui_test_util.h"
 #include "workers/save_thread.h"
 
@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,9 @@ TEST_F(SaveButton, BackupOffersTheGamesNameAndLogsAsTheCommandLine)
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(read_file(dir.file("mine.ngf"), &bytes));
     EXPECT_EQ(parse_ngf(bytes.data(), bytes.size()).problem, NgfProblem::none);
+    // The backup worked: its dialog opens there next time.
+    EXPECT_EQ(QSettings().value("folders/backup_save").toString(),
+              QFileInfo(q(dir.path())).absoluteFilePath());
 }
 
 TEST_F(SaveButton, RestoreOfAnotherGamesFileAsksFirst)
@@ -170,6 +174,8 @@ TEST_F(SaveButton, StopEndsABackupWithoutAFile)
     ASSERT_TRUE(job_done());
     EXPECT_TRUE(log().contains(QStringLiteral(">Failure!"))) << log().toStdString();
     EXPECT_FALSE(file_exists(dir.file("stopped.ngf")));
+    // Only a folder a job worked with is offered again.
+    EXPECT_FALSE(QSettings().contains("folders/backup_save"));
 }
 
 TEST_F(SaveButton, ClosingWhileASaveJobRunsAsksWhatStoppingMeans)

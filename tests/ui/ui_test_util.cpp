@@ -1,6 +1,6 @@
 #include "ui_test_util.h"
 
-#include "ui/console.h"
+#include "ui/log_view.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

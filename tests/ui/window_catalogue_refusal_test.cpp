@@ -2,8 +2,8 @@
 // window's QTranslator gives it: that text is shown in English, the others
 // in Chinese, and the log says once that the catalogue was not used for it.
 #include "catalogue_bytes.h"
-#include "ui/console.h"
-#include "ui/gui.h"
+#include "ui/log_view.h"
+#include "ui/main_window.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

@@ -6,8 +6,8 @@
 #include "support/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
-#include "ui/console.h"
-#include "ui/gui.h"
+#include "ui/log_view.h"
+#include "ui/main_window.h"
 #include "ui_test_util.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
@@ -39,7 +39,6 @@
 namespace {
 
 constexpr uint8_t color = 0x10;
-constexpr uint8_t mono = 0x00;
 constexpr uint16_t unlisted = 0x0100;  // no catalog row carries it
 
 const QString no_header_question = QStringLiteral(
@@ -119,23 +118,6 @@ void answer_question(QuestionSeen* seen, QMessageBox::StandardButton button)
         &seen->watch);
 }
 
-// Whether a modal widget showed up while f ran (each one is closed at once).
-bool modal_shown_during(const std::function<void()>& f)
-{
-    bool shown = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&shown] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            shown = true;
-            w->close();
-        }
-    });
-    poll.start();
-    f();
-    return shown;
-}
-
 }  // namespace
 
 class WindowFiles : public ::testing::Test {
@@ -158,44 +140,31 @@ protected:
     long commands_sent() const { return sim.adapter.counters().command_writes; }
 };
 
+// The name for each cartridge is the flow's (WindowFlowFiles): here the
+// dialog shows it, in the current folder, after a look at the header only.
 TEST_F(WindowFiles, DumpSuggestsTheCartridgesName)
 {
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> header;  // empty: no cartridge
-        const char* suggested;
-    } cases[] = {
-        {"known game", header_block(37, color, "BASEBALL"),
-         "Pocket Sport Series - Baseball Stars Color (World).ngc"},
-        {"header title", header_block(unlisted, mono, "MY:GAME  "), "MY_GAME.ngp"},
-        {"empty title", header_block(unlisted, color, ""), "cartridge.ngc"},
-        {"no header", std::vector<uint8_t>(1024, 0xFF), "cartridge.ngp"},
-        {"no cartridge", {}, "cartridge.ngp"},
-    };
-    for (const Case& c : cases) {
-        insert_cart(c.header);
-        FileDialogSeen seen;
-        answer_file_dialog(&seen, QString());
-        gui.dump();
-        ASSERT_TRUE(seen.watch.found) << c.what;
-        EXPECT_EQ(QFileInfo(seen.preselected).fileName(), QString::fromUtf8(c.suggested)) << c.what;
-        EXPECT_EQ(seen.directory, QDir::current().absolutePath()) << c.what;
-        EXPECT_EQ(commands_sent(), 0) << c.what;  // a look at the header only
-    }
+    insert_cart(header_block(37, color, "BASEBALL"));
+    FileDialogSeen seen;
+    answer_file_dialog(&seen, QString());
+    gui.dump();
+    ASSERT_TRUE(seen.watch.found);
+    EXPECT_EQ(QFileInfo(seen.preselected).fileName(),
+              QString::fromUtf8("Pocket Sport Series - Baseball Stars Color (World).ngc"));
+    EXPECT_EQ(seen.directory, QDir::current().absolutePath());
+    EXPECT_EQ(commands_sent(), 0);  // a look at the header only
 }
 
 TEST_F(WindowFiles, ATypedNameWithoutExtensionGetsTheSuggestedOne)
 {
     const std::vector<uint8_t> memory = image(0x8000, true);
     insert(memory);
+    // The other names typed are the flow's (WindowFlowFiles).
     struct Case {
         const char* typed;
         const char* written;
     } cases[] = {
         {"copy", "copy.ngc"},
-        {"Mr. Driller", "Mr. Driller.ngc"},
-        {"backup.bin", "backup.bin"},
-        {"mine.ngp", "mine.ngp"},
     };
     for (const Case& c : cases) {
         FileDialogSeen seen;
@@ -244,24 +213,7 @@ TEST_F(WindowFiles, AnExtendedNameThatExistsIsReplacedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(kept, old_bytes);
     EXPECT_EQ(commands_sent(), 0);
 
-    // No, then another name in the dialog again: dumped there.
-    FileDialogSeen first, other;
-    QuestionSeen no;
-    answer_file_dialog(&first, q(dir.file("copy")));
-    on_modal<QMessageBox>(
-        [&](QMessageBox* box) {
-            answer_file_dialog(&other, q(dir.file("other")));
-            box->button(QMessageBox::No)->click();
-        },
-        &no.watch);
-    gui.dump();
-    ASSERT_TRUE(other.watch.found);
-    ASSERT_TRUE(job_done(gui, gui.dump_thread));
-    EXPECT_TRUE(log_ends_with(gui, ">Success!"));
-    EXPECT_TRUE(file_exists(dir.file("other.ngc")));
-    ASSERT_TRUE(read_file(target, &kept));
-    EXPECT_EQ(kept, old_bytes);
-
+    // No, then another name in the dialog again: the flow's (WindowFlowFiles).
     FileDialogSeen again;
     QuestionSeen yes;
     answer_file_dialog(&again, q(dir.file("copy")));
@@ -358,24 +310,7 @@ TEST_F(WindowFiles, AFileWithoutHeaderIsFlashedOnlyAfterYes)
     EXPECT_EQ(sim.adapter.memory_copy(0, 0x4000), raw);
 }
 
-TEST_F(WindowFiles, OnlyFilesWithoutSignatureAreQuestioned)
-{
-    // A header signed either way, and files the job itself refuses, start
-    // at once: the job finds a missing or empty file and says so.
-    std::vector<uint8_t> copyright = image(0x4000, false);
-    std::memcpy(copyright.data(), "COPYRIGHT BY SNK CORPORATION", 28);
-    write_file(dir.file("signed.ngc"), copyright);
-    write_file(dir.file("licensed.ngc"), image(0x4000, true));
-    write_file(dir.file("empty.ngc"), {});
-    for (const char* name : {"signed.ngc", "licensed.ngc", "empty.ngc", "missing.ngc"}) {
-        const bool asked = modal_shown_during([&] {
-            gui.flash_file(q(dir.file(name)));
-            EXPECT_TRUE(job_done(gui, gui.flash_thread)) << name;
-        });
-        EXPECT_FALSE(asked) << name;
-        EXPECT_EQ(gui.flash_thread->file_name, q(dir.file(name))) << name;
-    }
-}
+// Which files are asked about before a Flash: the flow's (WindowFlowFiles).
 
 class WindowDrop : public WindowFiles {
 protected:
@@ -426,32 +361,8 @@ TEST_F(WindowDrop, ARomFileIsFlashedAfterAQuestionNamingItAndTheGame)
     EXPECT_EQ(sim.adapter.memory_copy(0, 0x4000), bytes);
 }
 
-TEST_F(WindowDrop, TheQuestionSaysWhatTheCartridgeHolds)
-{
-    const std::string rom = dir.file("new.ngp");
-    write_file(rom, image(0x4000, true));
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> memory;  // empty: no cartridge
-        const char* holds;
-    } cases[] = {
-        {"known game", header_block(37, color, "BASEBALL"),
-         "the game \"Pocket Sport Series - Baseball Stars Color (World)\""},
-        {"untitled", header_block(unlisted, mono, ""), "a game without a title"},
-        {"erased", std::vector<uint8_t>(1024, 0xFF), "no game (no cartridge header)"},
-        {"no cartridge", {}, "nothing that could be read (no adapter or no cartridge)"},
-    };
-    for (const Case& c : cases) {
-        insert_cart(c.memory);
-        QuestionSeen asked;
-        answer_question(&asked, QMessageBox::No);
-        ASSERT_TRUE(drag_accepted({q(rom)})) << c.what;
-        ASSERT_TRUE(serve_until([&] { return asked.watch.found; })) << c.what;
-        EXPECT_EQ(asked.text, "Flash the file " + q(rom) + "?\nThe cartridge now holds " + c.holds +
-                                  ". It will be erased.")
-            << c.what;
-    }
-}
+// What the drop's question says the cartridge holds: the flow's
+// (WindowFlowFiles).
 
 TEST_F(WindowDrop, OnlyOneRomFileOnAnIdleWindowIsTaken)
 {

@@ -4,7 +4,7 @@
 #include "host/linux/host.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
-#include "ui/gui.h"
+#include "ui/main_window.h"
 #include "ui/stop_jobs.h"
 #include "ui_test_util.h"
 #include "workers/dump_thread.h"

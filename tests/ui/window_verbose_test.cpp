@@ -1,7 +1,7 @@
 // The adapter's firmware line ("FW:...") reaches the window program's
 // standard output only when asked for: --verbose or KESTREL_VERBOSE.
 #include "device/discovery.h"
-#include "ui/window_options.h"
+#include "ui/options.h"
 
 #include <gtest/gtest.h>
 

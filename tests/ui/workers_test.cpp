@@ -1,6 +1,6 @@
 // The shape the window relies on: the meta-objects of the window and of the
 // three workers, the workers' cancel slots and the update worker's run.
-#include "ui/gui.h"
+#include "ui/main_window.h"
 #include "ui_test_util.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"

@@ -36,8 +36,11 @@ protected:
 
 }  // namespace
 
-TEST_F(SaveWindow, BackupThroughTheSaveDialogWritesTheNgfFile)
+// The backup worked: its dialog opens in that folder from now on.
+TEST_F(SaveWindow, BackupThroughTheSaveDialogWritesTheNgfFileAndKeepsItsFolder)
 {
+    const wchar_t folders_key[] = L"Software\\Dummy Project\\Dummy name\\folders";
+    RegDeleteTreeW(HKEY_CURRENT_USER, folders_key);
     WindowProgram& p = start();
     ASSERT_NE(p.button(L"Save data"), nullptr);
     EXPECT_TRUE(p.enabled(L"Save data"));
@@ -55,6 +58,12 @@ TEST_F(SaveWindow, BackupThroughTheSaveDialogWritesTheNgfFile)
     ASSERT_TRUE(read_file(dir.file("mine.ngf"), &bytes));
     EXPECT_EQ(parse_ngf(bytes.data(), bytes.size()).problem, NgfProblem::none);
     EXPECT_TRUE(wait_until([&] { return p.enabled(L"Save data") && !p.enabled(L"Stop"); }));
+    wchar_t kept[1024] = {};
+    DWORD size = sizeof kept;
+    EXPECT_EQ(
+        RegGetValueW(HKEY_CURRENT_USER, folders_key, L"backup_save", RRF_RT_REG_SZ, nullptr, kept, &size),
+        ERROR_SUCCESS);
+    EXPECT_EQ(std::wstring(kept), w(dir.path()));
     EXPECT_EQ(p.close_and_wait(), 0);
 }
 

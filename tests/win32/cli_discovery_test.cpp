@@ -14,13 +14,6 @@
 
 namespace {
 
-std::vector<std::string> files_on(const TestDrive& d)
-{
-    std::vector<std::string> names = list_dir(d.root() + "\\");
-    names.erase(std::remove(names.begin(), names.end(), ".windows-label"), names.end());
-    return names;
-}
-
 TEST(CliDiscovery, InfoFindsTheRemovableAdapterDriveWithoutDevice)
 {
     const DriveLayout& layout = drive_layout();

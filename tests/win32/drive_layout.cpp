@@ -1,7 +1,10 @@
 #include "win32/drive_layout.h"
 
+#include "support/test_files.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -51,4 +54,11 @@ const TestDrive& DriveLayout::with_role(const std::string& role) const
     ADD_FAILURE() << "no test drive with role " << role;
     static const TestDrive none;
     return none;
+}
+
+std::vector<std::string> files_on(const TestDrive& drive)
+{
+    std::vector<std::string> names = list_dir(drive.root() + "\\");
+    names.erase(std::remove(names.begin(), names.end(), ".windows-label"), names.end());
+    return names;
 }

@@ -26,3 +26,6 @@ struct DriveLayout {
 // Reads the layout once; a missing or empty layout fails the calling test
 // (the tests must run through ctest, which prepares the drives).
 const DriveLayout& drive_layout();
+
+// What the tests put on a drive's root, without wine's label file.
+std::vector<std::string> files_on(const TestDrive& drive);

@@ -19,21 +19,6 @@
 
 namespace {
 
-std::vector<uint8_t> contents(const std::string& path)
-{
-    std::vector<uint8_t> b;
-    EXPECT_TRUE(read_file(path, &b)) << path;
-    return b;
-}
-
-// What the test put on a drive root, without wine's label file.
-std::vector<std::string> files_on(const TestDrive& d)
-{
-    std::vector<std::string> names = list_dir(d.root() + "\\");
-    names.erase(std::remove(names.begin(), names.end(), ".windows-label"), names.end());
-    return names;
-}
-
 // Keeps device_root as the test found it, and leaves the scratch drive
 // empty for the next test, whatever this one did.
 class DeviceLinkTest : public ::testing::Test {
@@ -92,7 +77,7 @@ TEST_F(DeviceLinkTest, DiscoveryPassesOverEveryVolumeThatOnlyLooksLikeTheAdapter
 TEST_F(DeviceLinkTest, StatusFileReadsGiveCountsAndBytesFromTheOffset)
 {
     const std::string path = host::volume_path(drive_layout().with_role("adapter").root(), status_file_name);
-    const std::vector<uint8_t> whole = contents(path);
+    const std::vector<uint8_t> whole = file_bytes(path);
     ASSERT_EQ(whole.size(), 0x8800u);
 
     struct Case {
@@ -136,16 +121,16 @@ TEST_F(DeviceLinkTest, TheCommandFileHoldsExactlyTheLastBatch)
 
     std::vector<uint8_t> three = test_bytes(3 * 512, 1);
     ASSERT_TRUE(send_command_blocks(three.data(), static_cast<int>(three.size())));
-    EXPECT_EQ(contents(cmd), three);
+    EXPECT_EQ(file_bytes(cmd), three);
     EXPECT_EQ(three[512], 'Z');
 
     std::vector<uint8_t> one(512, 0);
     ASSERT_TRUE(send_command_blocks(one.data(), 512));
-    EXPECT_EQ(contents(cmd), one);
+    EXPECT_EQ(file_bytes(cmd), one);
     EXPECT_EQ(one[0], 'Z');
 
     ASSERT_TRUE(send_command_blocks(one.data(), 0));
-    EXPECT_TRUE(contents(cmd).empty());
+    EXPECT_TRUE(file_bytes(cmd).empty());
 
     // Nothing else appeared beside it.
     std::vector<std::string> after = files_on(adapter);
@@ -162,7 +147,7 @@ TEST_F(DeviceLinkTest, AnOutputFileIsReplacedWholeOnSuccess)
 
     const std::vector<uint8_t> image = test_bytes(1 << 20, 3);
     EXPECT_TRUE(write_output(path, image));
-    EXPECT_EQ(contents(path), image);
+    EXPECT_EQ(file_bytes(path), image);
     EXPECT_EQ(files_on(scratch), std::vector<std::string>{"dump.ngc"});
 
     // Read back the way the Flash job reads an image: a 4 MiB request.

@@ -34,13 +34,6 @@ std::vector<std::string> on_scratch()
     return names;
 }
 
-std::vector<uint8_t> contents(const std::string& path)
-{
-    std::vector<uint8_t> b;
-    EXPECT_TRUE(read_file(path, &b)) << path;
-    return b;
-}
-
 class Win32HostTest : public ::testing::Test {
 protected:
     void TearDown() override
@@ -84,7 +77,7 @@ TEST_F(Win32HostTest, RemovableVolumesAreTheRemovableDrivesInLetterOrder)
 TEST_F(Win32HostTest, UncachedReadsStartAtTheOffsetAndGoInTheSizesAsked)
 {
     const std::string path = on(drive_layout().with_role("adapter"), "X-BRIDGE.DMP");
-    const std::vector<uint8_t> whole = contents(path);
+    const std::vector<uint8_t> whole = file_bytes(path);
     ASSERT_EQ(whole.size(), 0x8800u);
 
     const uint32_t offset = 0x7C00;
@@ -159,12 +152,12 @@ TEST_F(Win32HostTest, WriteInPlaceMakesTheBufferTheWholeFile)
     const std::string path = scratch("in-place.bin");
     const std::vector<uint8_t> first(3000, 0x11);
     EXPECT_EQ(win.write_in_place(path, first.data(), first.size(), nullptr), 3000);
-    EXPECT_EQ(contents(path), first);
+    EXPECT_EQ(file_bytes(path), first);
 
     // A shorter write truncates, and an uncached read sees the new bytes.
     const std::vector<uint8_t> second = bytes_of("second");
     EXPECT_EQ(win.write_in_place(path, second.data(), second.size(), nullptr), 6);
-    EXPECT_EQ(contents(path), second);
+    EXPECT_EQ(file_bytes(path), second);
     auto f = win.open_uncached(path, 0, nullptr);
     ASSERT_NE(f, nullptr);
     std::vector<uint8_t> back(1024);
@@ -174,7 +167,7 @@ TEST_F(Win32HostTest, WriteInPlaceMakesTheBufferTheWholeFile)
 
     EXPECT_EQ(win.write_in_place(path, nullptr, 0, nullptr), 0);
     EXPECT_TRUE(file_exists(path));
-    EXPECT_TRUE(contents(path).empty());
+    EXPECT_TRUE(file_bytes(path).empty());
 }
 
 TEST_F(Win32HostTest, WriteInPlaceFailsWithoutCreatingAnything)
@@ -195,13 +188,13 @@ TEST_F(Win32HostTest, AnOutputFileMakesTheBufferTheWholeFileAndLeavesNothingElse
     std::string reason;
     const std::vector<uint8_t> fresh = bytes_of("new");
     EXPECT_TRUE(write_output(win, to, fresh, &reason)) << reason;
-    EXPECT_EQ(contents(to), fresh);
+    EXPECT_EQ(file_bytes(to), fresh);
     EXPECT_NE(GetFileAttributesA(to.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_EQ(on_scratch(), std::vector<std::string>{"target.bin"});
 
     const std::string created = scratch("created.bin");
     EXPECT_TRUE(write_output(win, created, fresh, &reason)) << reason;
-    EXPECT_EQ(contents(created), fresh);
+    EXPECT_EQ(file_bytes(created), fresh);
 }
 
 // Refused with the reason when the output file is made, before any work.
@@ -235,7 +228,7 @@ TEST_F(Win32HostTest, AnOutputFileRefusesWhatItMustNotReplace)
         EXPECT_FALSE(win.create_output(c.path, false, "", &reason));
         EXPECT_EQ(reason, c.reason);
     }
-    EXPECT_EQ(contents(read_only), bytes_of("kept"));
+    EXPECT_EQ(file_bytes(read_only), bytes_of("kept"));
     SetFileAttributesA(read_only.c_str(), FILE_ATTRIBUTE_NORMAL);
     RemoveDirectoryA(folder.c_str());
     EXPECT_EQ(on_scratch(), std::vector<std::string>{"kept.ngp"});
@@ -262,8 +255,8 @@ TEST_F(Win32HostTest, OutputFilesTakeTheirRoomAndANameNothingHas)
         EXPECT_TRUE(is_taken);
         ASSERT_TRUE(out->publish_new("fresh.ngp", &is_taken, &reason)) << reason;
     }
-    EXPECT_EQ(contents(taken), bytes_of("kept"));
-    EXPECT_EQ(contents(fresh), image);
+    EXPECT_EQ(file_bytes(taken), bytes_of("kept"));
+    EXPECT_EQ(file_bytes(fresh), image);
 
     // In place of an existing file, at the size written, not the room taken.
     {
@@ -274,7 +267,7 @@ TEST_F(Win32HostTest, OutputFilesTakeTheirRoomAndANameNothingHas)
         ASSERT_TRUE(out->write(image.data(), image.size(), &reason)) << reason;
         ASSERT_TRUE(out->replace(&reason)) << reason;
     }
-    EXPECT_EQ(contents(taken), image);
+    EXPECT_EQ(file_bytes(taken), image);
     // An output never published leaves nothing.
     EXPECT_TRUE(win.create_output(scratch("never.ngp"), false, "", &reason)) << reason;
     EXPECT_EQ(on_scratch(), (std::vector<std::string>{"fresh.ngp", "taken.ngp"}));

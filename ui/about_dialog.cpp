@@ -1,4 +1,4 @@
-#include "ui/about.h"
+#include "ui/about_dialog.h"
 
 #include "front/window_texts.h"
 #include "workers/qt_line.h"

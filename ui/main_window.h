@@ -1,8 +1,12 @@
 // The main window: log, progress bar, the five buttons and the three workers.
+// What its buttons, a drop, its close and the session's end do is the window
+// flow's (front/window_flow.h); the window is its face (ui/window_face.h).
 #pragma once
 
 #include <QString>
 #include <QWidget>
+
+#include <memory>
 
 class Console;
 class DumpThread;
@@ -19,6 +23,10 @@ class QVBoxLayout;
 class SaveThread;
 class SectorMapWidget;
 class UpFWThread;
+class QtFace;
+namespace engine {
+class WindowFlow;
+}
 
 class Gui : public QWidget {
     Q_OBJECT
@@ -48,6 +56,8 @@ public:
     SaveThread* save_thread;
     UpFWThread* upfw_thread;
 
+    ~Gui() override;
+
 public slots:
     void canceled();
     void info(QString);
@@ -68,6 +78,8 @@ public:
     // The desktop session is ending (the session manager's request to save):
     // a running job is stopped as if the user had said Yes, and waited for.
     void session_ending();
+    // The steps from the buttons to the jobs and back.
+    engine::WindowFlow& flow() { return *flow_; }
 
 private:
     // A line a job or the report gave, into the log (see Console::append_text).
@@ -82,11 +94,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // The file chosen in a dialog ("dump" or "flash") for the job about to
-    // start: its folder is remembered once the job has succeeded.
-    void remember_on_success(const char* dialog, const QString& file);
-
-    bool session_ending_ = false;
-    const char* remembered_dialog_ = nullptr;
-    QString remembered_file_;
+    std::unique_ptr<QtFace> face_;
+    std::unique_ptr<engine::WindowFlow> flow_;
 };

@@ -1,13 +1,13 @@
 // The sector map under the window's progress bar, on the simulated adapter:
 // what a Flash and a Dump leave in it, drawn in the state's colour, told by
 // the tooltip, kept until the next job starts.
-#include "ui/sector_map_widget.h"
+#include "ui/sector_map_view.h"
 #include "front/sector_map_look.h"
 #include "sim/sim_adapter.h"
 #include "support/cart_blocks.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
-#include "ui/gui.h"
+#include "ui/main_window.h"
 #include "ui_test_util.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"

@@ -22,6 +22,8 @@ public:
     void refresh();
     // The job has ended (its one result): its end for a moment, then nothing.
     void ended(bool succeeded);
+    // No job, and nothing said (after the Info report).
+    void idle();
 
 private:
     void started(int phase, int unit, qint64 total);

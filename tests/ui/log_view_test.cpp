@@ -1,5 +1,5 @@
 // The log view: its look, and how the lines the program writes show up.
-#include "ui/console.h"
+#include "ui/log_view.h"
 #include "ui_test_util.h"
 
 #include <QScrollBar>

@@ -1,10 +1,10 @@
 // The main window: its idle state, layout, slots and the traffic with the workers.
-#include "ui/gui.h"
+#include "ui/main_window.h"
 #include "host/fixed_volume_host.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
-#include "ui/console.h"
-#include "ui/sector_map_widget.h"
+#include "ui/log_view.h"
+#include "ui/sector_map_view.h"
 #include "ui/stop_jobs.h"
 #include "ui_test_util.h"
 #include "workers/dump_thread.h"
@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_state.h"
+#include "main_window_state.h"
 
 using namespace gui_state;
 
@@ -317,6 +317,8 @@ TEST(Gui, CancelledFileDialogsChangeNothing)
 // Without an adapter, Dump and Flash (also of a dropped file) say so at
 // once, as their job would, instead of asking for a file first; for a folder
 // named with --device, why that folder is none.
+// A folder named with --device that is no adapter says so the same way:
+// the flow's (WindowFlowFiles).
 TEST(Gui, WithoutAnAdapterNoDialogOpens)
 {
     const struct {
@@ -330,37 +332,22 @@ TEST(Gui, WithoutAnAdapterNoDialogOpens)
     const std::vector<std::string> scan_lines = {
         "Plug the adapter in and make sure its volume (the label begins with NGP) is mounted and writable, "
         "or name it with --device."};
-    TempDir dir;
-    const std::string named = dir.file("other-volume");
-    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(named)));
-    ASSERT_TRUE(write_file(dir.file("other-volume/X-BRIDGE.DMP"), {'n', 'o'}));
-    const std::vector<std::string> named_lines = {
-        "No adapter at " + named + ": its file X-BRIDGE.DMP holds no adapter identification.",
-        "Check the folder given with --device: it must be the adapter's volume, mounted and writable."};
-    for (const bool by_name : {false, true}) {
-        for (const auto& c : cases) {
-            const std::string name = std::string(c.name) + (by_name ? " (--device)" : "");
-            SimEnv sim;
-            sim.adapter.label = "USB-STICK";  // the only removable volume is not the adapter
-            host::FixedVolumeHost fixed(host::native(), named);
-            if (by_name)
-                host::set_current(&fixed);
-            Gui gui;
-            ModalWatch watch;
-            on_modal([](QWidget*) { return true; }, [](QWidget* w) { w->close(); }, &watch, 300);
-            c.start(gui);
-            serve_until([] { return false; }, 400);
-            if (by_name)
-                host::set_current(&sim.host);
-            EXPECT_FALSE(watch.found) << name;
-            QStringList lines = {QStringLiteral("Can not open device.")};
-            for (const std::string& line : by_name ? named_lines : scan_lines)
-                lines << QString::fromStdString(line);
-            lines << QStringLiteral(">Failure!") << QStringLiteral("<hr><br>");
-            EXPECT_EQ(log_html(gui.console), log_of(with_startup(lines))) << name;
-            EXPECT_EQ(buttons(gui), idle) << name;
-            EXPECT_FALSE(gui.flash_thread->isRunning() || gui.dump_thread->isRunning()) << name;
-        }
+    for (const auto& c : cases) {
+        SimEnv sim;
+        sim.adapter.label = "USB-STICK";  // the only removable volume is not the adapter
+        Gui gui;
+        ModalWatch watch;
+        on_modal([](QWidget*) { return true; }, [](QWidget* w) { w->close(); }, &watch, 300);
+        c.start(gui);
+        serve_until([] { return false; }, 400);
+        EXPECT_FALSE(watch.found) << c.name;
+        QStringList lines = {QStringLiteral("Can not open device.")};
+        for (const std::string& line : scan_lines)
+            lines << QString::fromStdString(line);
+        lines << QStringLiteral(">Failure!") << QStringLiteral("<hr><br>");
+        EXPECT_EQ(log_html(gui.console), log_of(with_startup(lines))) << c.name;
+        EXPECT_EQ(buttons(gui), idle) << c.name;
+        EXPECT_FALSE(gui.flash_thread->isRunning() || gui.dump_thread->isRunning()) << c.name;
     }
 }
 

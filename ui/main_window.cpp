@@ -1,40 +1,33 @@
-#include "ui/gui.h"
+#include "ui/main_window.h"
 
-#include "cart/rom_name.h"
 #include "device_choice/device_options.h"
-#include "engine/header_peek.h"
-#include "engine/job_steps.h"
 #include "engine/result_line.h"
 #include "front/read_only_cart.h"
+#include "front/window_flow.h"
 #include "front/window_questions.h"
 #include "front/window_texts.h"
-#include "ui/about.h"
-#include "ui/adapter_folder.h"
+#include "ui/about_dialog.h"
 #include "ui/bar_style.h"
-#include "ui/console.h"
-#include "ui/dialog_folders.h"
-#include "ui/flash_confirm.h"
-#include "ui/phase_bar.h"
+#include "ui/log_view.h"
+#include "ui/progress_view.h"
 #include "ui/save_data.h"
-#include "ui/sector_map_widget.h"
+#include "ui/sector_map_view.h"
 #include "ui/stop_jobs.h"
+#include "ui/window_face.h"
 #include "workers/dump_thread.h"
 #include "workers/flash_thread.h"
-#include "workers/info_report.h"
+#include "workers/local_path.h"
 #include "workers/qt_line.h"
 #include "workers/save_thread.h"
 #include "workers/upfw_thread.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -48,11 +41,6 @@ namespace {
 QString separator()
 {
     return qt_text(engine::separator());
-}
-
-QString from_utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString text_of(engine::WindowText which)
@@ -71,27 +59,12 @@ QString dropped_rom_file(const QMimeData* data)
     return path;
 }
 
-// Whether an adapter is attached, looked for before a job's dialog: with
-// none, the job's lines for it and its failure, as the job would end, and
-// no dialog to fill in for nothing.
-bool adapter_attached(Gui& gui, const engine::Piece& not_found, const std::function<void()>& again)
-{
-    const std::vector<engine::Line> missing = engine::no_adapter_lines(not_found);
-    if (missing.empty())
-        return true;
-    gui.console->show_end();
-    for (const engine::Line& line : missing)
-        gui.info(qt_text(line));
-    gui.print_error(0);
-    offer_adapter_folder(
-        &gui, not_found, [&gui](const engine::Line& line) { gui.info(qt_text(line)); }, again);
-    return false;
-}
-
 }  // namespace
 
 Gui::Gui(QWidget* parent) : QWidget(parent)
 {
+    face_ = std::make_unique<QtFace>(*this);
+    flow_ = std::make_unique<engine::WindowFlow>(*face_);
     QThread::currentThread()->setPriority(QThread::NormalPriority);
     setWindowTitle(text_of(engine::WindowText::title));
 
@@ -194,6 +167,8 @@ Gui::Gui(QWidget* parent) : QWidget(parent)
     setEnabledButtons(true);
 }
 
+Gui::~Gui() = default;
+
 void Gui::canceled()
 {
     console->clear();
@@ -216,47 +191,19 @@ void Gui::show_job_line(const QString& line)
 
 void Gui::flash()
 {
-    if (!adapter_attached(*this, KESTREL_TR("FlashThread", "Can not open device."), [this] { flash(); }))
-        return;
-    // The shared "All files (*.*)" is the Win32 dialog's: here "*.*" would
-    // leave out the names without a dot.
-    const QString name = QFileDialog::getOpenFileName(
-        this, text_of(engine::WindowText::flash_dialog_title), dialog_folder("flash"),
-        text_of(engine::WindowText::rom_files_filter) + QLatin1String(";;") + tr("All files (*)"));
-    if (name == QString())
-        return;
-    flash_file(name);
-    if (!flash_button->isEnabled())  // it started
-        remember_on_success("flash", name);
+    flow_->flash();
 }
 
 void Gui::flash_file(const QString& name)
 {
-    if (!confirm_flash_without_header(this, name))
-        return;
-    flash_thread->file_name = name;
-    setEnabledButtons(false);
-    console->show_end();
-    flash_thread->start(QThread::NormalPriority);
-}
-
-void Gui::remember_on_success(const char* dialog, const QString& file)
-{
-    remembered_dialog_ = dialog;
-    remembered_file_ = file;
+    flow_->flash_file(local_file_path(name));
 }
 
 void Gui::flash_dropped(const QString& name)
 {
     // A job may have started while the drop waited to be served.
-    if (!flash_button->isEnabled())
-        return;
-    if (!adapter_attached(*this, KESTREL_TR("FlashThread", "Can not open device."),
-                          [this, name] { flash_dropped(name); }))
-        return;
-    if (!confirm_dropped_flash(this, name))
-        return;
-    flash_file(name);
+    if (flash_button->isEnabled())
+        flow_->dropped(local_file_path(name));
 }
 
 void Gui::dragEnterEvent(QDragEnterEvent* event)
@@ -280,50 +227,33 @@ void Gui::dropEvent(QDropEvent* event)
 
 void Gui::dump()
 {
-    if (!adapter_attached(*this, KESTREL_TR("DumpThread", "Can not open device."), [this] { dump(); }))
-        return;
-    const RomName suggestion = engine::inserted_cart_rom_name();
-    QString start = QDir(dialog_folder("dump")).filePath(from_utf8(suggestion.file_name()));
-    QString name;
-    for (;;) {
-        const QString chosen =
-            QFileDialog::getSaveFileName(this, text_of(engine::WindowText::dump_dialog_title), start,
-                                         text_of(engine::WindowText::rom_files_filter));
-        if (chosen == QString())
-            return;
-        const engine::DumpTarget target = engine::dump_target(chosen.toStdString(), suggestion);
-        name = from_utf8(target.path);
-        if (!target.ask_replace ||
-            QMessageBox::question(
-                this, text_of(engine::WindowText::dump_button),
-                qt_text(engine::replace_question(QDir::toNativeSeparators(name).toStdString())),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
-            break;
-        // No keeps the old file, not the wish for a dump: the dialog again,
-        // at the name typed, for another one.
-        start = chosen;
-    }
-    remember_on_success("dump", name);
-    dump_thread->file_name = name;
-    setEnabledButtons(false);
-    console->show_end();
-    dump_thread->start(QThread::NormalPriority);
+    flow_->dump();
 }
 
 void Gui::session_ending()
 {
-    session_ending_ = true;
+    note_running_job(*this);
+    flow_->session_ending();
     stop_jobs(*this);
 }
 
 void Gui::closeEvent(QCloseEvent* event)
 {
-    if (job_running(*this)) {
-        if (!session_ending_ && !confirm_stop_and_quit(*this)) {
-            event->ignore();
-            return;
-        }
+    note_running_job(*this);
+    switch (flow_->may_close()) {
+    case engine::WindowFlow::Closing::now:
+        break;
+    case engine::WindowFlow::Closing::not_now:
+        event->ignore();
+        return;
+    case engine::WindowFlow::Closing::waiting:
+        // Yes was said already and the job is being waited for.
+        offer_quit_now(*this);
+        event->ignore();
+        return;
+    case engine::WindowFlow::Closing::after_stop:
         stop_jobs(*this);
+        break;
     }
     event->accept();
 }
@@ -340,36 +270,12 @@ void Gui::startup_info()
 
 void Gui::print_error(int err)
 {
-    const engine::Line result = engine::job_result_line(err);
-    if (!result.empty())
-        console->append_text(qt_text(result));
-    console->append_line(separator());
-
-    progress_bar->setMinimum(0);
-    progress_bar->setMaximum(1);
-    progress_bar->setValue(0);
-    phase_bar->ended(err == 1);
-    // Only a folder a job worked with is offered again (one where the image
-    // could not be written, /proc/sys say, is not).
-    if (err == 1 && remembered_dialog_)
-        remember_dialog_folder(remembered_dialog_, remembered_file_);
-    remembered_dialog_ = nullptr;
-
-    setEnabledButtons(true);
+    flow_->job_ended(err);
 }
 
 void Gui::status()
 {
-    sector_map->clear();  // a job starts, as in the Win32 window
-    console->show_end();
-    // A report that did not run to its end has no separator of its own: the
-    // next job's lines would run straight on.
-    if (info_report([this](const QString& l) { show_job_line(l); }))
-        return;
-    console->append_line(separator());
-    offer_adapter_folder(
-        this, KESTREL_TR("Gui", "Can not found device."),
-        [this](const engine::Line& line) { info(qt_text(line)); }, [this] { status(); });
+    flow_->info();
 }
 
 void Gui::about()

@@ -1,4 +1,4 @@
-#include "ui/sector_map_widget.h"
+#include "ui/sector_map_view.h"
 
 #include "front/sector_map_look.h"
 #include "workers/qt_line.h"

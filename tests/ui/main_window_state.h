@@ -2,7 +2,7 @@
 // range, with the two states a job moves the window between.
 #pragma once
 
-#include "ui/gui.h"
+#include "ui/main_window.h"
 #include "ui_test_util.h"
 
 #include <ostream>

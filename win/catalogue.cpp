@@ -1,4 +1,4 @@
-#include "win/texts.h"
+#include "win/catalogue.h"
 
 #include "host/win32/api.h"
 #include "host/win32/text.h"

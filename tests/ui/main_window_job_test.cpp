@@ -4,8 +4,8 @@
 #include "host/fixed_volume_host.h"
 #include "support/sim_env.h"
 #include "support/test_files.h"
-#include "ui/console.h"
-#include "ui/gui.h"
+#include "ui/log_view.h"
+#include "ui/main_window.h"
 #include "ui/stop_jobs.h"
 #include "ui_test_util.h"
 #include "workers/dump_thread.h"
@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_state.h"
+#include "main_window_state.h"
 
 using namespace gui_state;
 

@@ -1,4 +1,4 @@
-#include "ui/console.h"
+#include "ui/log_view.h"
 
 #include "front/log_colours.h"
 #include "text/catalogue_refusal.h"

@@ -1,4 +1,4 @@
-#include "ui/window_options.h"
+#include "ui/options.h"
 
 #include "device/discovery.h"
 #include "device_choice/device_options.h"

@@ -1,4 +1,4 @@
-#include "ui/phase_bar.h"
+#include "ui/progress_view.h"
 
 #include "engine/stopwatch.h"
 #include "workers/phase_signals.h"
@@ -48,6 +48,13 @@ void PhaseBar::finished()
 void PhaseBar::ended(bool succeeded)
 {
     text_.ended(succeeded, engine::steady_seconds());
+    follow_tick();
+    update_text();
+}
+
+void PhaseBar::idle()
+{
+    text_.idle();
     follow_tick();
     update_text();
 }

@@ -1,7 +1,7 @@
 // The About dialog, alone and as the window shows it.
-#include "ui/about.h"
-#include "ui/console.h"
-#include "ui/gui.h"
+#include "ui/about_dialog.h"
+#include "ui/log_view.h"
+#include "ui/main_window.h"
 #include "ui_test_util.h"
 #include "workers/flash_thread.h"
 
