@@ -33,3 +33,8 @@ bool ends_input_at_line_start(char)
 {
     return false;
 }
+
+engine::Piece next_cartridge_prompt()
+{
+    return KESTREL_TR("Cli", "Insert the next cartridge and press Enter (Ctrl-D to finish).");
+}

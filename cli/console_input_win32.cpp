@@ -36,3 +36,9 @@ bool ends_input_at_line_start(char c)
     // A console gives Ctrl-Z at the start of a line as a character.
     return c == 0x1A;
 }
+
+engine::Piece next_cartridge_prompt()
+{
+    // A Windows console ends its input with Ctrl-Z and Enter.
+    return KESTREL_TR("Cli", "Insert the next cartridge and press Enter (Ctrl-Z and Enter to finish).");
+}

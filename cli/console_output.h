@@ -16,3 +16,7 @@ void stdout_was_closed();
 void write_stderr(const std::string& text);
 
 bool stderr_is_terminal();
+
+// The system's messages (strerror's reasons) in the user's language, where
+// the C library's locale decides it.
+void use_users_locale();

@@ -1,5 +1,6 @@
 // A Windows console takes UTF-16 through WriteConsoleW, whatever its code
 // page; anything else takes the bytes.
+#include "cli/console_output.h"
 #include "cli/console_output_platform.h"
 
 #include "host/win32/api.h"
@@ -45,3 +46,8 @@ bool descriptor_is_terminal(int fd)
 {
     return _isatty(fd) != 0;
 }
+
+// Windows says its reasons through FormatMessage in the user's language
+// already; the C library's locale stays the one the text conversions
+// were written for.
+void use_users_locale() {}

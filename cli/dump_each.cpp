@@ -2,6 +2,7 @@
 
 #include "cart/game_db.h"
 #include "cli/console_input.h"
+#include "cli/console_input_platform.h"
 #include "cli/interrupt.h"
 #include "cli/run_command.h"
 #include "engine/result_line.h"
@@ -43,16 +44,6 @@ engine::Line summary_line(int n, const Cartridge& c)
         .arg(number(n))
         .arg(path(c.outcome.written))
         .arg(check_text(c.outcome.check));
-}
-
-engine::Piece next_cartridge_prompt()
-{
-#ifdef _WIN32
-    // A Windows console ends its input with Ctrl-Z and Enter.
-    return KESTREL_TR("Cli", "Insert the next cartridge and press Enter (Ctrl-Z and Enter to finish).");
-#else
-    return KESTREL_TR("Cli", "Insert the next cartridge and press Enter (Ctrl-D to finish).");
-#endif
 }
 
 }  // namespace

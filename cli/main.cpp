@@ -13,7 +13,6 @@
 #include "front/read_only_cart.h"
 #include "host/standard_descriptors.h"
 
-#include <clocale>
 #include <string>
 
 using engine::plain;
@@ -27,10 +26,8 @@ int main(int argc, char** argv)
         stdout_was_closed();
     // Then, so that Ctrl-C never kills the process from here on.
     install_interrupt_handler();
-#ifndef _WIN32
     // The system's messages (a file's reason) in the user's language.
-    std::setlocale(LC_ALL, "");
-#endif
+    use_users_locale();
 
     Arguments args(argc, argv);
     CliOutput out(catalogue_beside_executable(), stderr_is_terminal());

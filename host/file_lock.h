@@ -18,14 +18,4 @@ namespace host {
 // refusal that blames another job.
 ClaimResult lock_file(const std::string& path);
 
-#ifndef _WIN32
-// Locks an adapter's volume: its command file (opened for writing and
-// created when missing, never through a link) and, first, its root folder
-// where this user may read it, so that every claim meets on one lock
-// whatever its user may read. Unlike lock_file it never falls back to no
-// lock when the command file cannot be opened: it refuses with the file and
-// the reason. Only a filesystem without flock runs unlocked.
-ClaimResult lock_adapter(const std::string& root, const std::string& command_file);
-#endif
-
 }  // namespace host

@@ -8,10 +8,6 @@
 #include <system_error>
 #include <vector>
 
-#ifdef _WIN32
-#include "host/win32/api.h"
-#endif
-
 namespace {
 
 constexpr uint32_t read_step = 1024;
@@ -39,15 +35,7 @@ bool holds(const std::filesystem::path& path, const uint8_t* buf, size_t n)
 // go, so it backs nothing up.
 bool plain_file(const std::filesystem::directory_entry& entry)
 {
-#ifdef _WIN32
-    // The library's link status follows reparse points here.
-    const DWORD attributes = GetFileAttributesW(entry.path().c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
-#else
-    std::error_code e;
-    return entry.symlink_status(e).type() == std::filesystem::file_type::regular;
-#endif
+    return host::is_plain_file(entry.path());
 }
 
 int read_all(std::unique_ptr<host::File> file, uint8_t* buf, uint32_t count, std::string* reason)

@@ -5,12 +5,6 @@
 #include <chrono>
 #include <random>
 
-#ifdef _WIN32
-#include "host/win32/host.h"
-#else
-#include "host/linux/host.h"
-#endif
-
 namespace host {
 
 const char command_file[] = "CMD.CMD";
@@ -35,16 +29,6 @@ void note_activity()
     activity.fetch_add(1, std::memory_order_relaxed);
 }
 
-Host& native()
-{
-#ifdef _WIN32
-    static Win32Host h;
-#else
-    static LinuxHost h;
-#endif
-    return h;
-}
-
 Host& current()
 {
     Host* h = installed.load(std::memory_order_acquire);
@@ -58,13 +42,8 @@ void set_current(Host* h)
 
 std::string volume_path(const std::string& root, const char* name)
 {
-#ifdef _WIN32
-    const char separator = '\\';
-#else
-    const char separator = '/';
-#endif
     std::string path = root;
-    path += separator;
+    path += path_separator();
     path += name;
     return path;
 }
@@ -88,23 +67,10 @@ std::filesystem::path stream_path(const std::string& path)
     return std::filesystem::u8path(path);
 }
 
-namespace {
-
-bool is_separator(char c)
-{
-#ifdef _WIN32
-    return c == '\\' || c == '/';
-#else
-    return c == '/';
-#endif
-}
-
-}  // namespace
-
 std::string without_trailing_separators(const std::string& folder)
 {
     std::string f = folder;
-    while (f.size() > 1 && is_separator(f.back()))
+    while (f.size() > 1 && is_path_separator(f.back()))
         f.pop_back();
     return f;
 }
@@ -113,7 +79,7 @@ std::string path_in_folder(const std::string& folder, const std::string& name)
 {
     const std::string f = without_trailing_separators(folder);
     // A root keeps its own separator; "C:" alone is that drive's current folder.
-    if (f.empty() || is_separator(f.back()) || (f.back() == ':' && f.size() == folder.size()))
+    if (f.empty() || is_path_separator(f.back()) || (f.back() == ':' && f.size() == folder.size()))
         return f + name;
     return volume_path(f, name.c_str());
 }
@@ -156,11 +122,7 @@ bool is_temp_file_name(const std::string& name)
 
 std::string folder_prefix(const std::string& path)
 {
-#ifdef _WIN32
-    const size_t end = path.find_last_of("\\/:");
-#else
-    const size_t end = path.find_last_of('/');
-#endif
+    const size_t end = path.find_last_of(folder_ends());
     return end == std::string::npos ? std::string() : path.substr(0, end + 1);
 }
 

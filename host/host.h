@@ -249,6 +249,17 @@ Host& native();
 unsigned long activity_count();
 void note_activity();
 
+// The platform's rules for paths (host/linux/paths.cpp, host/win32/paths.cpp):
+// the separator it joins with ('/'; '\\' on Windows), whether c separates
+// (on Windows '/' too), and the characters a folder in a path ends with
+// (on Windows a drive's colon too).
+char path_separator();
+bool is_path_separator(char c);
+const char* folder_ends();
+// Whether path names a regular file itself: a symbolic link (on Windows any
+// reparse point) leads to a file that may be anywhere and may go.
+bool is_plain_file(const std::filesystem::path& path);
+
 // Path of a fixed file name on a volume: root, the platform's separator, name.
 std::string volume_path(const std::string& root, const char* name);
 

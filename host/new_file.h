@@ -27,35 +27,8 @@ void remove_stale_temp_files(const std::string& folder);
 bool publish_temp_file(const std::string& temp, const std::string& folder, const std::string& name,
                        bool* taken, std::string* reason);
 
-#ifdef _WIN32
-// A new empty file with a temporary name in the folder of beside, opened for
-// writing and shared with no one (CREATE_NEW); *temp is its name. The
-// handle, or INVALID_HANDLE_VALUE with the error in GetLastError.
-void* create_temp_file(const std::string& beside, std::string* temp);
-#else
-// A new empty file with a temporary name in the folder of beside, opened for
-// writing with mode under the umask (O_EXCL); *temp is its name. The
-// descriptor, or -1 with errno set.
-int create_temp_file(const std::string& beside, unsigned mode, std::string* temp);
-// Marks the temporary file open at fd as held by a running job (a lock
-// that goes with the process), so that remove_stale_temp_files of another
-// process leaves it. False when the file system takes no locks.
-bool hold_temp_file(int fd);
-// A new file with no name in folder (O_TMPFILE), opened for writing with
-// mode under the umask: nothing is left of it if the process is killed.
-// -1 with errno set where the kernel, the filesystem or a missing /proc
-// does not allow one to be named later (link_under_new_name).
-int create_unnamed_file(const std::string& folder, unsigned mode);
-// Gives the unnamed file open at fd the name path, only while nothing has
-// that name (linkat never replaces), and syncs its folder. False with
-// *taken set when something has the name, false otherwise on any other
-// failure; *reason is the system's text either way.
-bool link_under_new_name(int fd, const std::string& path, bool* taken, std::string* reason);
-// Syncs the folder of path, so that a name given there reaches the device
-// too; where a filesystem cannot sync a folder, the name is as safe as it
-// makes it.
-void sync_folder(const std::string& path);
-#endif
+// Each platform's own steps of a new file are in host/linux/host.h and
+// host/win32/host.h.
 
 // Gives the finished file temp the name path, in the same folder, only while
 // nothing has that name (a file, a folder, a link, even one to nothing), with

@@ -281,4 +281,10 @@ bool LinuxHost::file_size(const std::string& path, uint64_t* size, std::string* 
     return true;
 }
 
+Host& native()
+{
+    static LinuxHost h;
+    return h;
+}
+
 }  // namespace host

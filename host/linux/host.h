@@ -2,6 +2,7 @@
 // udev label links; uncached reads with O_DIRECT; synchronous writes.
 #pragma once
 
+#include "host/file_lock.h"
 #include "host/host.h"
 
 #include <string>
@@ -73,5 +74,38 @@ private:
     std::string sys_root_;
     std::string dev_root_;
 };
+
+// New files (new_file.cpp).
+// A new empty file with a temporary name in the folder of beside, opened for
+// writing with mode under the umask (O_EXCL); *temp is its name. The
+// descriptor, or -1 with errno set.
+int create_temp_file(const std::string& beside, unsigned mode, std::string* temp);
+// Marks the temporary file open at fd as held by a running job (a lock
+// that goes with the process), so that remove_stale_temp_files of another
+// process leaves it. False when the file system takes no locks.
+bool hold_temp_file(int fd);
+// A new file with no name in folder (O_TMPFILE), opened for writing with
+// mode under the umask: nothing is left of it if the process is killed.
+// -1 with errno set where the kernel, the filesystem or a missing /proc
+// does not allow one to be named later (link_under_new_name).
+int create_unnamed_file(const std::string& folder, unsigned mode);
+// Gives the unnamed file open at fd the name path, only while nothing has
+// that name (linkat never replaces), and syncs its folder. False with
+// *taken set when something has the name, false otherwise on any other
+// failure; *reason is the system's text either way.
+bool link_under_new_name(int fd, const std::string& path, bool* taken, std::string* reason);
+// Syncs the folder of path, so that a name given there reaches the device
+// too; where a filesystem cannot sync a folder, the name is as safe as it
+// makes it.
+void sync_folder(const std::string& path);
+
+// The adapter's claim (file_lock.cpp).
+// Locks an adapter's volume: its command file (opened for writing and
+// created when missing, never through a link) and, first, its root folder
+// where this user may read it, so that every claim meets on one lock
+// whatever its user may read. Unlike lock_file it never falls back to no
+// lock when the command file cannot be opened: it refuses with the file and
+// the reason. Only a filesystem without flock runs unlocked.
+ClaimResult lock_adapter(const std::string& root, const std::string& command_file);
 
 }  // namespace host

@@ -271,4 +271,10 @@ bool Win32Host::file_size(const std::string& path, uint64_t* size, std::string* 
     return true;
 }
 
+Host& native()
+{
+    static Win32Host h;
+    return h;
+}
+
 }  // namespace host

@@ -52,4 +52,10 @@ bool adapter_file_plain(const std::string& path, std::string* reason);
 // the final full stop and line break.
 std::string win32_error_text(unsigned long code);
 
+// New files (new_file.cpp).
+// A new empty file with a temporary name in the folder of beside, opened for
+// writing and shared with no one (CREATE_NEW); *temp is its name. The
+// handle, or INVALID_HANDLE_VALUE with the error in GetLastError.
+void* create_temp_file(const std::string& beside, std::string* temp);
+
 }  // namespace host
