@@ -1,5 +1,6 @@
 #include "text/log_line.h"
 
+#include "host/host.h"
 #include "text/catalogue_refusal.h"
 
 #include <cstdio>
@@ -155,14 +156,6 @@ size_t utf8_sequence(const std::string& bytes, size_t i, uint32_t* code_point)
 
 namespace {
 
-// On Windows a file name holds no backslash and no control character: there
-// the backslash of a path is its separator and stays as it is.
-#ifdef _WIN32
-constexpr bool backslash_separates = true;
-#else
-constexpr bool backslash_separates = false;
-#endif
-
 std::string shown(const std::string& bytes, bool backslash_as_is)
 {
     static const char digits[] = "0123456789abcdef";
@@ -215,7 +208,9 @@ std::string shown_as_text(const std::string& bytes)
 
 std::string shown_as_path(const std::string& bytes)
 {
-    return shown(bytes, backslash_separates);
+    // Where the backslash separates (Windows: a file name holds none), a
+    // path's backslashes stay as they are.
+    return shown(bytes, host::is_path_separator('\\'));
 }
 
 namespace {
