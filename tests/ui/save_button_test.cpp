@@ -35,41 +35,6 @@ QString q(const std::string& s)
     return QString::fromStdString(s);
 }
 
-struct FileDialogSeen {
-    ModalWatch watch;
-    QString preselected;
-    QStringList filters;
-};
-void answer_file_dialog(FileDialogSeen* seen, const QString& path)
-{
-    on_modal<QFileDialog>(
-        [seen, path](QFileDialog* d) {
-            seen->preselected = d->selectedFiles().value(0);
-            seen->filters = d->nameFilters();
-            if (path.isEmpty()) {
-                d->reject();
-                return;
-            }
-            d->selectFile(path);
-            QMetaObject::invokeMethod(d, "accept");
-        },
-        &seen->watch);
-}
-
-struct QuestionSeen {
-    ModalWatch watch;
-    QString text;
-};
-void answer_question(QuestionSeen* seen, QMessageBox::StandardButton button)
-{
-    on_modal<QMessageBox>(
-        [seen, button](QMessageBox* box) {
-            seen->text = box->text();
-            box->button(button)->click();
-        },
-        &seen->watch);
-}
-
 }  // namespace
 
 class SaveButton : public ::testing::Test {

@@ -2,8 +2,10 @@
 
 #include "ui/log_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileDialog>
 #include <QTest>
 #include <QTimer>
 
@@ -80,4 +82,31 @@ void on_other_thread(const std::function<void()>& f)
 bool serve_until(const std::function<bool()>& pred, int timeout_ms)
 {
     return QTest::qWaitFor(pred, timeout_ms);
+}
+
+void answer_file_dialog(FileDialogSeen* seen, const QString& path)
+{
+    on_modal<QFileDialog>(
+        [seen, path](QFileDialog* d) {
+            seen->directory = d->directory().absolutePath();
+            seen->preselected = d->selectedFiles().value(0);
+            seen->filters = d->nameFilters();
+            if (path.isEmpty()) {
+                d->reject();
+                return;
+            }
+            d->selectFile(path);
+            QMetaObject::invokeMethod(d, "accept");
+        },
+        &seen->watch);
+}
+
+void answer_question(QuestionSeen* seen, QMessageBox::StandardButton button)
+{
+    on_modal<QMessageBox>(
+        [seen, button](QMessageBox* box) {
+            seen->text = box->text();
+            box->button(button)->click();
+        },
+        &seen->watch);
 }

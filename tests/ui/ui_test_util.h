@@ -1,6 +1,7 @@
 // Helpers for the window tests: expected logs, modal dialogs, other threads.
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -47,6 +48,23 @@ void on_modal(const std::function<void(T*)>& action, ModalWatch* watch, int time
     on_modal([](QWidget* w) { return qobject_cast<T*>(w) != nullptr; },
              [action](QWidget* w) { action(qobject_cast<T*>(w)); }, watch, timeout_ms);
 }
+
+// Answers the next file dialog with path (an empty path cancels it) after
+// noting where it opened, the file it offered and its filters.
+struct FileDialogSeen {
+    ModalWatch watch;
+    QString directory;
+    QString preselected;
+    QStringList filters;
+};
+void answer_file_dialog(FileDialogSeen* seen, const QString& path);
+
+// Answers the next question box with button after noting its text.
+struct QuestionSeen {
+    ModalWatch watch;
+    QString text;
+};
+void answer_question(QuestionSeen* seen, QMessageBox::StandardButton button);
 
 // Runs f on a thread of its own and waits for it, so the signals f emits
 // reach GUI-thread receivers as queued calls, as a job's do.

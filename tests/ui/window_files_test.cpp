@@ -80,44 +80,6 @@ bool log_ends_with(const Gui& gui, const QString& line)
     return gui.console->toPlainText().trimmed().endsWith(line);
 }
 
-// Answers the next file dialog with path (or cancels it, for an empty one)
-// after noting where it opened and what it preselected.
-struct FileDialogSeen {
-    ModalWatch watch;
-    QString directory;
-    QString preselected;
-};
-void answer_file_dialog(FileDialogSeen* seen, const QString& path)
-{
-    on_modal<QFileDialog>(
-        [seen, path](QFileDialog* d) {
-            seen->directory = d->directory().absolutePath();
-            seen->preselected = d->selectedFiles().value(0);
-            if (path.isEmpty()) {
-                d->reject();
-                return;
-            }
-            d->selectFile(path);
-            QMetaObject::invokeMethod(d, "accept");
-        },
-        &seen->watch);
-}
-
-// Answers the next question box with button after noting its text.
-struct QuestionSeen {
-    ModalWatch watch;
-    QString text;
-};
-void answer_question(QuestionSeen* seen, QMessageBox::StandardButton button)
-{
-    on_modal<QMessageBox>(
-        [seen, button](QMessageBox* box) {
-            seen->text = box->text();
-            box->button(button)->click();
-        },
-        &seen->watch);
-}
-
 }  // namespace
 
 class WindowFiles : public ::testing::Test {
